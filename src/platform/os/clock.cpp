@@ -1,0 +1,15 @@
+#include "platform/os/clock.h"
+
+#include <thread>
+
+namespace zq {
+
+QDateTime SystemClock::Now() const {
+    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+}
+
+void SystemClock::Wait(std::chrono::milliseconds time) {
+    std::this_thread::sleep_for(time);
+}
+
+}  // namespace zq

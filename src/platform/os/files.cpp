@@ -1,0 +1,68 @@
+#include "platform/os/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/os/error.h"
+
+namespace zq {
+namespace {
+
+[[noreturn]] void FailToWrite(const QFileDevice& file) {
+    const bool full = file.error() == QFileDevice::ResourceError;
+    throw Error(full ? ErrorNumber::DiskFull : ErrorNumber::CannotWrite,
+                QString("Could not write %1: %2").arg(file.fileName(), file.errorString()), file.fileName());
+}
+
+}  // namespace
+
+QString PathIn(const QString& folder, const QString& name) {
+    const QDir dir(folder);
+    if (!dir.exists(name)) {
+        for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                return dir.filePath(entry);
+            }
+        }
+    }
+    return dir.filePath(name);
+}
+
+QString PlainFileName(const QString& name) {
+    const qsizetype separator = std::max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
+    const QString last = name.mid(separator + 1).remove(QChar::Null).trimmed();
+    return last == "." || last == ".." ? QString() : last;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    QByteArray content;
+    if (file.open(QIODevice::ReadOnly)) {
+        content = file.readAll();
+    }
+    if (file.error() != QFileDevice::NoError) {
+        throw Error(file.exists() ? ErrorNumber::CannotRead : ErrorNumber::FileMissing,
+                    QString("Could not read %1: %2").arg(path, file.errorString()), path);
+    }
+    return content;
+}
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QSaveFile file(path);
+    // The explicit flush matters: commit() alone does not notice a full disk behind its buffer.
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush() ||
+        !file.commit()) {
+        FailToWrite(file);
+    }
+}
+
+void AppendToFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    if (!file.open(QIODevice::Append) || file.write(content) != content.size() || !file.flush()) {
+        FailToWrite(file);
+    }
+}
+
+}  // namespace zq

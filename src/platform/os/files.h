@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zq {
+
+/// The path of `name` in `folder`: that of an existing entry whatever its case, else as `name` spells it.
+[[nodiscard]] QString PathIn(const QString& folder, const QString& name);
+
+/// The last component of a name from outside, whichever slashes it uses; empty when nothing usable is left.
+[[nodiscard]] QString PlainFileName(const QString& name);
+
+/// The whole content of a file. Throws when it cannot be read.
+[[nodiscard]] QByteArray ReadFile(const QString& path);
+
+/// Creates or replaces a file atomically. Throws, leaving an earlier file as it was, when that fails.
+void WriteFile(const QString& path, const QByteArray& content);
+
+/// Adds to the end of a file, creating it when missing. Throws when that fails.
+void AppendToFile(const QString& path, const QByteArray& content);
+
+}  // namespace zq

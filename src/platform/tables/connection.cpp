@@ -1,0 +1,216 @@
+#include "platform/tables/connection.h"
+
+#include <SQLiteCpp/Backup.h>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include "platform/os/error.h"
+
+namespace zq {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A writer may be refused, so it gives up early, though not before a colleague's own wait for a row is over.
+// A reader has nowhere to go and sits out even the commit of a large attachment over a slow network.
+constexpr auto kWritersPatience = 10s;
+constexpr auto kReadersPatience = 120s;
+constexpr auto kBusyStep = 2ms;
+
+constexpr auto kSettings =
+    "PRAGMA synchronous = FULL; PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY; PRAGMA cache_size = -32000;"
+    "PRAGMA cell_size_check = ON";
+
+int OpenFlags(Connection::Access access) {
+    if (access == Connection::Access::ReadOnly) {
+        return SQLite::OPEN_READONLY;
+    }
+    return SQLite::OPEN_READWRITE | (access == Connection::Access::Create ? SQLite::OPEN_CREATE : 0);
+}
+
+ErrorNumber NumberOf(const SQLite::Exception& failure) {
+    switch (failure.getErrorCode() & 0xFF) {
+        case SQLITE_BUSY:
+            return ErrorNumber::DatabaseBusy;
+        case SQLITE_CANTOPEN:
+            return ErrorNumber::FileMissing;
+        case SQLITE_CORRUPT:
+            return ErrorNumber::TableDamaged;
+        case SQLITE_NOTADB:
+            return ErrorNumber::StructureMissing;
+        case SQLITE_FULL:
+            return ErrorNumber::DiskFull;
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+            return ErrorNumber::CannotWrite;
+        default:
+            return QString(failure.what()).startsWith("no such table") ? ErrorNumber::FileMissing
+                                                                       : ErrorNumber::Database;
+    }
+}
+
+void Bind(SQLite::Statement& statement, int position, const Value& value) {
+    if (value.IsNull()) {
+        statement.bind(position);
+    } else if (std::holds_alternative<qint64>(value.content) || std::holds_alternative<bool>(value.content)) {
+        statement.bind(position, static_cast<int64_t>(value.ToInt64()));
+    } else if (const auto* number = std::get_if<double>(&value.content)) {
+        statement.bind(position, *number);
+    } else if (const auto* bytes = std::get_if<QByteArray>(&value.content)) {
+        if (bytes->size() > std::numeric_limits<int>::max()) {
+            throw SQLite::Exception("string or blob too big", SQLITE_TOOBIG);
+        }
+        statement.bindNoCopy(position, bytes->constData(), static_cast<int>(bytes->size()));
+    } else {
+        statement.bind(position, value.ToText().toStdString());
+    }
+}
+
+Value ValueOf(const SQLite::Column& column) {
+    switch (column.getType()) {
+        case SQLITE_INTEGER:
+            return qint64{column.getInt64()};
+        case SQLITE_FLOAT:
+            return column.getDouble();
+        case SQLITE_TEXT: {
+            const char* text = column.getText();
+            return QString::fromUtf8(text, column.getBytes());
+        }
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const char*>(column.getBlob());
+            return QByteArray(bytes, column.getBytes());
+        }
+        default:
+            return {};
+    }
+}
+
+void Step(SQLite::Statement& statement, const RowReader& reader) {
+    std::vector<Value> row;
+    while (statement.executeStep() && reader) {
+        row.clear();
+        for (int column = 0; column < statement.getColumnCount(); ++column) {
+            row.push_back(ValueOf(statement.getColumn(column)));
+        }
+        if (!reader(row)) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+Connection::Connection(const QString& path, Access access, Clock& clock)
+    : path(path), clock(clock), patience(kReadersPatience) {
+    try {
+        database = std::make_unique<SQLite::Database>(QFileInfo(path).absoluteFilePath().toStdString(),
+                                                      OpenFlags(access));
+    } catch (const SQLite::Exception& failure) {
+        Fail(failure);
+    }
+    sqlite3* handle = database->getHandle();
+    sqlite3_busy_handler(
+        handle,
+        [](void* self, int attempts) -> int {
+            return static_cast<Connection*>(self)->WaitWhileBusy(attempts);
+        },
+        this);
+    // Any container may once have come from outside, so none gets to run code of its own.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    // Otherwise a quoted name of a missing field would silently read as a text.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    RunScript(kSettings);
+    if (access != Access::ReadOnly) {
+        RunScript("PRAGMA journal_mode = DELETE");  // a write-ahead log does not work on a network share
+    }
+}
+
+Connection::~Connection() = default;
+
+void Connection::Run(const QString& sql, std::span<const Value> values, const RowReader& reader) {
+    try {
+        // The statement leaves the cache while it runs, so that the reader can run the same one again.
+        auto statement = std::move(statements[sql]);
+        if (!statement) {
+            statement = std::make_unique<SQLite::Statement>(*database, sql.toStdString());
+        }
+        int position = 0;
+        for (const Value& value : values) {
+            Bind(*statement, ++position, value);
+        }
+        Step(*statement, reader);
+        statement->reset();
+        statement->clearBindings();
+        statements[sql] = std::move(statement);
+    } catch (const SQLite::Exception& failure) {
+        Fail(failure);
+    }
+}
+
+void Connection::RunScript(const QString& sql) {
+    try {
+        database->exec(sql.toStdString());
+    } catch (const SQLite::Exception& failure) {
+        Fail(failure);
+    }
+}
+
+bool Connection::TryClaim(const char* sql) {
+    patience = kWritersPatience;
+    const auto restore = qScopeGuard([this] { patience = kReadersPatience; });
+    try {
+        RunScript(sql);
+        return true;
+    } catch (const Error& error) {
+        if (error.number == ErrorNumber::DatabaseBusy) {
+            return false;
+        }
+        throw;
+    }
+}
+
+void Connection::Abandon() noexcept {
+    if (InTransaction()) {
+        database->tryExec("ROLLBACK");
+    }
+}
+
+qint64 Connection::LastInsertedRow() const {
+    return database->getLastInsertRowid();
+}
+
+bool Connection::InTransaction() const {
+    return sqlite3_get_autocommit(database->getHandle()) == 0;
+}
+
+void Connection::BackUpTo(const QString& target) {
+    Connection copy(target, Access::Create, clock);
+    try {
+        SQLite::Backup backup(*copy.database, *database);
+        if (const int result = backup.executeStep(); result != SQLITE_DONE) {
+            throw SQLite::Exception(sqlite3_errstr(result), result);
+        }
+    } catch (const SQLite::Exception& failure) {
+        copy.Fail(failure);
+    }
+}
+
+void Connection::Fail(const SQLite::Exception& failure) const {
+    throw Error(NumberOf(failure), QString("%1: %2").arg(path, failure.what()), path);
+}
+
+bool Connection::WaitWhileBusy(int attempts) {
+    if (attempts * kBusyStep >= patience) {
+        return false;
+    }
+    clock.Wait(kBusyStep);
+    return true;
+}
+
+}  // namespace zq

@@ -1,0 +1,214 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/tables/lock_file.h"
+#include "platform/tables/row.h"
+#include "platform/tables/where.h"
+
+namespace zq {
+
+class Connection;
+
+/// A field of a table, with its type as the schema spells it: "INTEGER", "DATE", "TEXT(10)".
+struct Column {
+    QString name;
+    QString type;
+    bool operator==(const Column&) const = default;
+};
+
+/// A database: one SQLite file of tables, possibly open on several desktops at once.
+///
+/// Reading never shows a row that is marked deleted, not even in hand-written SQL, and every table has the
+/// extra field `recno`. Writing happens only inside Transact. A typed row names its table in `kTable`.
+/// Faults (a damaged file, a full disk) throw Error.
+class Container {
+public:
+    /// The table of the container's own objects; the `property` of the first is the container's comment.
+    static constexpr auto kCatalogue = "DBC_CATALOGUE";
+
+    /// Opens a container that desktops share. Throws DatabaseBusy while one of them has it to itself.
+    [[nodiscard]] static Container Open(const QString& path, Clock& clock);
+    /// Opens a container from outside: read-only, and without a lock file.
+    [[nodiscard]] static Container OpenPackage(const QString& path, Clock& clock);
+    /// Makes a container, in place of any file of that name, for this desktop alone to fill.
+    [[nodiscard]] static Container Create(const QString& path, Clock& clock, const QString& schema = {});
+
+    Container(Container&&) noexcept;
+    Container& operator=(Container&&) noexcept;
+    ~Container();
+
+    [[nodiscard]] const QString& Path() const { return path; }
+
+    // Reading
+
+    template <class Fields>
+    [[nodiscard]] std::vector<Fields> Select(const Where& where = {}, const QString& table = Fields::kTable) {
+        std::vector<Fields> rows;
+        ForEach<Fields>(
+            where, [&](Fields&& row) { rows.push_back(std::move(row)); }, table);
+        return rows;
+    }
+
+    template <class Fields>
+    [[nodiscard]] std::optional<Fields> First(const Where& where = {},
+                                              const QString& table = Fields::kTable) {
+        std::optional<Fields> row;
+        Scan(table, Fields::FieldNames(), where, [&](std::span<const Value> values) {
+            row = RowOf<Fields>(values);
+            return false;
+        });
+        return row;
+    }
+
+    /// Hands over the rows one at a time. `visit` holds up every writer, so it must not wait for the user.
+    template <class Fields, class Visitor>
+    void ForEach(const Where& where, Visitor visit, const QString& table = Fields::kTable) {
+        Scan(table, Fields::FieldNames(), where, [&](std::span<const Value> values) {
+            visit(RowOf<Fields>(values));
+            return true;
+        });
+    }
+
+    /// The same with every field that the table has, values as stored.
+    void ForEachRecord(const QString& table, const Where& where,
+                       const std::function<void(const Record&)>& visit);
+    /// One field of the first row; null without a row.
+    [[nodiscard]] Value Get(const QString& table, const QString& field, const Where& where);
+    [[nodiscard]] std::vector<RecNo> RecNos(const QString& table, const Where& where = {});
+    [[nodiscard]] int Count(const QString& table, const Where& where = {});
+    [[nodiscard]] bool Exists(const QString& table, const Where& where);
+    /// The largest value of a whole-number field; 0 without a row.
+    [[nodiscard]] int Max(const QString& table, const QString& field, const Where& where = {});
+    /// A hand-written SELECT, for joins and groups: the values of each result row.
+    [[nodiscard]] std::vector<std::vector<Value>> Query(const char* sql,
+                                                        const std::vector<Value>& values = {});
+    /// Runs several reads against one state of the container.
+    void ReadConsistently(const std::function<void()>& reads);
+
+    // Writing
+
+    /// Runs `action` as one transaction, and says whether it took effect. Nothing changes when the action
+    /// returns false or throws, when it writes to a row that another desktop has locked (the action ends at
+    /// that write), or when the container stays busy. Transactions nest; a refused lock ends them all.
+    template <class Action>
+    [[nodiscard]] bool Transact(Action action) {
+        return RunTransaction([&] {
+            if constexpr (std::is_void_v<decltype(action())>) {
+                action();
+                return true;
+            } else {
+                return static_cast<bool>(action());
+            }
+        });
+    }
+
+    /// Appends a row. Fields that the table lacks are dropped; those not given stay empty.
+    RecNo Insert(const QString& table, const Record& fields);
+    template <std::derived_from<Row> Fields>
+    RecNo Insert(const Fields& row) {
+        return Insert(Fields::kTable, ToRecord(row));
+    }
+
+    /// Sets fields of the matching rows and returns their number. A field that the table lacks is a fault.
+    int Update(const QString& table, const Where& where, const Record& fields);
+    /// Writes every field of a row back to where it was read from.
+    template <std::derived_from<Row> Fields>
+    void Save(const Fields& row) {
+        Update(Fields::kTable, AtRow(row.recno), ToRecord(row));
+    }
+
+    /// Marks the matching rows deleted and returns their number.
+    int Delete(const QString& table, const Where& where);
+    /// Removes every row of a table for good. Needs the whole table.
+    void Empty(const QString& table);
+    /// Those of the fields that the table has.
+    [[nodiscard]] Record Fitting(const QString& table, const Record& fields);
+
+    // Locks, each retried for two seconds. A desktop is never in its own way.
+
+    [[nodiscard]] std::optional<Lock> LockRow(const QString& table, RecNo row);
+    /// All of the rows or none.
+    [[nodiscard]] std::optional<Lock> LockRows(const QString& table, std::span<const RecNo> rows);
+    /// Exclusive use of a table; refused while another desktop holds any row of it.
+    [[nodiscard]] std::optional<Lock> LockTable(const QString& table);
+    /// Exclusive use of the container; refused while another desktop has it open.
+    [[nodiscard]] std::optional<Lock> LockExclusive();
+
+    // Structure
+
+    /// In the order of their creation, without the catalogue.
+    [[nodiscard]] QStringList Tables();
+    [[nodiscard]] bool HasTable(const QString& table);
+    /// Empty when there is no such table.
+    [[nodiscard]] std::vector<Column> Columns(const QString& table);
+    [[nodiscard]] std::optional<Column> FindColumn(const QString& table, const QString& name);
+    /// Runs statements that create or change `table`, which they name as `main.NAME`. It is a write that
+    /// needs the whole table.
+    void ChangeStructure(const QString& table, const QString& statements);
+    /// Adds a plain table, as packages hold them: no indexes, no defaults, no deletion marks.
+    void CreateTable(const QString& table, const std::vector<Column>& columns);
+
+    // The container as a whole
+
+    [[nodiscard]] QString Comment();
+    void SetComment(const QString& comment);
+    /// Reads the whole file and says whether its pages and indexes fit together.
+    [[nodiscard]] bool IsSound();
+    /// Writes a consistent copy while others may go on working. A failure leaves no file.
+    void Snapshot(const QString& target);
+
+private:
+    struct Table {
+        QString name;
+        std::vector<Column> columns;
+        bool marksDeletions = false;
+    };
+    using Reader = std::function<bool(std::span<const Value>)>;
+
+    Container(QString path, std::unique_ptr<Connection> connection, std::shared_ptr<LockFile> locks = {},
+              Lock presence = Lock());
+
+    template <class Fields>
+    static Fields RowOf(std::span<const Value> values) {
+        Fields row;
+        detail::Take(values, row.recno);
+        row.ReadFields(values);
+        return row;
+    }
+
+    void Scan(const QString& table, const QStringList& fields, const Where& where, const Reader& reader);
+    bool RunTransaction(const std::function<bool()>& action);
+    bool RunNested(const std::function<bool()>& action);
+    void RequireTransaction() const;
+    void Claim(std::optional<Lock> lock);
+    int ChangeRows(const Table& table, const Where& where, const QString& change, std::vector<Value> values);
+
+    void LearnTables();
+    void ForgetTables();
+    Table ReadTable(const QString& name);
+    const Table& TableNamed(const QString& name);
+
+    QString path;
+    std::shared_ptr<LockFile> locks;  ///< Null when no other desktop can have the container.
+    Lock presence;
+    std::unique_ptr<Connection> connection;
+    std::vector<Table> tables;
+    qint64 knownStructure = -1;
+    bool writing = false;
+    std::vector<Lock> claims;  ///< On what the open transaction has written.
+};
+
+/// Appends the matching rows of a table to a table of another container, field by field of the same name.
+/// It is a write of `target`.
+void CopyRows(Container& source, const QString& sourceTable, const Where& where, Container& target,
+              const QString& targetTable);
+
+/// Creates a plain table with the fields of one of our own, and copies the matching rows into it.
+void CopyTable(Container& source, const QString& sourceTable, const Where& where, Container& target,
+               const QString& targetTable);
+
+}  // namespace zq

@@ -1,0 +1,113 @@
+#include "platform/tables/value.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zq {
+namespace {
+
+template <class... Cases>
+struct Match : Cases... {
+    using Cases::operator()...;
+};
+template <class... Cases>
+Match(Cases...) -> Match<Cases...>;
+
+constexpr int kIsoDateLength = 10;
+
+auto Named(const QString& name) {
+    return [&name](const Record::Field& field) { return field.name.compare(name, Qt::CaseInsensitive) == 0; };
+}
+
+}  // namespace
+
+bool Value::ToBool() const {
+    return ToInt64() != 0;
+}
+
+qint64 Value::ToInt64() const {
+    if (const auto* number = std::get_if<qint64>(&content)) {
+        return *number;
+    }
+    const double number = ToDouble();
+    return std::abs(number) < 9e18 ? std::llround(number) : 0;
+}
+
+double Value::ToDouble() const {
+    return std::visit(
+        Match{[](bool flag) { return flag ? 1.0 : 0.0; },
+              [](qint64 number) { return static_cast<double>(number); }, [](double number) { return number; },
+              [](const QString& text) { return text.toDouble(); }, [](const auto&) { return 0.0; }},
+        content);
+}
+
+QString Value::ToText() const {
+    return std::visit(
+        Match{[](std::monostate) { return QString(); }, [](bool flag) { return QString(flag ? "1" : "0"); },
+              [](qint64 number) { return QString::number(number); },
+              [](double number) { return QString::number(number, 'g', 15); },
+              [](const QString& text) { return text; }, [](QDate date) { return date.toString(Qt::ISODate); },
+              [](const QDateTime& time) { return time.toString(Qt::ISODate).replace('T', ' '); },
+              [](const QByteArray& bytes) { return QString::fromUtf8(bytes); }},
+        content);
+}
+
+QDate Value::ToDate() const {
+    return std::visit(
+        Match{[](QDate date) { return date; }, [](const QDateTime& time) { return time.date(); },
+              [](const QString& text) {
+                  return QDate::fromString(QStringView(text).left(kIsoDateLength), Qt::ISODate);
+              },
+              [](const auto&) { return QDate(); }},
+        content);
+}
+
+QDateTime Value::ToDateTime() const {
+    if (const auto* time = std::get_if<QDateTime>(&content)) {
+        return *time;
+    }
+    const QDate date = ToDate();
+    if (!date.isValid()) {
+        return {};
+    }
+    const QTime time = QTime::fromString(ToText().mid(kIsoDateLength + 1), Qt::ISODate);
+    return time.isValid() ? QDateTime(date, time) : date.startOfDay();
+}
+
+QByteArray Value::ToBytes() const {
+    const auto* bytes = std::get_if<QByteArray>(&content);
+    return bytes != nullptr ? *bytes : ToText().toUtf8();
+}
+
+bool EmptyOrNull(const Value& value) {
+    return std::visit(
+        Match{[](std::monostate) { return true; },
+              [](const QString& text) { return text.trimmed().isEmpty(); },
+              [](const QByteArray& bytes) { return bytes.trimmed().isEmpty(); },
+              [](QDate date) { return !date.isValid(); },
+              [](const QDateTime& time) { return !time.isValid(); }, [](auto number) { return number == 0; }},
+        value.content);
+}
+
+bool Record::Has(const QString& name) const {
+    return std::ranges::any_of(fields, Named(name));
+}
+
+Value Record::operator[](const QString& name) const {
+    const auto field = std::ranges::find_if(fields, Named(name));
+    return field != fields.end() ? field->value : Value();
+}
+
+void Record::Set(const QString& name, Value value) {
+    if (const auto field = std::ranges::find_if(fields, Named(name)); field != fields.end()) {
+        field->value = std::move(value);
+    } else {
+        fields.push_back({name, std::move(value)});
+    }
+}
+
+void Record::Remove(const QString& name) {
+    std::erase_if(fields, Named(name));
+}
+
+}  // namespace zq

@@ -1,0 +1,41 @@
+#include "platform/tables/where.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace zq {
+
+Where Where::In(const char* field, std::vector<Value> values) {
+    // One bound array keeps the statement the same, and within SQLite's limits, for any number of values.
+    QJsonArray array;
+    for (const Value& value : values) {
+        const bool whole = std::holds_alternative<qint64>(value.content);
+        array.append(whole ? QJsonValue(value.ToInt64()) : QJsonValue(value.ToText()));
+    }
+    Where where;
+    where.condition = QString("%1 IN (SELECT value FROM json_each(?))").arg(field);
+    where.values = {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))};
+    return where;
+}
+
+Where Where::And(const Where& other) const {
+    Where both = *this;
+    both.condition = "(" + condition + ") AND (" + other.condition + ")";
+    both.values.insert(both.values.end(), other.values.begin(), other.values.end());
+    if (!other.order.isEmpty()) {
+        both.order = other.order;
+    }
+    return both;
+}
+
+Where Where::OrderBy(const char* fields) const {
+    Where ordered = *this;
+    ordered.order = QString(fields) + ", ";
+    return ordered;
+}
+
+QString Where::Sql() const {
+    return " WHERE " + condition + " ORDER BY " + order + "recno";
+}
+
+}  // namespace zq

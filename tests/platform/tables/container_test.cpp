@@ -1,0 +1,219 @@
+#include "platform/tables/container.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+#include "support/testing.h"
+
+namespace zq {
+namespace {
+
+constexpr auto kNotes = "NOTES";
+constexpr auto kSchema =
+    "CREATE TABLE NOTES (deleted LOGICAL DEFAULT 0, id INTEGER DEFAULT 0, title TEXT DEFAULT '', "
+    "due DATE DEFAULT '', sent DATETIME, done LOGICAL DEFAULT 0, body BLOB)";
+
+struct Note : Row {
+    static constexpr auto kTable = kNotes;
+
+    int id = 0;
+    QString title;
+    QDate due;
+    QDateTime sent;
+    bool done = false;
+    QByteArray body;
+
+    ZQ_FIELDS(id, title, due, sent, done, body);
+};
+
+ErrorNumber FaultOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.number;
+    }
+    ADD_FAILURE() << "Nothing was thrown.";
+    return {};
+}
+
+class SharedContainer : public testing::Test {
+protected:
+    SharedContainer() {
+        EXPECT_TRUE(mine.Transact([&] {
+            for (int id = 1; id <= 3; ++id) {
+                mine.Insert(Note{.id = id, .title = QString("note %1").arg(id)});
+            }
+        }));
+    }
+
+    static bool Retitle(Container& container, const Where& where, const QString& title) {
+        return container.Transact([&] { container.Update(kNotes, where, {{"title", title}}); });
+    }
+
+    QStringList Titles() {
+        QStringList titles;
+        theirs.ForEach<Note>({}, [&](const Note& note) { titles << note.title; });
+        return titles;
+    }
+
+    ScratchFolder folder;
+    FakeClock clock;
+    const QString path = Container::Create(folder.Path("NOTES.DBC"), clock, kSchema).Path();
+    Container mine = Container::Open(path, clock);
+    Container theirs = Container::Open(path, clock);
+};
+
+TEST_F(SharedContainer, EveryKindOfValueComesBackAsItWasStored) {
+    const Note note{.id = 9,
+                    .title = "it's 5 € ?",
+                    .due = Day("2026-01-31"),
+                    .sent = clock.Now(),
+                    .done = true,
+                    .body = QByteArray("\0\xFF\x01", 3)};
+    ASSERT_TRUE(mine.Transact([&] { mine.Insert(note); }));
+
+    EXPECT_EQ(ToRecord(*theirs.First<Note>(Where("title = ?", note.title))), ToRecord(note));
+    EXPECT_EQ(theirs.Count(kNotes, Where("due = ''")), 3);
+    EXPECT_EQ(theirs.Count(kNotes, Where("due > ?", Day("2026-01-30"))), 1);
+    EXPECT_THAT(theirs.RecNos(kNotes, Where::In("id", std::vector{9, 1}).OrderBy("id DESC")),
+                ElementsAre(4, 1));
+}
+
+TEST_F(SharedContainer, ADeletedRowIsHiddenEvenFromHandWrittenSqlAndKeepsItsNumber) {
+    ASSERT_TRUE(mine.Transact([&] { return mine.Delete(kNotes, Where("id = 3")) == 1; }));
+
+    EXPECT_EQ(theirs.Max(kNotes, "id"), 2);
+    EXPECT_EQ(theirs.Query("SELECT count(*) FROM NOTES a JOIN notes b")[0][0].ToInt(), 4);
+    EXPECT_TRUE(mine.Transact([&] { return mine.Insert(Note{}) == 4; }));
+}
+
+TEST_F(SharedContainer, AnActionHappensWholeOrNotAtAll) {
+    EXPECT_FALSE(mine.Transact([&] { return !Retitle(mine, {}, "declined"); }));
+    EXPECT_THROW((void)mine.Transact([&] {
+        mine.Delete(kNotes, {});
+        mine.Update(kNotes, {}, {{"no_such_field", 1}});
+    }),
+                 Error);
+    EXPECT_TRUE(mine.Transact([&] {
+        EXPECT_FALSE(mine.Transact([&] { return mine.Delete(kNotes, {}) == 0; }));
+        return Retitle(mine, AtRow(1), "kept");
+    }));
+    EXPECT_EQ(FaultOf([&] { mine.Insert(Note{}); }), ErrorNumber::Internal);
+
+    EXPECT_THAT(Titles(), ElementsAre("kept", "note 2", "note 3"));
+}
+
+TEST_F(SharedContainer, ALockedRowRefusesTheWholeActionAfterTwoSeconds) {
+    const auto editing = theirs.LockRow(kNotes, 2);
+    const QDateTime start = clock.Now();
+
+    EXPECT_FALSE(mine.Transact([&] {
+        mine.Delete(kNotes, AtRow(1));
+        (void)Retitle(mine, AtRow(2), "mine");
+    }));
+
+    EXPECT_EQ(start.secsTo(clock.Now()), 2);
+    EXPECT_TRUE(Retitle(theirs, Where("id < 3"), "theirs"));
+    EXPECT_THAT(Titles(), ElementsAre("theirs", "theirs", "note 3"));
+}
+
+TEST_F(SharedContainer, AHeldRowOutlastsTheOtherLocksOfItsDesktop) {
+    const auto editing = mine.LockRow(kNotes, 2);
+    EXPECT_TRUE(mine.LockRows(kNotes, mine.RecNos(kNotes)));
+    {
+        const auto whole = mine.LockTable("notes");
+        EXPECT_FALSE(theirs.Transact([&] { theirs.Insert(Note{}); }));
+    }
+
+    EXPECT_FALSE(theirs.LockRow(kNotes, 2));
+    EXPECT_FALSE(theirs.LockTable(kNotes));
+    EXPECT_TRUE(theirs.LockRows(kNotes, std::vector<RecNo>{1, 3}));
+}
+
+TEST_F(SharedContainer, ABusyContainerIsARefusalAndNoFault) {
+    EXPECT_TRUE(theirs.Transact([&] { return !Retitle(mine, {}, "behind a writer"); }));
+    theirs.ReadConsistently([&] {
+        EXPECT_THAT(Titles(), SizeIs(3));
+        EXPECT_FALSE(Retitle(mine, {}, "behind a reader"));
+    });
+    EXPECT_THAT(Titles(), ElementsAre("note 1", "note 2", "note 3"));
+}
+
+TEST_F(SharedContainer, ExclusiveUseNeedsTheOthersGoneAndKeepsThemOut) {
+    EXPECT_FALSE(mine.LockExclusive());
+    theirs = Container::Create(folder.Path("OTHER.DBC"), clock);
+    {
+        const auto alone = mine.LockExclusive();
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(FaultOf([&] { (void)Container::Open(path, clock); }), ErrorNumber::DatabaseBusy);
+    }
+    EXPECT_NO_THROW((void)Container::Open(path, clock));
+    EXPECT_FALSE(LockClosedContainer(path, clock));
+}
+
+TEST_F(SharedContainer, TheLockOfAnotherProcessHoldsUntilThatProcessIsKilled) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto lock = std::make_shared<LockFile>(path, clock)->LockRows(kNotes, std::vector<RecNo>{2});
+        raise(SIGSTOP);
+        _exit(1);
+    }
+    waitpid(child, nullptr, WUNTRACED);
+
+    EXPECT_FALSE(mine.LockRow(kNotes, 2));
+    EXPECT_FALSE(Retitle(mine, AtRow(2), "too early"));
+    EXPECT_TRUE(Retitle(mine, AtRow(1), "free"));
+
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(Retitle(mine, AtRow(2), "freed"));
+}
+
+TEST_F(SharedContainer, RowsAreCopiedByFieldNameWhateverAPackageCallsItsOtherFields) {
+    const QString packagePath =
+        Container::Create(folder.Path("PACKAGE.DBC"), clock,
+                          R"(CREATE TABLE SENT ("x""); DROP TABLE NOTES; --", TITLE, extra);
+                             INSERT INTO SENT VALUES (1, 'arrived', 2);
+                             CREATE VIEW TRAP AS SELECT 1)")
+            .Path();
+    Container package = Container::OpenPackage(packagePath, clock);
+
+    ASSERT_TRUE(mine.Transact([&] { CopyRows(package, "sent", {}, mine, kNotes); }));
+
+    EXPECT_EQ(Titles().back(), "arrived");
+    EXPECT_THAT(package.Tables(), ElementsAre("SENT"));
+}
+
+TEST_F(SharedContainer, AChangeOfStructureIsUndoneWithItsAction) {
+    EXPECT_FALSE(mine.Transact([&] {
+        mine.ChangeStructure(kNotes, "ALTER TABLE main.NOTES DROP COLUMN title");
+        return false;
+    }));
+    EXPECT_TRUE(Retitle(mine, AtRow(1), "still here"));
+
+    ASSERT_TRUE(mine.Transact([&] { CopyTable(theirs, kNotes, Where("id > 1"), mine, "COPY"); }));
+    EXPECT_EQ(theirs.Count("COPY"), 2);
+}
+
+TEST_F(SharedContainer, DamageIsReportedAsAFileProblem) {
+    mine.Snapshot(folder.Path("copy"));
+    EXPECT_TRUE(Container::OpenPackage(folder.Path("copy"), clock).IsSound());
+    const QByteArray sound = ReadFile(folder.Path("copy"));
+
+    const std::pair<QByteArray, ErrorNumber> cases[] = {
+        {sound.left(sound.size() / 2), ErrorNumber::TableDamaged},
+        {QByteArray(5000, 'x'), ErrorNumber::StructureMissing},
+        {QByteArray(), ErrorNumber::FileMissing},
+    };
+    for (const auto& [content, number] : cases) {
+        WriteFile(folder.Path("bad"), content);
+        EXPECT_EQ(FaultOf([&] { (void)Container::Open(folder.Path("bad"), clock).Count(kNotes); }), number);
+    }
+}
+
+}  // namespace
+}  // namespace zq
