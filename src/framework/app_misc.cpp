@@ -1,0 +1,47 @@
+#include "framework/app_misc.h"
+
+#include <QDir>
+
+#include "framework/date_text.h"
+#include "framework/tags.h"
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+
+namespace zq {
+
+AppMisc::AppMisc(QString programFolder, QString userId, Clock& clock, Prompter& prompter)
+    : clock(clock), prompter(prompter), cStartDir(std::move(programFolder)), cUserID(std::move(userId)) {}
+
+QString AppMisc::Path(const QString& name) const {
+    return PathIn(cStartDir, name);
+}
+
+QString AppMisc::Folder(const QString& name) const {
+    const QString folder = Path(name);
+    if (!QDir().mkpath(folder)) {
+        throw Error(ErrorNumber::CannotWrite, QString("Could not create the folder %1.").arg(folder), folder);
+    }
+    return folder;
+}
+
+void AppMisc::Write2Log(const QString& text) const {
+    AppendToLog(DateTimeText(clock.Now()) + " -  " + text + "\r\n");
+}
+
+void AppMisc::AppendToLog(const QString& text) const {
+    try {
+        AppendToFile(Path(kLogFile), text.toUtf8());
+    } catch (const Error& error) {
+        qWarning("%s", error.what());
+    }
+}
+
+QString AppMisc::Info(const QString& tag) const {
+    return GetFileTagVal(tag, Path(kInfoFile));
+}
+
+void AppMisc::SetInfo(const QString& tag, const QString& value) const {
+    PutFileTagVal(tag, value, Path(kInfoFile));
+}
+
+}  // namespace zq

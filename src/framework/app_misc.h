@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include "framework/prompter.h"
+#include "platform/os/clock.h"
+
+namespace zq {
+
+/// What each of the two programs has from its first moment: its folder, its user, its log and its settings.
+class AppMisc {
+public:
+    static constexpr auto kLogFile = "ZEMBTARIFF.log";
+    static constexpr auto kInfoFile = "ZEMBTARIFFinfo.sys";
+    static constexpr auto kDispFile = "ZQdisp.sys";
+
+    AppMisc(QString programFolder, QString userId, Clock& clock, Prompter& prompter);
+
+    /// The path of a file or folder in the program folder, found without regard to case.
+    [[nodiscard]] QString Path(const QString& name) const;
+    /// The same for a working folder such as "temp", which is created when missing.
+    [[nodiscard]] QString Folder(const QString& name) const;
+
+    /// Appends a line with the time to the log.
+    void Write2Log(const QString& text) const;
+    /// Appends to the log as it stands. A log that cannot be written never stops the work it describes.
+    void AppendToLog(const QString& text) const;
+
+    /// A tag of the info file, read afresh each time.
+    [[nodiscard]] QString Info(const QString& tag) const;
+    void SetInfo(const QString& tag, const QString& value) const;
+
+    Clock& clock;
+    Prompter& prompter;
+    const QString cStartDir;  ///< The program folder.
+    const QString cUserID;
+    QString cAppCaption;
+    bool lAppOK2Run = true;  ///< False in restricted mode.
+};
+
+}  // namespace zq

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+
+#include "framework/app_misc.h"
+#include "platform/tables/container.h"
+#include "tariff/context.h"
+
+namespace zq {
+
+/// One desktop: its services, its working context and its handle on the shared database.
+class Desktop {
+public:
+    explicit Desktop(AppMisc& app);
+
+    /// Opens a container in place of the open one, and makes its folder the database folder. Throws when it
+    /// cannot be opened.
+    void OpenDatabase(const QString& path);
+    void CloseDatabase() { database.reset(); }
+    [[nodiscard]] bool HasDatabase() const { return database.has_value(); }
+    /// Throws when none is open. Windows ask for it each time, since a restore replaces it.
+    [[nodiscard]] Container& Database();
+
+    AppMisc& app;
+    Clock& clock;
+    Prompter& prompter;
+    ZEMBTARIFF context;
+
+private:
+    std::optional<Container> database;
+};
+
+}  // namespace zq

@@ -1,0 +1,31 @@
+#include "support/office.h"
+
+#include <QFile>
+
+#include "platform/os/files.h"
+#include "tariff/schema.h"
+
+namespace zq {
+
+Workstation::Workstation(const QString& programFolder, const QString& user, const QString& container,
+                         Clock& clock)
+    : app(programFolder, user, clock, prompter) {
+    desktop.OpenDatabase(container);
+    app.SetInfo("DB LOC", desktop.context.cDBDir);
+}
+
+QString Workstation::Log() const {
+    const QString path = app.Path(AppMisc::kLogFile);
+    return QFile::exists(path) ? QString::fromUtf8(ReadFile(path)) : QString();
+}
+
+Office::Office()
+    : containerPath(Container::Create(PathIn(databaseFolder, kContainerFile), clock, SchemaSql()).Path()),
+      myStation(folder.Make("my programs"), "alice", containerPath, clock),
+      colleagueStation(folder.Make("other programs"), "bob", containerPath, clock) {}
+
+void Office::Set(const QString& table, const Where& where, const Record& fields) {
+    EXPECT_TRUE(Database().Transact([&] { return Database().Update(table, where, fields) > 0; }));
+}
+
+}  // namespace zq

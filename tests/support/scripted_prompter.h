@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+#include "framework/prompter.h"
+
+namespace zq {
+
+/// Plays the user: gives the answers it was handed, and keeps what it was shown.
+/// A question without an answer, or an answer that is never asked for, fails the test.
+class ScriptedPrompter final : public Prompter {
+public:
+    ~ScriptedPrompter() override;
+
+    void WillAnswer(Answer answer) { answers.push_back(answer); }
+    /// The next file or folder dialog gives this path, or is cancelled.
+    void WillPick(std::optional<QString> path) { picks.push_back(std::move(path)); }
+
+    [[nodiscard]] QStringList Titles() const;
+    [[nodiscard]] QString LastText() const { return shown.empty() ? QString() : shown.back().text; }
+
+    void Tell(const Message& message) override { shown.push_back(message); }
+    Answer Ask(const Message& message, Buttons buttons, std::optional<Answer> preset) override;
+    void Progress(const QString& text) override { progress << text; }
+    std::optional<QString> PickFile(const FileRequest& request) override;
+    std::optional<QString> PickFileToSave(const FileRequest& request) override { return PickFile(request); }
+    std::optional<QString> PickFolder(const FileRequest& request) override { return PickFile(request); }
+
+    std::vector<Message> shown;
+    std::optional<Answer> lastPreset;
+    std::vector<FileRequest> requests;
+    QStringList progress;
+
+private:
+    std::deque<Answer> answers;
+    std::deque<std::optional<QString>> picks;
+};
+
+}  // namespace zq

@@ -1,0 +1,44 @@
+#include "support/testing.h"
+
+#include <QDir>
+#include <QProcess>
+
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << testing::PrintToString(text.toStdString());
+}
+
+void PrintTo(const QByteArray& bytes, std::ostream* out) {
+    *out << testing::PrintToString(bytes.left(400).toStdString()) << " (" << bytes.size() << " bytes)";
+}
+
+void PrintTo(QDate date, std::ostream* out) {
+    PrintTo(date.toString(Qt::ISODate), out);
+}
+
+void PrintTo(const QDateTime& time, std::ostream* out) {
+    PrintTo(time.toString(Qt::ISODate), out);
+}
+
+namespace zq {
+
+QDate Day(const char* iso) {
+    return QDate::fromString(iso, Qt::ISODate);
+}
+
+QString ScratchFolder::Make(const QString& name) const {
+    EXPECT_TRUE(QDir().mkpath(Path(name)));
+    return Path(name);
+}
+
+QString RunTool(const QString& program, const QStringList& arguments, const QString& folder) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+                process.exitCode() == 0)
+        << qPrintable(program) << " failed: " << process.readAllStandardError().constData();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace zq

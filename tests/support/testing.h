@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+#include "platform/os/clock.h"
+
+// What every test needs: readable failures, a scratch folder, a clock, and other programs.
+
+void PrintTo(const QString& text, std::ostream* out);
+void PrintTo(const QByteArray& bytes, std::ostream* out);
+void PrintTo(QDate date, std::ostream* out);
+void PrintTo(const QDateTime& time, std::ostream* out);
+
+namespace zq {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+using testing::UnorderedElementsAre;
+
+/// Matches a QString that contains a text.
+MATCHER_P(HasText, part, "") {
+    return arg.contains(part);
+}
+
+/// "2026-03-09" as a date.
+[[nodiscard]] QDate Day(const char* iso);
+
+/// A folder that goes with the test.
+class ScratchFolder {
+public:
+    [[nodiscard]] QString Path() const { return folder.path(); }
+    [[nodiscard]] QString Path(const QString& name) const { return folder.filePath(name); }
+    /// Creates a folder inside and returns its path.
+    [[nodiscard]] QString Make(const QString& name) const;
+
+private:
+    QTemporaryDir folder;
+};
+
+/// A clock that stands still until it is set, or somebody waits.
+class FakeClock final : public Clock {
+public:
+    [[nodiscard]] QDateTime Now() const override { return now.addMSecs(-now.time().msec()); }
+    void Wait(std::chrono::milliseconds time) override { now = now.addMSecs(time.count()); }
+
+    QDateTime now{QDate(2026, 3, 9), QTime(14, 5)};
+};
+
+/// Runs a program to its end and returns what it printed. The test fails when the program does.
+QString RunTool(const QString& program, const QStringList& arguments, const QString& folder = {});
+
+}  // namespace zq
