@@ -1,0 +1,135 @@
+#include "platform/richtext/document.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QTextBlock>
+
+namespace zq {
+namespace {
+
+constexpr int kDefaultTabTwips = 720;
+constexpr int kCellPaddingTwips = 108;
+
+std::unique_ptr<QTextDocument> CloneText(const QTextDocument& text) {
+    std::unique_ptr<QTextDocument> copy(text.clone());
+    copy->setUndoRedoEnabled(false);
+    copy->setIndentWidth(text.indentWidth());
+    copy->setDocumentMargin(text.documentMargin());
+    return copy;
+}
+
+}  // namespace
+
+QFont DefaultFont() {
+    QFont font("Arial", 10);
+    // Hinted glyphs have other widths on the screen than on paper.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+std::unique_ptr<QTextDocument> NewText() {
+    auto text = std::make_unique<QTextDocument>();
+    text->setUndoRedoEnabled(false);
+    text->setDefaultFont(DefaultFont());
+    text->setDocumentMargin(0);
+    text->setIndentWidth(kIndentStep);
+    QTextOption option = text->defaultTextOption();
+    option.setTabStopDistance(TwipsToPixels(kDefaultTabTwips));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    text->setDefaultTextOption(option);
+    text->setModified(false);
+    return text;
+}
+
+RichDocument RichDocument::Clone() const {
+    return {CloneText(*body), CloneText(*header), CloneText(*footer), page};
+}
+
+QString PlainText(const QTextDocument& text) {
+    return text.toPlainText().replace(QChar::ObjectReplacementCharacter, u' ');
+}
+
+void InsertPageField(QTextCursor& cursor, PageField field) {
+    const QTextCharFormat around = cursor.charFormat();
+    QTextCharFormat format = around;
+    format.setProperty(kPageFieldProperty, static_cast<int>(field));
+    cursor.insertText(kPageFieldMark, format);
+    cursor.setCharFormat(around);
+}
+
+PageField PageFieldOf(const QTextCharFormat& format) {
+    return static_cast<PageField>(format.intProperty(kPageFieldProperty));
+}
+
+void InsertPageBreak(QTextCursor& cursor) {
+    if (cursor.currentTable() != nullptr) {
+        return;
+    }
+    QTextBlockFormat format = cursor.blockFormat();
+    const bool startsPage = cursor.atStart() || format.pageBreakPolicy() != QTextFormat::PageBreak_Auto;
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (cursor.atBlockStart() && !startsPage) {
+        cursor.setBlockFormat(format);
+    } else {
+        cursor.insertBlock(format);
+    }
+}
+
+QTextImageFormat PictureFormat(const QByteArray& bytes, QSizeF size) {
+    QBuffer source;
+    source.setData(bytes);
+    QImageReader reader(&source);
+    const QByteArray kind = reader.format();
+    if (kind != "png" && kind != "jpeg") {
+        QBuffer png;
+        return reader.read().save(&png, "png") ? PictureFormat(png.data(), size) : QTextImageFormat();
+    }
+    const QSize ownSize = reader.size();
+    if (ownSize.isEmpty()) {
+        return {};
+    }
+    const QSizeF shown = size.isEmpty() ? ownSize : size;
+    QTextImageFormat format;
+    format.setName(QString::fromLatin1("data:image/" + kind + ";base64," + bytes.toBase64()));
+    format.setWidth(shown.width());
+    format.setHeight(shown.height());
+    return format;
+}
+
+QByteArray PictureBytes(const QTextImageFormat& format) {
+    const QString name = format.name();
+    if (!name.startsWith("data:")) {
+        return {};
+    }
+    return QByteArray::fromBase64(QStringView(name).mid(name.indexOf(u',') + 1).toLatin1());
+}
+
+QTextTableFormat TableFormat(const QList<qreal>& columnWidths) {
+    QList<QTextLength> constraints;
+    for (const qreal width : columnWidths) {
+        constraints.append(QTextLength(QTextLength::FixedLength, width));
+    }
+    QTextTableFormat format;
+    format.setColumnWidthConstraints(constraints);
+    format.setBorder(0);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(0);
+    return format;
+}
+
+QTextTableCellFormat CellFormat(qreal borderWidth, const QColor& borderColor) {
+    QTextTableCellFormat format;
+    format.setLeftPadding(TwipsToPixels(kCellPaddingTwips));
+    format.setRightPadding(TwipsToPixels(kCellPaddingTwips));
+    if (borderWidth > 0) {
+        format.setBorder(borderWidth);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderBrush(borderColor);
+    }
+    return format;
+}
+
+}  // namespace zq

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QFont>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFormat>
+
+#include <memory>
+
+// The document, and how its features are held in Qt's formats. What is listed here survives saving.
+//
+// Lengths     Pixels at 96 to the inch, with fractions; only the page set-up is in twips. Fonts are in points.
+// Characters  Family, point size, weight, italic, underline, strike-out, capitals, super- and subscript,
+//             foreground and background. A hyperlink is `anchor` with `anchorHref`.
+// Paragraphs  Alignment, the four margins, `textIndent`, `lineHeight` (proportional, minimum or fixed),
+//             `tabPositions` (from the page's or cell's left margin) and background.
+// Page break  `PageBreak_AlwaysBefore` on the paragraph or table that starts the page; never a character.
+// Lists       A QTextList, whose `indent` counts steps of kIndentStep on top of the paragraph's left margin.
+//             Qt counts every list from 1, so any other number ("4.", "2.1.3") is text followed by a tab in
+//             a paragraph with a hanging indent.
+// Tables      TableFormat(), with an alignment or left margin, heading rows and merged cells. Borders,
+//             padding, background and vertical alignment belong to each cell. Tables do not nest.
+// Pictures    PictureFormat(). The name is a data URL, so a picture travels with any copy of its text.
+// Fields      See PageField.
+
+namespace zq {
+
+constexpr int kTwipsPerInch = 1440;
+constexpr int kTwipsPerPixel = 15;
+/// Every text's `indentWidth`, in pixels.
+constexpr qreal kIndentStep = 24;
+
+[[nodiscard]] constexpr qreal TwipsToPixels(int twips) {
+    return static_cast<qreal>(twips) / kTwipsPerPixel;
+}
+[[nodiscard]] constexpr int PixelsToTwips(qreal pixels) {
+    return qRound(pixels * kTwipsPerPixel);
+}
+
+/// The paper and its margins, in twips.
+struct PageSetup {
+    int width = 12240;
+    int height = 15840;
+    int left = 1440;
+    int right = 1440;
+    int top = 1440;
+    int bottom = 1440;
+    int headerDistance = 720;  ///< From the paper's top edge to the top of the header.
+    int footerDistance = 720;  ///< From the paper's bottom edge to the bottom of the footer.
+
+    [[nodiscard]] int TextWidth() const { return width - left - right; }
+    [[nodiscard]] int TextHeight() const { return height - top - bottom; }
+    bool operator==(const PageSetup&) const = default;
+};
+
+/// Arial 10.
+[[nodiscard]] QFont DefaultFont();
+
+/// An empty text with the default font, tab distance and indent step, no margin, and undo switched off.
+[[nodiscard]] std::unique_ptr<QTextDocument> NewText();
+
+/// A text with what surrounds it on the page. The three parts are never null; an unused one is empty.
+struct RichDocument {
+    std::unique_ptr<QTextDocument> body = NewText();
+    std::unique_ptr<QTextDocument> header = NewText();
+    std::unique_ptr<QTextDocument> footer = NewText();
+    PageSetup page;
+
+    [[nodiscard]] RichDocument Clone() const;
+};
+
+/// The text with "\n" for the end of each paragraph, line and cell and a blank for each picture, so that an
+/// index into it is a cursor position.
+[[nodiscard]] QString PlainText(const QTextDocument& text);
+
+/// A number that is known only once the text is on pages. In the text it is the character kPageFieldMark
+/// with kPageFieldProperty; other characters that merely inherited the property are ordinary text.
+enum class PageField { None, PageNumber, PageCount };
+constexpr int kPageFieldProperty = QTextFormat::UserProperty + 1;
+constexpr QChar kPageFieldMark = u'#';
+
+void InsertPageField(QTextCursor& cursor, PageField field);
+/// The field that a kPageFieldMark in this format stands for.
+[[nodiscard]] PageField PageFieldOf(const QTextCharFormat& format);
+
+/// Makes what follows the cursor start a page. Does nothing inside a table.
+void InsertPageBreak(QTextCursor& cursor);
+
+/// The format for QTextCursor::insertImage of a picture file's bytes, shown at `size` or else at its own.
+/// PNG and JPEG are kept as they are, other kinds become PNG. Its name is empty when the bytes are no picture.
+[[nodiscard]] QTextImageFormat PictureFormat(const QByteArray& bytes, QSizeF size = {});
+/// The PNG or JPEG file of a picture; empty when the format only refers to one.
+[[nodiscard]] QByteArray PictureBytes(const QTextImageFormat& format);
+
+/// A table with columns of these widths, whose cells touch and share their borders.
+[[nodiscard]] QTextTableFormat TableFormat(const QList<qreal>& columnWidths);
+/// A cell with the usual padding and a line of this width all round; none for 0.
+[[nodiscard]] QTextTableCellFormat CellFormat(qreal borderWidth = 1, const QColor& borderColor = Qt::black);
+
+}  // namespace zq
