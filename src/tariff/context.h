@@ -3,10 +3,32 @@
 #include <QDate>
 #include <QString>
 
+#include <map>
+#include <optional>
+
 #include "tariff/keys.h"
 #include "tariff/status_code.h"
 
 namespace zq {
+
+/// The page size and margins of a tariff, in inches.
+struct TariffPage {
+    double nPageHeight = 11;
+    double nPageWidth = 8.5;
+    double nPageMarginTop = 1;
+    double nPageMarginBottom = 1;
+    double nPageMarginLeft = 0.75;
+    double nPageMarginRight = 0.75;
+    bool operator==(const TariffPage&) const = default;
+};
+
+/// What the user last copied. It names the section; the text is read at each paste.
+struct SectionCopy {
+    SectionKey CopySect;
+    bool CopySectIncludeChildren = false;
+    QString CopySectDesc;   ///< Its number and title.
+    QDate CopySectEffDate;  ///< The day whose versions in force are pasted.
+};
 
 /// The working context of one desktop.
 struct ZEMBTARIFF {
@@ -20,8 +42,12 @@ struct ZEMBTARIFF {
     StatusCode nTariffStatus = StatusCode::NotBaselined;
     QString cDBDir;      ///< The database folder.
     QDate dCurrEffDate;  ///< The view date: the day whose tariff in force the windows show.
+    TariffPage page;     ///< Of the current tariff.
+    std::optional<SectionCopy> clipboard;
+    std::map<TariffKey, int> aWorkingRev;  ///< The filing last worked on, by tariff.
 
     [[nodiscard]] TariffKey CurrentTariff() const { return {nRespondentID, nTariffID}; }
+    void SectionSetCopy(SectionCopy copy) { clipboard = std::move(copy); }
 };
 
 }  // namespace zq

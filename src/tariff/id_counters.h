@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/tables/container.h"
+#include "tariff/keys.h"
+
+// Each of these is a transaction, or a step of the caller's.
+
+namespace zq {
+
+enum class IdCounter { Section, Attachment };
+
+/// Draws `count` consecutive ids and returns the first. Gives nothing when the counter is locked or used up.
+[[nodiscard]] std::optional<int> GetNewID(Container& database, TariffKey tariff, IdCounter counter,
+                                          int count = 1);
+
+/// Makes sure that the counter hands out nothing below `next`. It never lowers one.
+[[nodiscard]] bool SetNextID(Container& database, TariffKey tariff, IdCounter counter, int next);
+
+}  // namespace zq

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tariff/desktop.h"
+#include "tariff/records.h"
+
+// A version is in force from its effective date up to the day before its retired date; an empty date is open.
+
+namespace zq {
+
+/// The versions in force on a day.
+[[nodiscard]] Where InForceOn(QDate day);
+[[nodiscard]] bool IsInForce(const SectionVersion& version, QDate day);
+
+enum class SectionOrder { Number, TreePath };
+enum class TitlePage { Without, With };
+
+/// The tariff in force on a day (today when empty), without its texts. Either order has the title page first.
+[[nodiscard]] std::vector<ApprovedRow> BuildTariffData(Desktop& desktop, TariffKey tariff, QDate day,
+                                                       SectionOrder order = SectionOrder::Number,
+                                                       TitlePage titlePage = TitlePage::Without);
+/// The same with the texts.
+[[nodiscard]] std::vector<WithText<ApprovedRow>> BuildTariffDataWithText(
+    Desktop& desktop, TariffKey tariff, QDate day, SectionOrder order = SectionOrder::Number,
+    TitlePage titlePage = TitlePage::Without);
+
+/// The version of one section in force on a day; of several, the one effective first.
+[[nodiscard]] std::optional<ApprovedRow> SectGetEffRec(Container& database, SectionKey section, QDate day);
+
+}  // namespace zq

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// A section number is a dot after every level: "1.2.10.".
+
+namespace zq {
+
+class Prompter;
+
+inline constexpr auto kTitlePageNumber = "Title Page";
+/// The `spec_type` of a title page.
+inline constexpr auto kTitlePageType = "C";
+/// Stands for a level that a filing has yet to fix.
+inline constexpr auto kUndeterminedLevel = "<TBD>";
+inline constexpr int kHighestLevelValue = 9999;
+
+/// The number without outer blanks and with its final dot.
+[[nodiscard]] QString WithFinalDot(const QString& number);
+
+/// Whether every level is a plain whole number up to 9999, or undetermined. The final dot may be missing.
+[[nodiscard]] bool SectNumValidate(const QString& number);
+/// The same, but tells the user what a number looks like when this is none.
+[[nodiscard]] bool SectNumValidate(const QString& number, Prompter& prompter);
+
+/// The form by which listings are ordered: "0001.0002.0010.". A title page comes first.
+[[nodiscard]] QString SectNumExpand(const QString& number);
+/// The way back.
+[[nodiscard]] QString SectNumCompress(const QString& sortForm);
+
+/// The key by which trees order siblings. Unlike SectNumExpand it puts levels that are no numbers last.
+[[nodiscard]] QString SectConv2Sort(const QString& number);
+
+/// The number with `amount` added to its last level; what follows the last dot is dropped.
+[[nodiscard]] QString ShiftLastLevel(const QString& number, int amount);
+
+}  // namespace zq

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tariff/desktop.h"
+#include "tariff/records.h"
+
+// The structure of a tariff that is not yet baselined, whose sections are edited in place.
+
+namespace zq {
+
+/// Appends the working version of a section under its `parent_id`, and returns it with its tree path and
+/// record number. A step of the caller's transaction.
+ApprovedRow SectionAddNew(Container& database, ApprovedRow section);
+
+/// The number for a new last child of a section; section 0 stands for the top level.
+[[nodiscard]] QString GetNextSectNum(Container& database, SectionKey parent);
+
+/// Deletes a section with its descendants. Refused, with a message, while another desktop holds a row of
+/// theirs or of a sibling's subtree.
+[[nodiscard]] bool SectionDelete(Desktop& desktop, SectionKey section);
+
+/// Gives a section a new number and carries its descendants along.
+/// Changes nothing, and says so, while another desktop holds one of their rows.
+[[nodiscard]] bool SectionRenumber(Desktop& desktop, SectionKey section, const QString& number);
+
+}  // namespace zq

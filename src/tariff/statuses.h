@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDate>
+
+#include "tariff/keys.h"
+#include "tariff/status_code.h"
+
+namespace zq {
+
+class Prompter;
+
+/// A tariff's status as it is stored: bound to the two ids, so that a value copied from elsewhere shows.
+[[nodiscard]] int GetEncStatus(TariffKey tariff, StatusCode status);
+
+/// The way back; Invalid for a value that was tampered with.
+[[nodiscard]] StatusCode DecodeStatus(TariffKey tariff, int stored);
+/// The same, but warns the user of such a value.
+[[nodiscard]] StatusCode DecodeStatus(TariffKey tariff, int stored, Prompter& prompter);
+
+/// The status of a filing in words.
+[[nodiscard]] QString RevisionTextStatus(StatusCode status);
+
+/// The status of a section version in words. That of an accepted one depends on where `today` lies.
+[[nodiscard]] QString SectionTextStatus(StatusCode status, QDate effective, QDate retired, QDate today);
+
+}  // namespace zq

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tariff/desktop.h"
+#include "tariff/records.h"
+
+namespace zq {
+
+/// Creates a tariff with its baseline filing and that filing's attachment slots. Gives nothing, and says why,
+/// when the title is taken or the database is busy.
+[[nodiscard]] std::optional<TariffKey> CreateNewTariff(Desktop& desktop, int company, const QString& title,
+                                                       const QString& program, bool filedBefore);
+
+/// The same as one silent step of a larger transaction.
+[[nodiscard]] std::optional<TariffKey> InsertTariff(Container& database, int company, const QString& title,
+                                                    const QString& program, bool filedBefore);
+
+/// Whether a tariff of the company, other than `except`, has the title; case and outer blanks do not count.
+[[nodiscard]] bool TariffTitleTaken(Container& database, int company, const QString& title, int except = -1);
+/// What the user is told then.
+[[nodiscard]] Message TariffTitleTakenMessage();
+
+/// Only a tariff whose baseline was never filed can go.
+[[nodiscard]] bool CanDeleteTariff(Container& database, TariffKey tariff);
+/// Deletes everything that belongs to such a tariff, or nothing.
+[[nodiscard]] bool DeleteTariff(Container& database, TariffKey tariff);
+
+/// The decoded status; Invalid for a missing tariff and for a status that was tampered with.
+[[nodiscard]] StatusCode GetTariffStatus(Container& database, TariffKey tariff);
+/// The same, but warns the user of tampering.
+[[nodiscard]] StatusCode TariffGetStatus(Desktop& desktop, TariffKey tariff);
+
+/// The title, or "<Tariff Not Found>".
+[[nodiscard]] QString GetTariffTitle(Container& database, TariffKey tariff);
+
+}  // namespace zq
