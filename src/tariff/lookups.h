@@ -1,0 +1,29 @@
+#pragma once
+
+#include <set>
+
+#include "platform/tables/container.h"
+#include "tariff/records.h"
+
+// Small questions to the database that many windows share. A missing row is never a fault.
+
+namespace zq {
+
+/// The company's name, or "<Company not Found>".
+[[nodiscard]] QString GetCompName(Container& database, int company);
+/// The code of the company's tariff program; empty when there is no such company.
+[[nodiscard]] QString GetProgramType(Container& database, int company);
+
+/// A filing as it is stored now.
+[[nodiscard]] std::optional<FilingRow> FindFiling(Container& database, FilingKey filing);
+/// The filing that was sent first, which is the baseline filing; 0 when none was ever sent.
+[[nodiscard]] int RevisionGetInitialRevID(Container& database, TariffKey tariff);
+/// The ids of the filings that hold a section of exactly this number; those of all filings for an empty one.
+[[nodiscard]] std::set<int> RevContainSect(Container& database, TariffKey tariff, const QString& number);
+
+/// The access level that an attachment definition forces; empty when the user may choose.
+[[nodiscard]] QString AttachGetForcedAccess(Container& database, int definition);
+/// The description of an attachment definition; empty when there is none.
+[[nodiscard]] QString AttachGetDesc(Container& database, int definition);
+
+}  // namespace zq
