@@ -1,0 +1,162 @@
+#include "platform/transfer/channel.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+namespace zq {
+namespace {
+
+constexpr int kPollMilliseconds = 30;
+
+size_t Store(char* bytes, size_t, size_t count, void* file) {
+    return static_cast<QIODevice*>(file)->write(bytes, qint64(count)) == qint64(count) ? count : 0;
+}
+
+size_t Discard(char*, size_t, size_t count, void*) {
+    return count;
+}
+
+size_t Load(char* bytes, size_t, size_t room, void* file) {
+    const qint64 count = static_cast<QIODevice*>(file)->read(bytes, qint64(room));
+    return count < 0 ? CURL_READFUNC_ABORT : size_t(count);
+}
+
+TransferFault FileFault(CURLcode code, const QFileDevice& file) {
+    return {code, QString("%1: %2").arg(file.fileName(), file.errorString())};
+}
+
+}  // namespace
+
+Channel::Channel(Watchdog watchdog, Clock& clock, TransferEvents events)
+    : watchdog(watchdog), clock(clock), events(std::move(events)) {}
+
+void Channel::Address(const QString& host, const QString& url) {
+    curl_easy_reset(easy.get());
+    hasHost = !host.isEmpty();
+    Set(CURLOPT_URL, url);
+    Set(CURLOPT_PROXY, QString());
+    Set(CURLOPT_NOPROXY, QString());
+    Set(CURLOPT_NOSIGNAL, 1);
+    curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, reason.data());
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, Discard);
+}
+
+void Channel::Set(CURLoption option, const QString& text) {
+    curl_easy_setopt(easy.get(), option, text.toUtf8().constData());
+}
+
+void Channel::SetHeader(const QByteArray& line) {
+    headers.reset(curl_slist_append(nullptr, line.constData()));
+    curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());
+}
+
+void Channel::TraceDialogue() {
+    if (events.trace) {
+        curl_easy_setopt(easy.get(), CURLOPT_DEBUGFUNCTION, OnTrace);
+        curl_easy_setopt(easy.get(), CURLOPT_DEBUGDATA, this);
+        Set(CURLOPT_VERBOSE, 1);
+    }
+}
+
+int Channel::OnTrace(CURL*, curl_infotype kind, char* text, size_t size, void* channel) {
+    const auto& trace = static_cast<Channel*>(channel)->events.trace;
+    const auto line = [&] { return QString::fromUtf8(text, qsizetype(size)).trimmed(); };
+    if (kind == CURLINFO_HEADER_OUT) {
+        trace(TraceSource::Client, line().startsWith("PASS") ? "PASS" : line());
+    } else if (kind == CURLINFO_HEADER_IN) {
+        trace(TraceSource::Server, line());
+    } else if (kind == CURLINFO_TEXT) {
+        trace(TraceSource::Information, line());
+    }
+    return 0;
+}
+
+TransferOutcome Channel::Download(const QString& localFile) {
+    QSaveFile file(localFile);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return FileFault(CURLE_WRITE_ERROR, file);
+    }
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, Store);
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, static_cast<QIODevice*>(&file));
+    if (TransferOutcome fault = Run()) {
+        return fault;
+    }
+    return file.commit() ? TransferOutcome() : FileFault(CURLE_WRITE_ERROR, file);
+}
+
+TransferOutcome Channel::Upload(const QString& localFile) {
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return FileFault(CURLE_READ_ERROR, file);
+    }
+    Set(CURLOPT_UPLOAD, 1);
+    curl_easy_setopt(easy.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t{file.size()});
+    curl_easy_setopt(easy.get(), CURLOPT_READFUNCTION, Load);
+    curl_easy_setopt(easy.get(), CURLOPT_READDATA, static_cast<QIODevice*>(&file));
+    return Run();
+}
+
+TransferOutcome Channel::Run() {
+    // Given no host, libcurl would take the first word of the path for one.
+    if (!hasHost) {
+        return TransferFault{CURLE_COULDNT_RESOLVE_HOST, "No server address is set"};
+    }
+    reason.front() = '\0';
+    curl_multi_add_handle(multi.get(), easy.get());
+    const auto detach = qScopeGuard([&] { curl_multi_remove_handle(multi.get(), easy.get()); });
+    return Await();
+}
+
+TransferOutcome Channel::Await() {
+    QDateTime watchedSince = clock.Now();
+    qint64 moved = 0;
+    for (int running = 0;; curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr)) {
+        if (const CURLMcode code = curl_multi_perform(multi.get(), &running); code != CURLM_OK) {
+            return TransferFault{CURLE_FAILED_INIT, curl_multi_strerror(code)};
+        }
+        const qint64 bytes = Counter(CURLINFO_SIZE_DOWNLOAD_T) + Counter(CURLINFO_SIZE_UPLOAD_T);
+        if (std::exchange(moved, bytes) < bytes) {
+            if (watchdog.restartsWithEachByte) {
+                watchedSince = clock.Now();
+            }
+            if (events.progress) {
+                events.progress(bytes);
+            }
+        }
+        if (running == 0) {
+            return Result();
+        }
+        if (watchedSince.secsTo(clock.Now()) >= watchdog.limit.count()) {
+            return TransferFault{CURLE_OPERATION_TIMEDOUT,
+                                 QString("Cancelled after waiting %1 seconds").arg(watchdog.limit.count())};
+        }
+        if (events.waiting) {
+            events.waiting();
+        }
+    }
+}
+
+TransferOutcome Channel::Result() {
+    int unread = 0;
+    const CURLcode code = curl_multi_info_read(multi.get(), &unread)->data.result;
+    if (code != CURLE_OK) {
+        return TransferFault{code, reason.front() != '\0' ? reason.data() : curl_easy_strerror(code)};
+    }
+    long version = 0;
+    long status = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_HTTP_VERSION, &version);
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (version != 0 && status / 100 != 2) {
+        return TransferFault{int(status), QString("The server answered with status %1").arg(status)};
+    }
+    return {};
+}
+
+qint64 Channel::Counter(CURLINFO counter) const {
+    curl_off_t bytes = 0;
+    curl_easy_getinfo(easy.get(), counter, &bytes);
+    return bytes;
+}
+
+}  // namespace zq

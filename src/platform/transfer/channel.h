@@ -1,0 +1,50 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <array>
+
+#include "platform/transfer/transfer.h"
+
+namespace zq {
+
+/// What HTTP and FTP have in common: a libcurl handle that keeps its connection from one transfer to the
+/// next, its local file, and the loop that waits for it.
+class Channel {
+public:
+    struct Watchdog {
+        std::chrono::seconds limit;
+        bool restartsWithEachByte = false;
+    };
+
+    Channel(Watchdog watchdog, Clock& clock, TransferEvents events);
+
+    /// Starts the description of a transfer, which goes direct whatever the environment says.
+    void Address(const QString& host, const QString& url);
+
+    void Set(CURLoption option, long value) { curl_easy_setopt(easy.get(), option, value); }
+    void Set(CURLoption option, const QString& text);
+    void SetHeader(const QByteArray& line);
+    void TraceDialogue();
+
+    [[nodiscard]] TransferOutcome Run();
+    [[nodiscard]] TransferOutcome Download(const QString& localFile);
+    [[nodiscard]] TransferOutcome Upload(const QString& localFile);
+
+private:
+    static int OnTrace(CURL*, curl_infotype kind, char* text, size_t size, void* channel);
+    [[nodiscard]] TransferOutcome Await();
+    [[nodiscard]] TransferOutcome Result();
+    [[nodiscard]] qint64 Counter(CURLINFO counter) const;
+
+    Watchdog watchdog;
+    Clock& clock;
+    TransferEvents events;
+    bool hasHost = false;
+    std::array<char, CURL_ERROR_SIZE> reason{};
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr, curl_slist_free_all};
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi{curl_multi_init(), curl_multi_cleanup};
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy{curl_easy_init(), curl_easy_cleanup};
+};
+
+}  // namespace zq

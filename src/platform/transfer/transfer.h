@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/os/clock.h"
+
+// Plain HTTP and FTP. Each call blocks until it is done. A file that is fetched appears under its name only
+// when it is whole; until then, and after a failure, an earlier file of that name stays as it was.
+
+namespace zq {
+
+class Channel;
+
+/// Why a transfer failed.
+struct TransferFault {
+    int code = 0;
+    QString text;
+};
+
+/// Nothing when the transfer succeeded.
+using TransferOutcome = std::optional<TransferFault>;
+
+enum class TraceSource { Client, Server, Information };
+
+/// What a caller hears of a running transfer. Any of these may be left out.
+struct TransferEvents {
+    /// Comes many times a second, whether or not anything moves.
+    std::function<void()> waiting;
+    /// The bytes so far, each time they have grown.
+    std::function<void(qint64)> progress;
+    /// One line of an FTP dialogue. It never holds the password.
+    std::function<void(TraceSource, const QString&)> trace;
+};
+
+/// A host, and who we are there. Port 0 is the protocol's own.
+struct Account {
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+};
+
+struct HttpRequest {
+    QString host;    ///< With ":" and a port where needed.
+    QString target;  ///< The path and the query, ready to be sent.
+    Account proxy;   ///< Without a host the request goes direct; without a user it is not authorised.
+    std::chrono::seconds timeLimit;
+};
+
+/// Fetches the body of a reply. Any status but success is a failure.
+[[nodiscard]] TransferOutcome HttpGet(const HttpRequest& request, const QString& replyFile, Clock& clock,
+                                      const TransferEvents& events = {});
+
+enum class FtpMode { Passive, Active };
+
+/// A connection to an FTP server, which logs on when first used and logs off when it goes.
+/// Transfers are binary, and server paths are sent exactly as given.
+class FtpSession {
+public:
+    /// A transfer fails once no byte has moved for `patience`.
+    FtpSession(Account account, std::chrono::seconds patience, Clock& clock, TransferEvents events = {});
+    ~FtpSession();
+
+    [[nodiscard]] TransferOutcome LogOn();
+    [[nodiscard]] TransferOutcome Get(const QString& serverPath, const QString& localFile, FtpMode mode);
+    [[nodiscard]] TransferOutcome Put(const QString& localFile, const QString& serverPath, FtpMode mode);
+
+private:
+    void Prepare(const QString& serverPath, FtpMode mode);
+
+    Account account;
+    std::unique_ptr<Channel> channel;
+};
+
+}  // namespace zq
