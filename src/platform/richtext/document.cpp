@@ -25,6 +25,8 @@ QFont DefaultFont() {
     QFont font("Arial", 10);
     // Hinted glyphs have other widths on the screen than on paper.
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Like word processors, no ligatures: they would keep "filing" from being found in a PDF.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
