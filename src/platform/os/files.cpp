@@ -8,15 +8,12 @@
 #include "platform/os/error.h"
 
 namespace zq {
-namespace {
 
-[[noreturn]] void FailToWrite(const QFileDevice& file) {
+void FailToWrite(const QFileDevice& file) {
     const bool full = file.error() == QFileDevice::ResourceError;
     throw Error(full ? ErrorNumber::DiskFull : ErrorNumber::CannotWrite,
                 QString("Could not write %1: %2").arg(file.fileName(), file.errorString()), file.fileName());
 }
-
-}  // namespace
 
 QString PathIn(const QString& folder, const QString& name) {
     const QDir dir(folder);

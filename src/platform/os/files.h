@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFileDevice;
+
 namespace zq {
 
 /// The path of `name` in `folder`: that of an existing entry whatever its case, else as `name` spells it.
@@ -19,5 +21,8 @@ void WriteFile(const QString& path, const QByteArray& content);
 
 /// Adds to the end of a file, creating it when missing. Throws when that fails.
 void AppendToFile(const QString& path, const QByteArray& content);
+
+/// Throws the reason why a file could not be written.
+[[noreturn]] void FailToWrite(const QFileDevice& file);
 
 }  // namespace zq

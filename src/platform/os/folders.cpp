@@ -1,0 +1,73 @@
+#include "platform/os/folders.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <filesystem>
+
+#include "platform/os/error.h"
+
+namespace zq {
+
+bool MatchesPattern(const QString& name, const QString& pattern) {
+    if (pattern == "*" || pattern == "*.*") {
+        return true;
+    }
+    // Qt's own wildcards would take brackets in a name for a set of characters.
+    const QString expression = QRegularExpression::escape(pattern).replace("\\*", ".*").replace("\\?", ".");
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::CaseInsensitiveOption)
+        .match(name)
+        .hasMatch();
+}
+
+QStringList FilesIn(const QString& folder, const QString& pattern) {
+    if (folder.isEmpty()) {
+        return {};  // to Qt, that would be the current folder
+    }
+    const QDir dir(folder);
+    QStringList paths;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
+        if (MatchesPattern(name, pattern)) {
+            paths << dir.filePath(name);
+        }
+    }
+    return paths;
+}
+
+bool EraseFiles(const QString& folder, const QString& pattern) {
+    bool allGone = true;
+    for (const QString& path : FilesIn(folder, pattern)) {
+        allGone = QFile::remove(path) && allGone;
+    }
+    return allGone;
+}
+
+void MoveOver(const QString& source, const QString& target) {
+    std::error_code failure;
+    std::filesystem::rename(QFileInfo(source).filesystemFilePath(), QFileInfo(target).filesystemFilePath(),
+                            failure);
+    if (failure) {
+        throw Error(ErrorNumber::CannotWrite,
+                    QString("Could not write %1: %2").arg(target, QString::fromStdString(failure.message())),
+                    target);
+    }
+}
+
+bool CheckFullRights(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) {
+        return false;
+    }
+    const QByteArray sample = "Junk";
+    const QString probe = QDir(folder).absoluteFilePath("rights-XXXXXX");
+    QTemporaryFile file(probe);
+    QTemporaryDir subfolder(probe);
+    // Asking for the name makes the file a real entry of the folder; until then it is anonymous.
+    return file.open() && !file.fileName().isEmpty() && file.write(sample) == sample.size() && file.flush() &&
+           file.seek(0) && file.readAll() == sample && file.remove() && subfolder.isValid() &&
+           subfolder.remove();
+}
+
+}  // namespace zq

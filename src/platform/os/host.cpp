@@ -1,0 +1,72 @@
+#include "platform/os/host.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+namespace zq {
+namespace {
+
+struct FileSystemKind {
+    QByteArrayList names;
+    DriveType type;
+};
+
+const FileSystemKind kFileSystems[] = {
+    {{"nfs", "nfs4", "cifs", "smb3", "smbfs", "afs", "ceph", "9p", "lustre", "fuse.sshfs", "fuse.glusterfs",
+      "fuse.gvfsd-fuse"},
+     DriveType::Remote},
+    {{"iso9660", "udf"}, DriveType::CdRom},
+    {{"tmpfs", "ramfs"}, DriveType::RamDisk},
+    {{"vfat", "exfat"}, DriveType::Removable},
+};
+
+}  // namespace
+
+QString GetUserID() {
+    const passwd* user = getpwuid(geteuid());
+    const QString name = user != nullptr ? QString::fromLocal8Bit(user->pw_name).trimmed() : QString();
+    return name.isEmpty() ? "NoNetwork" : name;
+}
+
+DriveType GetDriveType(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        return DriveType::NoRoot;
+    }
+    const QStorageInfo storage(path);
+    if (!storage.isValid()) {
+        return DriveType::Unknown;
+    }
+    for (const auto& [names, type] : kFileSystems) {
+        if (names.contains(storage.fileSystemType())) {
+            return type;
+        }
+    }
+    const QString mount = storage.rootPath();
+    return mount.startsWith("/media/") || mount.startsWith("/run/media/") ? DriveType::Removable
+                                                                          : DriveType::Local;
+}
+
+bool MoveToRecycleBin(const QString& path) {
+    // Qt makes the bin itself, but not the folder that holds it, which a new account lacks.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return QFile::moveToTrash(path);
+}
+
+bool OpenWithItsProgram(const QString& path) {
+    // An absolute path cannot be mistaken for an option or a web address.
+    return QProcess::startDetached("xdg-open", {QFileInfo(path).absoluteFilePath()});
+}
+
+bool StartProgram(const QString& path) {
+    const QFileInfo program(path);
+    return QProcess::startDetached(program.absoluteFilePath(), {}, program.absolutePath());
+}
+
+}  // namespace zq
