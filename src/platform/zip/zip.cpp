@@ -1,0 +1,252 @@
+#include "platform/zip/zip.h"
+
+#include <zip.h>
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <memory>
+
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+
+namespace zq {
+namespace {
+
+constexpr zip_uint32_t kCompressionLevel = 5;
+constexpr qsizetype kChunkSize = 256 * 1024;
+constexpr double kProgressStep = 0.01;
+
+struct Member {
+    zip_uint64_t index = 0;
+    QString name;  ///< Without its folders.
+    bool inFolder = false;
+    quint64 size = 0;
+    QDateTime modified;
+};
+
+ErrorNumber NumberOf(const zip_error_t& error) {
+    switch (zip_error_code_zip(&error)) {
+        case ZIP_ER_NOENT:
+            return ErrorNumber::FileMissing;
+        case ZIP_ER_OPEN:
+        case ZIP_ER_READ:
+            return ErrorNumber::CannotRead;
+        case ZIP_ER_WRITE:
+        case ZIP_ER_CLOSE:
+        case ZIP_ER_RENAME:
+        case ZIP_ER_TMPOPEN:
+            return zip_error_code_system(&error) == ENOSPC ? ErrorNumber::DiskFull : ErrorNumber::CannotWrite;
+        default:
+            return ErrorNumber::BadFormat;
+    }
+}
+
+/// An open archive. What is added to it is dropped unless it is committed.
+class Archive {
+public:
+    using Sink = std::function<void(QByteArrayView)>;
+
+    Archive(const QString& path, int flags, const ZipOptions& options)
+        : path(path), password(options.password.toUtf8()), progress(options.progress) {
+        int code = 0;
+        handle.reset(zip_open(QFile::encodeName(path).constData(), flags, &code));
+        if (!handle) {
+            zip_error_t error;
+            zip_error_init_with_code(&error, code);
+            const auto forget = qScopeGuard([&] { zip_error_fini(&error); });
+            Fail(&error);
+        }
+    }
+
+    void Add(const QString& file) {
+        if (!QFileInfo(file).isFile()) {
+            throw Error(ErrorNumber::FileMissing, QString("%1 does not exist.").arg(file), file);
+        }
+        zip_source_t* source = zip_source_file(handle.get(), QFile::encodeName(file).constData(), 0, 0);
+        Check(source != nullptr);
+        const zip_int64_t index = zip_file_add(handle.get(), qUtf8Printable(QFileInfo(file).fileName()),
+                                               source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+        }
+        Check(index >= 0);
+        Check(zip_set_file_compression(handle.get(), index, ZIP_CM_DEFLATE, kCompressionLevel) == 0);
+        Check(password.isEmpty() ||
+              zip_file_set_encryption(handle.get(), index, ZIP_EM_AES_256, password.constData()) == 0);
+    }
+
+    void Commit() {
+        zip_register_progress_callback_with_state(
+            handle.get(), kProgressStep,
+            [](zip_t*, double done, void* self) { static_cast<Archive*>(self)->Report({}, done); }, nullptr,
+            this);
+        Check(zip_close(handle.get()) == 0);
+        std::ignore = handle.release();
+    }
+
+    /// The plain files among the members.
+    [[nodiscard]] std::vector<Member> Members() {
+        std::vector<Member> members;
+        for (zip_int64_t index = 0; index < zip_get_num_entries(handle.get(), 0); ++index) {
+            zip_stat_t stat;
+            Check(zip_stat_index(handle.get(), index, 0, &stat) == 0);
+            const QString stored = QString::fromUtf8(stat.name);
+            if (const QString name = PlainFileName(stored); !name.isEmpty() && !IsLink(index)) {
+                members.push_back(
+                    {stat.index, name, name != stored, stat.size, QDateTime::fromSecsSinceEpoch(stat.mtime)});
+            }
+        }
+        return members;
+    }
+
+    /// Announces what will be read, which is what progress is measured against. Returns its size.
+    double Expect(const std::vector<Member>& members) {
+        for (const Member& member : members) {
+            bytesExpected += static_cast<double>(member.size);
+        }
+        return bytesExpected;
+    }
+
+    void Read(const Member& member, const Sink& sink) {
+        const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
+            zip_fopen_index_encrypted(handle.get(), member.index, 0,
+                                      password.isEmpty() ? nullptr : password.constData()),
+            zip_fclose);
+        Check(file != nullptr);
+        quint64 length = 0;
+        zip_int64_t got = 0;
+        do {
+            got = zip_fread(file.get(), chunk.data(), chunk.size());
+            if (got < 0) {
+                Fail(zip_file_get_error(file.get()));
+            }
+            length += got;
+            if (length > member.size || (got == 0 && length < member.size)) {
+                throw Error(ErrorNumber::BadFormat,
+                            QString("%1: %2 does not have the size it claims.").arg(path, member.name), path);
+            }
+            sink(QByteArrayView(chunk).first(got));
+            bytesRead += static_cast<double>(got);
+            Report(member.name, bytesExpected > 0 ? bytesRead / bytesExpected : 1);
+        } while (got > 0);
+    }
+
+private:
+    bool IsLink(zip_uint64_t index) {
+        constexpr zip_uint32_t kKindBits = 0170000;
+        constexpr zip_uint32_t kLinkKind = 0120000;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        Check(zip_file_get_external_attributes(handle.get(), index, 0, &system, &attributes) == 0);
+        return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & kKindBits) == kLinkKind;
+    }
+
+    void Report(const QString& member, double done) {
+        const std::pair state(member, static_cast<int>(done * 100));
+        if (progress && std::exchange(reported, state) != state) {
+            progress(state.first, state.second);
+        }
+    }
+
+    void Check(bool succeeded) const {
+        if (!succeeded) {
+            Fail(zip_get_error(handle.get()));
+        }
+    }
+
+    [[noreturn]] void Fail(zip_error_t* error) const {
+        throw Error(NumberOf(*error), QString("%1: %2").arg(path, zip_error_strerror(error)), path);
+    }
+
+    QString path;
+    QByteArray password;
+    decltype(ZipOptions::progress) progress;
+    std::unique_ptr<zip_t, decltype(&zip_discard)> handle{nullptr, zip_discard};
+    QByteArray chunk{kChunkSize, '\0'};
+    double bytesExpected = 0;
+    double bytesRead = 0;
+    std::pair<QString, int> reported{{}, -1};
+};
+
+// Without their folders, several members may have one name; the one that had no folder keeps it.
+std::vector<Member> Matching(std::vector<Member> members, const QString& pattern) {
+    std::ranges::stable_sort(members, {}, &Member::inFolder);
+    std::vector<Member> matching;
+    QSet<QString> names;
+    for (const Member& member : members) {
+        if (MatchesPattern(member.name, pattern) && !names.contains(member.name.toLower())) {
+            names << member.name.toLower();
+            matching.push_back(member);
+        }
+    }
+    return matching;
+}
+
+void Extract(Archive& archive, const Member& member, const QString& path) {
+    QFile file(path);
+    const auto check = [&](bool succeeded) {
+        if (!succeeded) {
+            FailToWrite(file);
+        }
+    };
+    check(file.open(QIODevice::WriteOnly));
+    archive.Read(member, [&](QByteArrayView bytes) {
+        check(file.write(bytes.data(), bytes.size()) == bytes.size());
+    });
+    check(file.flush());
+    file.setFileTime(member.modified, QFileDevice::FileModificationTime);
+}
+
+}  // namespace
+
+void AddToZip(const QString& archive, const QStringList& files, const ZipOptions& options) {
+    if (files.isEmpty()) {
+        throw Error(ErrorNumber::FileMissing, QString("There is nothing to put into %1.").arg(archive), archive);
+    }
+    Archive zip(archive, ZIP_CREATE, options);
+    for (const QString& file : files) {
+        zip.Add(file);
+    }
+    zip.Commit();
+}
+
+void TestZip(const QString& archive, const ZipOptions& options) {
+    Archive zip(archive, ZIP_RDONLY, options);
+    const std::vector<Member> members = zip.Members();
+    zip.Expect(members);
+    for (const Member& member : members) {
+        zip.Read(member, [](QByteArrayView) {});
+    }
+}
+
+QStringList Unzip(const QString& archive, const QString& folder, const QString& pattern,
+                  const ZipOptions& options) {
+    Archive zip(archive, ZIP_RDONLY, options);
+    const std::vector<Member> members = Matching(zip.Members(), pattern);
+    // A member proves sound only at its last byte, so none takes its place before all have been read.
+    const QTemporaryDir staging(QDir(folder).absoluteFilePath("unzip-XXXXXX"));
+    if (!staging.isValid()) {
+        throw Error(ErrorNumber::CannotWrite,
+                    QString("Could not write into %1: %2").arg(folder, staging.errorString()), folder);
+    }
+    if (const qint64 room = QStorageInfo(folder).bytesAvailable();
+        zip.Expect(members) > static_cast<double>(room) && room >= 0) {
+        throw Error(ErrorNumber::DiskFull, QString("There is no room in %1 for %2.").arg(folder, archive), folder);
+    }
+    for (const Member& member : members) {
+        Extract(zip, member, staging.path() + '/' + member.name);
+    }
+    QStringList paths;
+    for (const Member& member : members) {
+        paths << PathIn(folder, member.name);
+        MoveOver(staging.path() + '/' + member.name, paths.last());
+    }
+    return paths;
+}
+
+}  // namespace zq

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+// Zip archives without folders. Members are streamed, never held in memory. Every failure throws Error and
+// leaves the archive, or the target folder, as it was.
+
+namespace zq {
+
+struct ZipOptions {
+    /// Written with AES-256; the traditional scheme is read too. Empty for none.
+    QString password;
+    /// Told how far the whole job is, and which member is in hand (none while packing).
+    std::function<void(const QString& member, int percent)> progress;
+};
+
+/// Adds files under their bare names, replacing members of those names. Creates the archive when missing.
+void AddToZip(const QString& archive, const QStringList& files, const ZipOptions& options = {});
+
+/// Reads every member and compares it with its checksum. Writes nothing.
+void TestZip(const QString& archive, const ZipOptions& options = {});
+
+/// Unpacks the members that match a pattern directly into a folder, whatever folders their names hold, and
+/// returns their paths. Files of the same names are replaced. Links are left out.
+QStringList Unzip(const QString& archive, const QString& folder, const QString& pattern = "*",
+                  const ZipOptions& options = {});
+
+}  // namespace zq
