@@ -1,0 +1,120 @@
+#include "platform/tables/dbase/memo_file.h"
+
+#include <QFileInfo>
+
+#include "platform/os/files.h"
+
+namespace zq::dbase {
+namespace {
+
+constexpr qint64 kHeaderSize = 512;
+constexpr qint64 kMemoHeaderSize = 8;
+constexpr quint16 kOurBlockSize = 64;
+constexpr qint64 kDbaseBlockSize = 512;
+constexpr qint64 kFptFmtBlockSizeAt = 6;
+constexpr qint64 kDbaseBlockSizeAt = 20;
+constexpr quint32 kTextMemo = 1;
+constexpr QByteArrayView kCountedMemo("\xFF\xFF\x08\x00", 4);
+constexpr char kEndOfMemo = 0x1A;
+
+QString Beside(const QString& tablePath, const QString& suffix) {
+    const QFileInfo table(tablePath);
+    return PathIn(table.path(), table.completeBaseName() + (table.suffix().isUpper() ? suffix.toUpper() : suffix));
+}
+
+QString Find(const QString& tablePath) {
+    const QString fptFmt = Beside(tablePath, ".fpt");
+    const QString dbase = Beside(tablePath, ".dbt");
+    return !QFile::exists(fptFmt) && QFile::exists(dbase) ? dbase : fptFmt;
+}
+
+}  // namespace
+
+void MemoFile::Create(const QString& tablePath) {
+    const QByteArray header = BigEndian<quint32>(kHeaderSize / kOurBlockSize) + BigEndian<quint32>(kOurBlockSize);
+    WriteFile(Beside(tablePath, ".fpt"), header.leftJustified(kHeaderSize, '\0'));
+}
+
+MemoFile::MemoFile(const QString& tablePath, QIODevice::OpenMode mode)
+    : path(Find(tablePath)),
+      isFptFmt(path.endsWith(".fpt", Qt::CaseInsensitive)),
+      file(path, mode),
+      committedSize(file.Size()),
+      unread(file.Size()),
+      blockSize(isFptFmt ? qFromBigEndian<quint16>(file.Read(kFptFmtBlockSizeAt, 2).constData())
+                         : kDbaseBlockSize) {
+    if (blockSize == 0) {
+        file.Reject("its blocks have no size");
+    }
+    // Only dBASE IV states its block size; dBASE III leaves anything in that place.
+    if (!isFptFmt && file.Size() > kHeaderSize) {
+        const qint64 stated = qFromLittleEndian<quint16>(file.Read(kDbaseBlockSizeAt, 2).constData());
+        if (stated > kHeaderSize && stated + kMemoHeaderSize <= file.Size() &&
+            file.Read(stated, kCountedMemo.size()) == kCountedMemo) {
+            blockSize = stated;
+        }
+    }
+}
+
+QByteArray MemoFile::Read(quint32 block) {
+    if (block == 0) {
+        return {};
+    }
+    QByteArray content = isFptFmt ? ReadFptFmt(block * blockSize) : ReadDbase(block * blockSize);
+    unread -= content.size();
+    if (unread < 0) {
+        file.Reject("its memos overlap");
+    }
+    return content;
+}
+
+QByteArray MemoFile::ReadFptFmt(qint64 start) {
+    const QByteArray header = file.Read(start, kMemoHeaderSize);
+    return file.Read(start + kMemoHeaderSize, qFromBigEndian<quint32>(header.constData() + 4));
+}
+
+QByteArray MemoFile::ReadDbase(qint64 start) {
+    QByteArray content = file.Read(start, std::clamp<qint64>(file.Size() - start, 1, blockSize));
+    if (content.startsWith(kCountedMemo) && content.size() >= kMemoHeaderSize) {
+        const qint64 length = qFromLittleEndian<quint32>(content.constData() + 4);
+        return file.Read(start + kMemoHeaderSize, length - kMemoHeaderSize);
+    }
+    qsizetype end = content.indexOf(kEndOfMemo);
+    while (end < 0) {
+        const qint64 done = content.size();
+        content += file.Read(start + done, std::clamp<qint64>(file.Size() - start - done, 1, blockSize));
+        end = content.indexOf(kEndOfMemo, done);
+    }
+    return content.left(end);
+}
+
+quint32 MemoFile::Append(const QByteArray& content) {
+    if (content.isEmpty()) {
+        return 0;
+    }
+    if (!isFptFmt) {
+        file.Reject("memos of this kind can only be read");
+    }
+    const qint64 block = EndBlock();
+    const QByteArray memo = BigEndian(kTextMemo) + BigEndian<quint32>(content.size()) + content;
+    file.Write(block * blockSize, memo + QByteArray((blockSize - memo.size() % blockSize) % blockSize, '\0'));
+    return block;
+}
+
+void MemoFile::Commit() {
+    if (file.Size() != committedSize) {
+        file.Write(0, BigEndian<quint32>(EndBlock()));
+        committedSize = file.Size();
+    }
+}
+
+void MemoFile::Abandon() noexcept {
+    file.Shorten(committedSize);
+}
+
+// Taken from the size rather than the header, which could send new memos over old ones.
+qint64 MemoFile::EndBlock() const {
+    return (std::max(file.Size(), kHeaderSize) + blockSize - 1) / blockSize;
+}
+
+}  // namespace zq::dbase

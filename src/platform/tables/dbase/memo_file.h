@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/tables/dbase/binary_file.h"
+
+namespace zq::dbase {
+
+/// The memos of a table, addressed by the number of their first block; 0 is the empty memo.
+class MemoFile {
+public:
+    /// Makes the empty memo file of a table.
+    static void Create(const QString& tablePath);
+
+    MemoFile(const QString& tablePath, QIODevice::OpenMode mode);
+
+    /// Each memo may be read once: rows that share one could multiply a small file into any amount of memory.
+    [[nodiscard]] QByteArray Read(quint32 block);
+
+    /// Writes a memo behind the others. Its blocks count as used from Commit on.
+    [[nodiscard]] quint32 Append(const QByteArray& content);
+    void Commit();
+    /// Takes back what was appended.
+    void Abandon() noexcept;
+
+private:
+    [[nodiscard]] QByteArray ReadFptFmt(qint64 start);
+    [[nodiscard]] QByteArray ReadDbase(qint64 start);
+    [[nodiscard]] qint64 EndBlock() const;
+
+    QString path;
+    bool isFptFmt;
+    BinaryFile file;
+    qint64 committedSize;
+    qint64 unread;
+    qint64 blockSize;
+};
+
+}  // namespace zq::dbase
