@@ -6,8 +6,17 @@
 #include "framework/tags.h"
 #include "platform/os/error.h"
 #include "platform/os/files.h"
+#include "platform/os/secrets.h"
 
 namespace zq {
+namespace {
+
+bool IsPasswordTag(const QString& tag) {
+    return QStringList{"FTP PSWD", "AUTH PSWD", "PROXY LOGON PSWD"}.contains(tag.trimmed(),
+                                                                             Qt::CaseInsensitive);
+}
+
+}  // namespace
 
 AppMisc::AppMisc(QString programFolder, QString userId, Clock& clock, Prompter& prompter)
     : clock(clock), prompter(prompter), cStartDir(std::move(programFolder)), cUserID(std::move(userId)) {}
@@ -37,11 +46,12 @@ void AppMisc::AppendToLog(const QString& text) const {
 }
 
 QString AppMisc::Info(const QString& tag) const {
-    return GetFileTagVal(tag, Path(kInfoFile));
+    const QString stored = GetFileTagVal(tag, Path(kInfoFile));
+    return IsPasswordTag(tag) ? Unprotect(stored).value_or(QString()) : stored;
 }
 
 void AppMisc::SetInfo(const QString& tag, const QString& value) const {
-    PutFileTagVal(tag, value, Path(kInfoFile));
+    PutFileTagVal(tag, IsPasswordTag(tag) ? Protect(value) : value, Path(kInfoFile));
 }
 
 }  // namespace zq

@@ -26,7 +26,8 @@ public:
     /// Appends to the log as it stands. A log that cannot be written never stops the work it describes.
     void AppendToLog(const QString& text) const;
 
-    /// A tag of the info file, read afresh each time.
+    /// A tag of the info file, read afresh each time. Passwords are stored protected; one that another user
+    /// stored reads as empty.
     [[nodiscard]] QString Info(const QString& tag) const;
     void SetInfo(const QString& tag, const QString& value) const;
 

@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include "framework/installation.h"
 #include "platform/os/files.h"
+#include "support/project_paths.h"
 #include "tariff/schema.h"
 
 namespace zq {
@@ -10,6 +12,7 @@ namespace zq {
 Workstation::Workstation(const QString& programFolder, const QString& user, const QString& container,
                          Clock& clock)
     : app(programFolder, user, clock, prompter) {
+    WriteFile(app.Path(Installation::kFile), ReadFile(SourcePath("resources/ZQinstall.sys")));
     desktop.OpenDatabase(container);
     app.SetInfo("DB LOC", desktop.context.cDBDir);
 }

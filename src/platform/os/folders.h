@@ -8,7 +8,8 @@ namespace zq {
 
 [[nodiscard]] bool MatchesPattern(const QString& name, const QString& pattern);
 
-/// The paths of the matching files that lie directly in a folder, hidden ones too, in the order of their names.
+/// The paths of the matching files that lie directly in a folder, hidden ones too, in the order of their
+/// names.
 [[nodiscard]] QStringList FilesIn(const QString& folder, const QString& pattern = "*");
 
 /// Erases those files for good, and says whether all of them are gone.

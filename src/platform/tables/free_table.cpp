@@ -23,7 +23,8 @@ void Fill(TableFile& table, QByteArray& row, const Record& values) {
 }
 
 // New memos and rows go behind the old ones, and count only once the small last write points to them.
-void WriteSafely(TableFile& table, const std::function<void()>& prepare, const std::function<void()>& publish) {
+void WriteSafely(TableFile& table, const std::function<void()>& prepare,
+                 const std::function<void()>& publish) {
     auto takeBack = qScopeGuard([&table, size = table.file.Size()] {
         table.file.Shorten(size);
         if (table.memos) {
@@ -127,7 +128,8 @@ void FreeTable::Update(RecNo row, const Record& changes) {
     TableFile table(path, QIODevice::ReadWrite);
     QByteArray bytes = table.ReadRow(row);
     WriteSafely(
-        table, [&] { Fill(table, bytes, changes); }, [&] { table.file.Write(table.layout.RowStart(row), bytes); });
+        table, [&] { Fill(table, bytes, changes); },
+        [&] { table.file.Write(table.layout.RowStart(row), bytes); });
 }
 
 void FreeTable::Delete(std::span<const RecNo> rows) {

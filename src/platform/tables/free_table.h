@@ -7,7 +7,8 @@
 
 namespace zq {
 
-/// A table outside any container: a dBASE file, with its memos in a ".fpt" (or, for reading, ".dbt") beside it.
+/// A table outside any container: a dBASE file, with its memos in a ".fpt" (or, for reading, ".dbt") beside
+/// it.
 ///
 /// Rows marked deleted are never shown. Texts come without their padding, and are cut to their field's width
 /// when written. No file stays open between calls. A damaged file or a failed write throws Error, and a write
@@ -58,7 +59,8 @@ public:
 private:
     using Reader = std::function<void(RecNo, std::span<const Value>)>;
 
-    FreeTable(QString path, std::vector<FreeField> fields) : path(std::move(path)), fields(std::move(fields)) {}
+    FreeTable(QString path, std::vector<FreeField> fields)
+        : path(std::move(path)), fields(std::move(fields)) {}
 
     void Scan(const QStringList& names, const Reader& reader) const;
 

@@ -195,9 +195,8 @@ void Extract(Archive& archive, const Member& member, const QString& path) {
         }
     };
     check(file.open(QIODevice::WriteOnly));
-    archive.Read(member, [&](QByteArrayView bytes) {
-        check(file.write(bytes.data(), bytes.size()) == bytes.size());
-    });
+    archive.Read(
+        member, [&](QByteArrayView bytes) { check(file.write(bytes.data(), bytes.size()) == bytes.size()); });
     check(file.flush());
     file.setFileTime(member.modified, QFileDevice::FileModificationTime);
 }
@@ -206,7 +205,8 @@ void Extract(Archive& archive, const Member& member, const QString& path) {
 
 void AddToZip(const QString& archive, const QStringList& files, const ZipOptions& options) {
     if (files.isEmpty()) {
-        throw Error(ErrorNumber::FileMissing, QString("There is nothing to put into %1.").arg(archive), archive);
+        throw Error(ErrorNumber::FileMissing, QString("There is nothing to put into %1.").arg(archive),
+                    archive);
     }
     Archive zip(archive, ZIP_CREATE, options);
     for (const QString& file : files) {
@@ -236,7 +236,8 @@ QStringList Unzip(const QString& archive, const QString& folder, const QString& 
     }
     if (const qint64 room = QStorageInfo(folder).bytesAvailable();
         zip.Expect(members) > static_cast<double>(room) && room >= 0) {
-        throw Error(ErrorNumber::DiskFull, QString("There is no room in %1 for %2.").arg(folder, archive), folder);
+        throw Error(ErrorNumber::DiskFull, QString("There is no room in %1 for %2.").arg(folder, archive),
+                    folder);
     }
     for (const Member& member : members) {
         Extract(zip, member, staging.path() + '/' + member.name);

@@ -21,7 +21,8 @@ QByteArray BinaryFile::Read(qint64 position, qint64 length) {
     QByteArray bytes(length, Qt::Uninitialized);
     if (!file.seek(position) || file.read(bytes.data(), length) != length) {
         throw Error(ErrorNumber::CannotRead,
-                    QString("Could not read %1: %2").arg(file.fileName(), file.errorString()), file.fileName());
+                    QString("Could not read %1: %2").arg(file.fileName(), file.errorString()),
+                    file.fileName());
     }
     return bytes;
 }

@@ -55,7 +55,8 @@ int FixedWidth(char letter) {
 Slot ReadField(const QByteArray& bytes, bool extended) {
     const char flags = extended ? bytes[kFieldFlagsAt] : '\0';
     Slot field;
-    field.name = QString::fromLatin1(bytes.constData(), qstrnlen(bytes.constData(), kNameSize)).trimmed().toLower();
+    field.name =
+        QString::fromLatin1(bytes.constData(), qstrnlen(bytes.constData(), kNameSize)).trimmed().toLower();
     field.type = static_cast<FreeField::Type>(bytes[kNameSize]);
     field.width = static_cast<quint8>(bytes[kWidthAt]);
     field.decimals = static_cast<quint8>(bytes[kDecimalsAt]);
@@ -119,7 +120,8 @@ Layout Layout::Read(BinaryFile& file) {
                   .codePage = static_cast<quint8>(fixed[kCodePageAt])};
     const QByteArray header = file.Read(0, layout.headerSize);
     int offset = 1;  // behind the deletion mark
-    for (int at = kFixedSize; at + kFieldSize <= header.size() && header[at] != kEndOfFields; at += kFieldSize) {
+    for (int at = kFixedSize; at + kFieldSize <= header.size() && header[at] != kEndOfFields;
+         at += kFieldSize) {
         Slot& field = layout.fields.emplace_back(ReadField(header.mid(at, kFieldSize), extended));
         const int fixedWidth = FixedWidth(field.Letter());
         if (field.width == 0 || (fixedWidth != 0 && field.width != fixedWidth)) {
@@ -142,7 +144,8 @@ QByteArray Layout::EmptyTable(std::vector<FreeField> fields) {
     int rowSize = 1;
     for (FreeField& field : fields) {
         SettleWidth(field);
-        descriptions += Describe(field, rowSize, (field.nullable ? kNullable : 0) | (field.binary ? kBinary : 0));
+        descriptions +=
+            Describe(field, rowSize, (field.nullable ? kNullable : 0) | (field.binary ? kBinary : 0));
         rowSize += field.width;
     }
     if (const int nullables = std::ranges::count(fields, true, &FreeField::nullable); nullables > 0) {
@@ -158,7 +161,8 @@ QByteArray Layout::EmptyTable(std::vector<FreeField> fields) {
                        LittleEndian<quint32>(0) + LittleEndian<quint16>(kFixedSize + descriptions.size()) +
                        LittleEndian<quint16>(rowSize);
     fixed = fixed.leftJustified(kFixedSize, '\0');
-    fixed[kTableFlagsAt] = std::ranges::count(fields, FreeField::Type::Memo, &FreeField::type) > 0 ? kHasMemos : 0;
+    fixed[kTableFlagsAt] =
+        std::ranges::count(fields, FreeField::Type::Memo, &FreeField::type) > 0 ? kHasMemos : 0;
     fixed[kCodePageAt] = static_cast<char>(CodePage::kUtf8Mark);
     return fixed + descriptions + kEndOfFile;
 }

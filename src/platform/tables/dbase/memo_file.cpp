@@ -19,7 +19,8 @@ constexpr char kEndOfMemo = 0x1A;
 
 QString Beside(const QString& tablePath, const QString& suffix) {
     const QFileInfo table(tablePath);
-    return PathIn(table.path(), table.completeBaseName() + (table.suffix().isUpper() ? suffix.toUpper() : suffix));
+    return PathIn(table.path(),
+                  table.completeBaseName() + (table.suffix().isUpper() ? suffix.toUpper() : suffix));
 }
 
 QString Find(const QString& tablePath) {
@@ -31,7 +32,8 @@ QString Find(const QString& tablePath) {
 }  // namespace
 
 void MemoFile::Create(const QString& tablePath) {
-    const QByteArray header = BigEndian<quint32>(kHeaderSize / kOurBlockSize) + BigEndian<quint32>(kOurBlockSize);
+    const QByteArray header =
+        BigEndian<quint32>(kHeaderSize / kOurBlockSize) + BigEndian<quint32>(kOurBlockSize);
     WriteFile(Beside(tablePath, ".fpt"), header.leftJustified(kHeaderSize, '\0'));
 }
 

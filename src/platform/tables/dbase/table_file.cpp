@@ -101,7 +101,8 @@ Value TableFile::Decode(const QByteArray& row, const Slot& field) {
         case 'Y':
             return static_cast<double>(qFromLittleEndian<qint64>(bytes.constData())) / kCurrencyScale;
         case 'B':
-            return field.width == sizeof(double) ? Value(qFromLittleEndian<double>(bytes.constData())) : Value();
+            return field.width == sizeof(double) ? Value(qFromLittleEndian<double>(bytes.constData()))
+                                                 : Value();
         case 'L':
             return QByteArrayView("TtYy").contains(bytes[0]);
         case 'D':

@@ -1,0 +1,62 @@
+#include "framework/database_version.h"
+
+#include <QFileInfo>
+
+#include "framework/tags.h"
+#include "platform/os/error.h"
+#include "platform/os/folders.h"
+
+namespace zq {
+namespace {
+
+constexpr auto kVersionTag = "DB VER";
+constexpr int kLastOwnObject = 5;
+
+void CopyCatalogue(Container& source, const QString& destination, Clock& clock) {
+    Container copy = Container::Create(destination, clock);
+    if (!copy.Transact([&] {
+            CopyTable(source, Container::kCatalogue, Where("objectid <= ?", kLastOwnObject), copy,
+                      Container::kCatalogue);
+        })) {
+        throw Error(ErrorNumber::DatabaseBusy, QString("%1 is in use.").arg(destination), destination);
+    }
+}
+
+}  // namespace
+
+double GetDBVersion(Container& database) {
+    return TagGet(kVersionTag, database.Comment()).toDouble();
+}
+
+void SetDBVersion(Container& database, double version) {
+    database.SetComment(TagAdd(kVersionTag, QString::number(version, 'f', 2), database.Comment()));
+}
+
+bool CreateDBCopy(const AppMisc& app, Container& source, const QString& destination) {
+    if (destination.trimmed().isEmpty()) {
+        app.Write2Log("CreateDBCopy: the source or destintaion were blank. Process Aborted");
+        return false;
+    }
+    const QString folder = QFileInfo(destination).absolutePath();
+    if (QFileInfo(folder).canonicalFilePath() == QFileInfo(source.Path()).canonicalPath()) {
+        app.Write2Log("CreateDBCopy: the destination is the folder of the source. Process Aborted");
+        return false;
+    }
+    const char* failure = "CreateDBCopy: could not open source DB as table";
+    try {
+        std::ignore = source.Count(Container::kCatalogue);
+        failure = "CreateDBCopy: could not open the created destination DB as a table";
+        for (const char* pattern : {"*.DBC", "*.DCT", "*.DCX", "*.DBF", "*.FPT", "*.CDX"}) {
+            EraseFiles(folder, pattern);
+        }
+        CopyCatalogue(source, destination, app.clock);
+        return true;
+    } catch (const Error& error) {
+        QFile::remove(destination);
+        app.Write2Log(failure);
+        app.Write2Log(error.Text());
+        return false;
+    }
+}
+
+}  // namespace zq
