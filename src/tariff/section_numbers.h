@@ -2,11 +2,11 @@
 
 #include <QString>
 
+#include "framework/prompter.h"
+
 // A section number is a dot after every level: "1.2.10.".
 
 namespace zq {
-
-class Prompter;
 
 inline constexpr auto kTitlePageNumber = "Title Page";
 /// The `spec_type` of a title page.
@@ -23,6 +23,11 @@ inline constexpr int kHighestLevelValue = 9999;
 /// The same, but tells the user what a number looks like when this is none.
 [[nodiscard]] bool SectNumValidate(const QString& number, Prompter& prompter);
 
+/// Whether a level is too high to be sorted. Renumbering, which is otherwise lenient, checks only this.
+[[nodiscard]] bool HasLevelTooHigh(const QString& number);
+/// What the user is told of a number that is none.
+[[nodiscard]] Message InvalidNumberMessage();
+
 /// The form by which listings are ordered: "0001.0002.0010.". A title page comes first.
 [[nodiscard]] QString SectNumExpand(const QString& number);
 /// The way back.
@@ -31,6 +36,8 @@ inline constexpr int kHighestLevelValue = 9999;
 /// The key by which trees order siblings. Unlike SectNumExpand it puts levels that are no numbers last.
 [[nodiscard]] QString SectConv2Sort(const QString& number);
 
+/// The value of the last level.
+[[nodiscard]] int LastLevel(const QString& number);
 /// The number with `amount` added to its last level; what follows the last dot is dropped.
 [[nodiscard]] QString ShiftLastLevel(const QString& number, int amount);
 

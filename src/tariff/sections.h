@@ -22,4 +22,9 @@ ApprovedRow SectionAddNew(Container& database, ApprovedRow section);
 /// Changes nothing, and says so, while another desktop holds one of their rows.
 [[nodiscard]] bool SectionRenumber(Desktop& desktop, SectionKey section, const QString& number);
 
+/// Adds `amount` to the last level of each of the sections and carries their descendants along: all or none.
+/// Refused, with a message, while another desktop holds any accepted version.
+[[nodiscard]] bool BumpSectionNumbers(Desktop& desktop, TariffKey tariff, const std::vector<int>& siblings,
+                                      int amount);
+
 }  // namespace zq

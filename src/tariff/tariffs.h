@@ -19,6 +19,9 @@ namespace zq {
 /// What the user is told then.
 [[nodiscard]] Message TariffTitleTakenMessage();
 
+/// Whether the sections can be changed without a filing, as they can until the baseline is filed.
+[[nodiscard]] bool IsEditedInPlace(Container& database, TariffKey tariff);
+
 /// Only a tariff whose baseline was never filed can go.
 [[nodiscard]] bool CanDeleteTariff(Container& database, TariffKey tariff);
 /// Deletes everything that belongs to such a tariff, or nothing.

@@ -1,0 +1,170 @@
+#include "tariff/sections.h"
+
+#include <algorithm>
+
+#include "tariff/section_numbers.h"
+#include "tariff/tariffs.h"
+#include "tariff/tree_paths.h"
+
+namespace zq {
+namespace {
+
+const Message kRenumberingAborted{"Section Renumbering Aborted",
+                                  "  The section number could not be changed at this time. Another user\n"
+                                  "may be accessing the section or one of the effected sub-sections.\n",
+                                  Icon::Stop};
+const Message kBumpLocked{"Cannot perform number 'bump' function",
+                          "   It appears someone may be accessing data in the Tariff. To \"bump\" section\n"
+                          "numbers can affect large portions of Tariff data. Therefore, no one should\n"
+                          "editing Tariff data when this function is performed.\n"
+                          "   You can try to apply the change again, but you should ensure no one else\n"
+                          "is currently editing data.",
+                          Icon::Stop};
+const Message kBumpBelowOne{"Cannot 'bump' numbers to Negative values",
+                            "   A value was specified which would result in a negative section number.\n"
+                            "Please re-enter the value so this will not occur.\n",
+                            Icon::Stop};
+
+struct NumberChange {
+    QString from;
+    QString to;
+};
+/// By section id.
+using NumberChanges = QHash<int, NumberChange>;
+
+/// A descendant follows its ancestor only where its number begins with the ancestor's old one.
+QString NumberAfter(const ApprovedRow& row, const NumberChanges& changes) {
+    if (changes.contains(row.sect_id)) {
+        return changes[row.sect_id].to;
+    }
+    for (const QStringView step : QStringView(row.tree_str).split('\\')) {
+        const auto change = changes.find(step.toInt());
+        if (change != changes.end() && row.sect_num.startsWith(change->from)) {
+            return change->to + row.sect_num.mid(change->from.size());
+        }
+    }
+    return row.sect_num;
+}
+
+void Renumber(Container& database, const std::vector<ApprovedRow>& rows, const NumberChanges& changes) {
+    for (const ApprovedRow& row : rows) {
+        if (const QString number = NumberAfter(row, changes); number != row.sect_num) {
+            database.Update(ApprovedRow::kTable, AtRow(row.recno), {{"sect_num", number}});
+        }
+    }
+}
+
+/// The rows of a section, of its siblings and of all their descendants.
+std::vector<RecNo> FamilyRows(Container& database, const ApprovedRow& section) {
+    const Where family =
+        section.parent_id == 0
+            ? Of(section.Tariff())
+            : InSubtree({section.Tariff(), section.parent_id}).And("sect_id <> ?", section.parent_id);
+    return database.RecNos(ApprovedRow::kTable, family);
+}
+
+}  // namespace
+
+ApprovedRow SectionAddNew(Container& database, ApprovedRow section) {
+    section.tree_str = GetParentStr(database, {section.Tariff(), section.parent_id}) +
+                       PathStep(section.parent_id) + PathStep(section.sect_id);
+    section.recno = database.Insert(section);
+    return section;
+}
+
+QString GetNextSectNum(Container& database, SectionKey parent) {
+    const auto children =
+        database.Select<ApprovedRow>(Of(parent.tariff).And("parent_id = ?", parent.sect_id));
+    if (children.empty()) {
+        const auto row = database.First<ApprovedRow>(Of(parent));
+        return (row ? row->sect_num.trimmed() : QString()) + "1.";
+    }
+    QString highest;
+    for (const ApprovedRow& child : children) {
+        highest = std::max(highest, SectNumExpand(child.sect_num));
+    }
+    return ShiftLastLevel(SectNumCompress(highest), 1);
+}
+
+bool SectionDelete(Desktop& desktop, SectionKey section) {
+    Container& database = desktop.Database();
+    const bool deleted = database.Transact([&] {
+        const auto row = database.First<ApprovedRow>(Of(section));
+        if (!row || !IsEditedInPlace(database, section.tariff)) {
+            return false;
+        }
+        const auto lockSet = database.LockRows(ApprovedRow::kTable, FamilyRows(database, *row));
+        return lockSet && database.Delete(ApprovedRow::kTable, InSubtree(section)) > 0;
+    });
+    if (!deleted) {
+        desktop.prompter.Tell({"Data Access for Deletion Denied",
+                               "  Could not continue with deletion. Data may be in use\n"
+                               "by someone else. Please try again later.",
+                               Icon::Stop});
+    }
+    return deleted;
+}
+
+bool SectionRenumber(Desktop& desktop, SectionKey section, const QString& number) {
+    if (HasLevelTooHigh(number)) {
+        desktop.prompter.Tell(InvalidNumberMessage());
+        return false;
+    }
+    Container& database = desktop.Database();
+    const bool renumbered = database.Transact([&] {
+        const ScopedProgress progress(desktop.prompter, "Finding effected sections...");
+        const auto subtree = database.Select<ApprovedRow>(InSubtree(section));
+        const auto root = std::ranges::find(subtree, section.sect_id, &ApprovedRow::sect_id);
+        if (root == subtree.end() || !IsEditedInPlace(database, section.tariff)) {
+            return false;
+        }
+        progress.Show("Checking access to effected sections...");
+        const auto lockSet =
+            database.LockRows(ApprovedRow::kTable, database.RecNos(ApprovedRow::kTable, InSubtree(section)));
+        if (!lockSet) {
+            return false;
+        }
+        progress.Show("Updating Section Numbers...");
+        Renumber(database, subtree,
+                 {{section.sect_id, {WithFinalDot(root->sect_num), WithFinalDot(number)}}});
+        return true;
+    });
+    if (!renumbered) {
+        desktop.prompter.Tell(kRenumberingAborted);
+    }
+    return renumbered;
+}
+
+bool BumpSectionNumbers(Desktop& desktop, TariffKey tariff, const std::vector<int>& siblings, int amount) {
+    Container& database = desktop.Database();
+    Message refusal = kBumpLocked;
+    const auto refuse = [&](const Message& why) {
+        refusal = why;
+        return false;
+    };
+    const auto table = database.LockTable(ApprovedRow::kTable);
+    const bool bumped = table && database.Transact([&] {
+        const auto rows = database.Select<ApprovedRow>(Of(tariff));
+        NumberChanges changes;
+        for (const int id : siblings) {
+            const auto row = std::ranges::find(rows, id, &ApprovedRow::sect_id);
+            if (row == rows.end()) {
+                return refuse(kRenumberingAborted);
+            }
+            const QString number = WithFinalDot(row->sect_num);
+            const int level = LastLevel(number) + amount;
+            if (level <= 0 || level > kHighestLevelValue) {
+                return refuse(level <= 0 ? kBumpBelowOne : InvalidNumberMessage());
+            }
+            changes.insert(id, {number, ShiftLastLevel(number, amount)});
+        }
+        Renumber(database, rows, changes);
+        return IsEditedInPlace(database, tariff) || refuse(kRenumberingAborted);
+    });
+    if (!bumped) {
+        desktop.prompter.Tell(refusal);
+    }
+    return bumped;
+}
+
+}  // namespace zq

@@ -1,0 +1,64 @@
+#include "tariff/tree_paths.h"
+
+#include "tariff/records.h"
+
+namespace zq {
+namespace {
+
+struct ParentLink : Row {
+    int sect_id = 0;
+    int parent_id = 0;
+
+    ZQ_FIELDS(sect_id, parent_id);
+};
+
+}  // namespace
+
+QString PathStep(int sectionId) {
+    return QString::number(sectionId).rightJustified(5, '0') + '\\';
+}
+
+bool PathContains(const QString& path, int sectionId) {
+    return sectionId > 0 && path.contains(PathStep(sectionId));
+}
+
+Where InSubtree(SectionKey section) {
+    // The title page has no path, and the root is in every path without being a section.
+    return Of(section.tariff)
+        .And("(sect_id = ? OR (? > 0 AND instr(tree_str, ?) > 0))", section.sect_id, section.sect_id,
+             PathStep(section.sect_id));
+}
+
+int PathLevel(const QString& path) {
+    return static_cast<int>(path.count('\\') - path.count(PathStep(0)));
+}
+
+ParentLinks ReadParentLinks(Container& database, TariffKey tariff) {
+    ParentLinks parents;
+    database.ForEach<ParentLink>(
+        Of(tariff),
+        [&](const ParentLink& link) {
+            if (!parents.contains(link.sect_id)) {
+                parents.insert(link.sect_id, link.parent_id);
+            }
+        },
+        ApprovedRow::kTable);
+    return parents;
+}
+
+QString GetParentStr(const ParentLinks& parents, int sectionId) {
+    QString path;
+    // The count ends the walk should damaged data hold a cycle.
+    for (qsizetype steps = 0; sectionId != 0 && parents.contains(sectionId) && steps < parents.size();
+         ++steps) {
+        sectionId = parents.value(sectionId);
+        path.prepend(PathStep(sectionId));
+    }
+    return path.isEmpty() ? PathStep(0) : path;
+}
+
+QString GetParentStr(Container& database, SectionKey section) {
+    return GetParentStr(ReadParentLinks(database, section.tariff), section.sect_id);
+}
+
+}  // namespace zq
