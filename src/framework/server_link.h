@@ -50,7 +50,7 @@ public:
         bool skipsRetryThroughProxy = false;
     };
 
-    explicit FtpLink(AppMisc& app, Options options = {});
+    FtpLink(AppMisc& app, Options options);
 
     [[nodiscard]] bool UsesProxy() const { return usesProxy; }
     [[nodiscard]] bool IsPassive() const { return mode == FtpMode::Passive; }
