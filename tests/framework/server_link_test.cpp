@@ -1,0 +1,181 @@
+#include "framework/server_link.h"
+
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <thread>
+
+#include "platform/os/files.h"
+#include "platform/zip/zip.h"
+#include "support/office.h"
+#include "support/stand_in.h"
+
+namespace zq {
+namespace {
+
+/// A loopback port that takes connections. It says nothing unless it is given a reply.
+class Listener {
+public:
+    Listener() {
+        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t size = sizeof address;
+        auto* generic = reinterpret_cast<sockaddr*>(&address);
+        EXPECT_TRUE(bind(handle, generic, size) == 0 && listen(handle, 4) == 0 &&
+                    getsockname(handle, generic, &size) == 0);
+        port = QString::number(ntohs(address.sin_port));
+    }
+    ~Listener() { close(handle); }
+
+    /// Answers the next request and hangs up.
+    [[nodiscard]] std::jthread Reply(const QByteArray& reply) {
+        return std::jthread([this, reply] {
+            const int connection = accept(handle, nullptr, nullptr);
+            request.resize(4096);
+            request.resize(read(connection, request.data(), request.size()));
+            EXPECT_EQ(write(connection, reply.data(), reply.size()), reply.size());
+            close(connection);
+        });
+    }
+
+    QString port;
+    QByteArray request;
+
+private:
+    int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+};
+
+class ServerLink : public Office {
+protected:
+    ServerLink() {
+        QRandomGenerator noise(7);
+        std::ranges::generate(content, [&] { return static_cast<char>(noise.generate()); });
+        WriteFile(upload, content);
+    }
+
+    bool Send() {
+        return FTPSend(app, upload, "\\ZQMISCDATA\\", [&](const QString& text) { statuses << text; });
+    }
+
+    AppMisc& app = mine.app;
+    const QString reply = app.Path("reply");
+    const QString upload = folder.Path("50% é;type=a.zip");
+    QByteArray content{300'000, '\0'};
+    QStringList statuses;
+};
+
+TEST_F(ServerLink, AFailedRequestLeavesTheEarlierReply) {
+    Listener server;
+    app.SetInfo("ZEMB SERVER", "127.0.0.1:" + server.port);
+    WriteFile(reply, "earlier");
+
+    for (const char* answer : {"HTTP/1.1 500 Oops\r\nContent-Length: 4\r\n\r\noops",
+                               "HTTP/1.1 302 Moved\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n",
+                               "HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\ncut off", ""}) {
+        const auto replying = server.Reply(answer);
+        EXPECT_FALSE(DoHTTPReq(app, "StatusRev~1~2~-1", reply)) << answer;
+        EXPECT_EQ(ReadFile(reply), "earlier");
+    }
+    EXPECT_TRUE(server.request.startsWith("GET /Vorpash/wc.dll?VPhttp~StatusRev~1~2~-1 HTTP/1.1"));
+    EXPECT_EQ(myStation.Log().count("HTTP Request Failed"), 4);
+
+    app.SetInfo("ZEMB SERVER", "");
+    EXPECT_EQ(SendCommand(app, "CustListNew", reply, {})->text, "No server address is set");
+}
+
+TEST_F(ServerLink, ASilentServerIsGivenFiveMinutesWhileEventsKeepComing) {
+    const Listener server;
+    app.SetInfo("ZEMB SERVER", "127.0.0.1:" + server.port);
+    app.SetInfo("FTP REM HOST", "127.0.0.1");
+    app.SetInfo("FTP REM PORT", server.port);
+    app.SetInfo("FORCE NONPASS", "Y");
+    QTimer passing;
+    passing.callOnTimeout([&] { clock.Wait(std::chrono::seconds(60)); });
+    passing.start(0);
+    const QDateTime start = clock.Now();
+
+    EXPECT_FALSE(DoHTTPReq(app, "CustListNew", reply));
+    EXPECT_EQ(start.secsTo(clock.Now()), 300);
+    EXPECT_FALSE(Send());
+    EXPECT_EQ(start.secsTo(clock.Now()), 600);
+    EXPECT_THAT(statuses, ElementsAre("Error in transmission"));
+}
+
+TEST_F(ServerLink, RequestsPassAProxyOnlyWithItsPassword) {
+    const StandIn server;
+    server.Connect(app);
+    const QString port = Listener().port;
+    WriteFile(folder.Path("proxy.conf"),
+              "Listen 127.0.0.1\nBasicAuth clerk s3cretword\nPort " + port.toUtf8() + "\n");
+    QProcess proxy;
+    TieToTestProgram(proxy);
+    proxy.start("tinyproxy", {"-d", "-c", folder.Path("proxy.conf")});
+    app.SetInfo("PROXY HOST", "127.0.0.1");
+    app.SetInfo("PROXY PORT", port);
+    const auto refusal = [&] {
+        return SendCommand(app, "CustListNew", reply, {}).value_or(TransferFault{}).code;
+    };
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refusal() == 407; }, 30'000));
+    app.SetInfo("AUTH NAME", "clerk");
+    app.SetInfo("AUTH PSWD", "s3cretword");
+    EXPECT_EQ(refusal(), 0);
+
+    EXPECT_NO_THROW(TestZip(reply));
+    EXPECT_THAT(myStation.Log() + ReadFile(app.Path(AppMisc::kInfoFile)), Not(HasText("s3cretword")));
+    proxy.kill();
+    proxy.waitForFinished();
+}
+
+TEST_F(ServerLink, AnUploadFallsBackToNormalModeAndArrivesWhole) {
+    const StandIn server({"--refuse-passive"});
+    server.Connect(app);
+
+    EXPECT_TRUE(Send());
+
+    EXPECT_EQ(ReadFile(server.FtpPath("ZQMISCDATA/50% é;type=a.zip")), content);
+    EXPECT_EQ(statuses.first(), "Passive mode failed. Attempting non-passive mode FTP");
+    EXPECT_THAT(statuses.last(2), ElementsAre("Transfer is 100% complete", "File Sent"));
+    EXPECT_EQ(myStation.Log().count("Error: 1429"), 1);
+}
+
+TEST_F(ServerLink, AnFtpProxyGetsOneLogOnWhosePasswordIsNeverTraced) {
+    const StandIn proxy({"--logon", "anonymous@zemb", "p@ss word"});
+    WriteFile(proxy.FtpPath("ZQCURRENTFILES/a.bin"), content);
+    app.SetInfo("ZEMB SERVER", "unreachable.invalid");
+    app.SetInfo("FTP REM HOST", "127.0.0.1");
+    app.SetInfo("FTP REM PORT", QString::number(proxy.ftpPort));
+    app.SetInfo("FTP USER", "anonymous@zemb");
+    app.SetInfo("FTP PSWD", "p@ss word");
+    QStringList trace;
+    FtpLink link(app, {.trace = [&](const QString& line) { trace << line; }, .skipsRetryThroughProxy = true});
+
+    EXPECT_TRUE(link.LogOn());
+    EXPECT_TRUE(link.Get("ZQCURRENTFILES/ZQsubver.dbf", reply));
+    EXPECT_TRUE(link.Get("/ZQCURRENTFILES/a.bin", reply));
+    EXPECT_FALSE(link.Get("/ZQCURRENTFILES/missing", reply));
+    EXPECT_FALSE(link.Get("/a\r\nDELE b", reply));
+
+    EXPECT_EQ(ReadFile(reply), content);
+    EXPECT_TRUE(link.IsPassive());
+    EXPECT_EQ(trace.count("Client: PASS"), 1);
+    EXPECT_THAT(trace, Contains("Client: RETR /ZQCURRENTFILES/a.bin"));
+    EXPECT_THAT(trace, Not(Contains(testing::AnyOf(HasText("p@ss"), HasText("DELE")))));
+}
+
+TEST_F(ServerLink, AZipInsideThePackedFolderHoldsTheOtherFilesOnly) {
+    const QString packed = folder.Make("packed");
+    const QString zip = packed + "/all.zip";
+    WriteFile(packed + "/a.dbc", content);
+    WriteFile(zip, "left from an earlier time");
+
+    EXPECT_TRUE(CompressData(app, packed, zip, [&](const QString& text) { statuses << text; }));
+
+    EXPECT_EQ(RunTool("unzip", {"-Z1", zip}), "a.dbc\n");
+    EXPECT_THAT(statuses.last(2), ElementsAre("Compression 100% complete", "Completed"));
+}
+
+}  // namespace
+}  // namespace zq
