@@ -1,0 +1,130 @@
+#include "tariff/sections.h"
+
+#include <QScopeGuard>
+
+#include "platform/os/files.h"
+#include "support/shared_tariff.h"
+#include "tariff/in_force.h"
+#include "tariff/section_files.h"
+
+namespace zq {
+
+using Sections = SharedTariff;
+
+TEST_F(Sections, NewOnesFollowTheHighestSibling) {
+    const SectionKey top{tariff, 0};
+    AddTitlePage();
+    EXPECT_EQ(GetNextSectNum(Database(), top), "1.");
+
+    AddSections({"2.", "2.10.", "2.3.", "2.3.1."});
+
+    EXPECT_EQ(GetNextSectNum(Database(), top), "3.");
+    EXPECT_EQ(GetNextSectNum(Database(), Section("2.")), "2.11.");
+    EXPECT_EQ(GetNextSectNum(Database(), Section("2.10.")), "2.10.1.");
+    EXPECT_EQ(Version("2.").tree_str, R"(00000\00000\00002\)");
+    EXPECT_EQ(Version("2.3.1.").tree_str, R"(00000\00002\00004\00005\)");
+}
+
+TEST_F(Sections, DeletionTakesTheSubtreeButWaitsForTheWholeFamily) {
+    AddSections({"1.", "1.1.", "1.1.1.", "1.2.", "1.2.1.", "1.2.1.1.", "1.3.", "2."});
+    {
+        const Lock nephew = ColleagueEdits("1.1.1.");
+        EXPECT_FALSE(SectionDelete(mine, Section("1.2.")));
+        EXPECT_FALSE(SectionDelete(mine, Section("2.")));
+        EXPECT_EQ(prompter.Titles().count("Data Access for Deletion Denied"), 2);
+    }
+    const Lock parent = ColleagueEdits("1.");
+
+    EXPECT_TRUE(SectionDelete(mine, Section("1.2.")));
+
+    EXPECT_THAT(Numbers(), ElementsAre("1.", "1.1.", "1.1.1.", "1.3.", "2."));
+}
+
+TEST_F(Sections, RenumberingCarriesThoseDescendantsThatShareTheNumber) {
+    AddSections({"1.", "1.2.", "1.2.1.", "1.2.1.5.", "1.2.2.", "1.20."});
+    Set(ApprovedRow::kTable, Of(Section("1.2.2.")), {{"sect_num", "7.7.7."}});
+    const ApprovedRow edited = Version("1.2.1.");
+    const auto myEditor = Database().LockRow(ApprovedRow::kTable, edited.recno);
+
+    EXPECT_TRUE(SectionRenumber(mine, Section("1.2."), " 1.10 "));
+
+    EXPECT_THAT(Numbers(), ElementsAre("1.", "1.10.", "1.10.1.", "1.10.1.5.", "1.20.", "7.7.7."));
+    EXPECT_FALSE(colleague.Database().LockRow(ApprovedRow::kTable, edited.recno));
+    EXPECT_TRUE(colleague.Database().LockRow(ApprovedRow::kTable, Version("1.10.").recno));
+}
+
+TEST_F(Sections, RenumberingIsRefusedWhole) {
+    AddSections({"1.", "1.2.", "1.2.1."});
+    {
+        const Lock editing = ColleagueEdits("1.2.1.");
+        EXPECT_FALSE(SectionRenumber(mine, Section("1.2."), "1.5"));
+    }
+    EXPECT_FALSE(SectionRenumber(mine, Section("1.2."), "1.10000"));
+
+    EXPECT_THAT(Numbers(), ElementsAre("1.", "1.2.", "1.2.1."));
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Section Renumbering Aborted", "Invalid Section Number"));
+}
+
+TEST_F(Sections, BumpingShiftsAllOrNone) {
+    AddSections({"4.", "4.3.", "4.3.1.", "4.5.", "4.5.1.", "4.7.", "5."});
+    const std::vector run{Section("4.3.").sect_id, Section("4.5.").sect_id, Section("4.7.").sect_id};
+    {
+        const Lock anywhere = ColleagueEdits("5.");
+        EXPECT_FALSE(BumpSectionNumbers(mine, tariff, run, 2));
+    }
+    EXPECT_FALSE(BumpSectionNumbers(mine, tariff, run, -3));
+    EXPECT_FALSE(BumpSectionNumbers(mine, tariff, run, 9'994));
+    EXPECT_THAT(prompter.Titles(),
+                ElementsAre("Cannot perform number 'bump' function",
+                            "Cannot 'bump' numbers to Negative values", "Invalid Section Number"));
+
+    EXPECT_TRUE(BumpSectionNumbers(mine, tariff, run, 2));
+
+    EXPECT_THAT(Numbers(), ElementsAre("4.", "4.5.", "4.5.1.", "4.7.", "4.7.1.", "4.9.", "5."));
+}
+
+TEST_F(Sections, TheStructureIsFrozenOnceAColleagueHasFiledTheBaseline) {
+    const SectionKey section = AddSection("1.").Section();
+    SetTariffStatus(StatusCode::BaselinePending);
+
+    EXPECT_FALSE(SectionDelete(mine, section));
+    EXPECT_FALSE(SectionRenumber(mine, section, "2."));
+    EXPECT_FALSE(BumpSectionNumbers(mine, tariff, {section.sect_id}, 1));
+
+    EXPECT_THAT(Numbers(), ElementsAre("1."));
+}
+
+TEST_F(Sections, AVersionIsInForceUntilTheDayItRetires) {
+    AddSections({"10.", "9.", "9.1."});
+    AddTitlePage();
+    Set(ApprovedRow::kTable, Of(tariff), {{"effective_date", Value()}, {"retired_date", Value()}});
+    Set(ApprovedRow::kTable, Of(Section("9.1.")), {{"effective_date", Day("2026-03-10")}});
+    const ApprovedRow successor = AddVersion("10.", OpenFiling(), Day("2026-03-09"), "New text");
+
+    EXPECT_THAT(Numbers(), ElementsAre("9.", "10."));
+    EXPECT_THAT(Numbers(Day("2026-03-10")), ElementsAre("9.", "9.1.", "10."));
+    EXPECT_EQ(SectGetEffRec(Database(), successor.Section(), Day("2026-03-08"))->rev_id, 0);
+    EXPECT_EQ(SectGetEffRec(Database(), successor.Section(), Day("2026-03-09"))->recno, successor.recno);
+    const auto printed = BuildTariffDataWithText(mine, tariff, {}, SectionOrder::Number, TitlePage::With);
+    ASSERT_THAT(printed, SizeIs(3));
+    EXPECT_EQ(printed.front().sect_num, "Title Page");
+    EXPECT_EQ(printed.back().sect_plain, "New text");
+}
+
+TEST_F(Sections, StoredFilesNeverShareAnIdNorLeaveTheTemporaryFolder) {
+    WriteFile(folder.Path("contract.pdf"), "signed");
+    EXPECT_EQ(SectImageFileAdd(Database(), tariff, folder.Path("contract.pdf")), 1);
+    EXPECT_TRUE(SectImageFileDelete(Database(), tariff, 1));
+    EXPECT_EQ(SectImageFileAdd(Database(), tariff, folder.Path("contract.pdf")), 2);
+    Set(SectFileRow::kTable, Of(tariff), {{"file_name", R"(..\../stray.pdf)"}});
+    const auto restore = qScopeGuard([path = qgetenv("PATH")] { qputenv("PATH", path); });
+    qputenv("PATH", qUtf8Printable(folder.Make("no viewers")));
+
+    SectImageFileView(mine, tariff, 1);
+    SectImageFileView(mine, tariff, 2);
+
+    EXPECT_EQ(ReadFile(mine.app.Path("temp") + "/stray.pdf"), "signed");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Image File Not Found", "Unable to Load File"));
+}
+
+}  // namespace zq
