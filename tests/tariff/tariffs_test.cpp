@@ -128,7 +128,8 @@ TEST_F(Tariffs, OptionsKeepForeignTagsAndDefaultWhatIsMissing) {
         SaveGeneralOptions(mine, tariff, {.nPageWidth = 9}, {.pocName = " Ann ", .authEmail = "a@b"}));
 
     EXPECT_EQ(mine.context.page.nPageWidth, 9);
-    EXPECT_THAT(GenItemGet(Database(), "PAGE SETUP", tariff), testing::AllOf(HasText(">9.00<"), HasText("</X>y")));
+    EXPECT_THAT(GenItemGet(Database(), "PAGE SETUP", tariff),
+                testing::AllOf(HasText(">9.00<"), HasText("</X>y")));
     EXPECT_EQ(ReadDefaultContacts(Database(), tariff),
               (DefaultContacts{.pocName = "Ann", .authEmail = "a@b"}));
     EXPECT_EQ(ReadDefaultContacts(Database(), AddTariff("Other")), DefaultContacts{});
