@@ -1,5 +1,7 @@
 #include "tariff/filing_types.h"
 
+#include "tariff/id_counters.h"
+
 namespace zq {
 namespace {
 
@@ -80,6 +82,35 @@ QString FilingTypes::RevisionGetFilingCategoryText(int type) const {
 QString FilingTypes::GetSubmissionType(int type) const {
     const auto found = types.find(type);
     return found != types.end() ? found->second.sub_title.trimmed() : "<Unknown Submission Type>";
+}
+
+bool ChangeSubType(Container& database, FilingKey filing, int type) {
+    return database.Transact([&] {
+        database.Delete(AttachmentRow::kTable, Of(filing));
+        const auto definitions =
+            database.Select<AttachmentDefRow>(Where("sub_type = ?", type).OrderBy("sortseq"));
+        if (definitions.empty()) {
+            return true;
+        }
+        auto id =
+            GetNewID(database, filing.tariff, IdCounter::Attachment, static_cast<int>(definitions.size()));
+        if (!id) {
+            return false;
+        }
+        for (const AttachmentDefRow& definition : definitions) {
+            AttachmentRow slot;
+            slot.SetTariff(filing.tariff);
+            slot.revision_id = filing.revision_id;
+            slot.file_id = (*id)++;
+            slot.r_att_id = definition.att_id;
+            slot.r_okwaive = definition.okwaive;
+            slot.r_isrequired = definition.isrequired;
+            slot.inc_comment = definition.att_desc;
+            slot.priv_cat = definition.setaccess.trimmed();
+            database.Insert(slot);
+        }
+        return true;
+    });
 }
 
 }  // namespace zq
