@@ -40,6 +40,17 @@ std::optional<int> SectImageFileAdd(Container& database, TariffKey tariff, const
     return stored ? std::optional(file.image_id) : std::nullopt;
 }
 
+int SectImageFileCopy(Container& database, TariffKey from, int imageId, TariffKey to) {
+    auto file = database.First<SectFileRow>(FileOf(from, imageId));
+    if (!file) {
+        return 0;
+    }
+    file->SetTariff(to);
+    file->image_id = HighestIdEverUsed(database, to) + 1;
+    database.Insert(*file);
+    return file->image_id;
+}
+
 bool SectImageFileDelete(Container& database, TariffKey tariff, int imageId) {
     return database.Transact([&] { database.Delete(SectFileRow::kTable, FileOf(tariff, imageId)); });
 }

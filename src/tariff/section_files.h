@@ -10,6 +10,10 @@ namespace zq {
 /// database is busy; throws when the file cannot be read.
 [[nodiscard]] std::optional<int> SectImageFileAdd(Container& database, TariffKey tariff, const QString& path);
 
+/// Copies a file to another tariff and returns its id there; 0 when it is gone. A step of the caller's
+/// transaction.
+[[nodiscard]] int SectImageFileCopy(Container& database, TariffKey from, int imageId, TariffKey to);
+
 /// False when the file has to stay because another desktop holds it.
 [[nodiscard]] bool SectImageFileDelete(Container& database, TariffKey tariff, int imageId);
 

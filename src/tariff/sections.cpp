@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tariff/id_counters.h"
 #include "tariff/section_numbers.h"
 #include "tariff/tariffs.h"
 #include "tariff/tree_paths.h"
@@ -66,8 +67,8 @@ std::vector<RecNo> FamilyRows(Container& database, const ApprovedRow& section) {
 }  // namespace
 
 ApprovedRow SectionAddNew(Container& database, ApprovedRow section) {
-    section.tree_str = GetParentStr(database, {section.Tariff(), section.parent_id}) +
-                       PathStep(section.parent_id) + PathStep(section.sect_id);
+    section.tree_str =
+        NewSectionPath(ReadParentLinks(database, section.Tariff()), section.parent_id, section.sect_id);
     section.recno = database.Insert(section);
     return section;
 }
@@ -84,6 +85,44 @@ QString GetNextSectNum(Container& database, SectionKey parent) {
         highest = std::max(highest, SectNumExpand(child.sect_num));
     }
     return ShiftLastLevel(SectNumCompress(highest), 1);
+}
+
+std::optional<ApprovedRow> AppendSection(Desktop& desktop, SectionKey parent, const QString& title,
+                                         const QString& companyNumber) {
+    Container& database = desktop.Database();
+    ApprovedRow section;
+    section.SetTariff(parent.tariff);
+    section.parent_id = parent.sect_id;
+    section.sect_title = title;
+    section.sect_alt_num = companyNumber;
+    std::optional<Message> refusal;
+    const bool added = database.Transact([&] {
+        section.sect_num = GetNextSectNum(database, parent);
+        if (!IsEditedInPlace(database, parent.tariff)) {
+            refusal = NoLongerEditableMessage();
+        } else if (parent.sect_id != 0 && !database.Exists(ApprovedRow::kTable, Of(parent))) {
+            refusal = SectionNotFoundMessage();
+        } else if (HasLevelTooHigh(section.sect_num)) {
+            refusal = InvalidNumberMessage();
+        } else if (const auto id = GetNewID(database, parent.tariff, IdCounter::Section)) {
+            section.sect_id = *id;
+            section = SectionAddNew(database, section);
+            return true;
+        }
+        return false;
+    });
+    if (refusal) {
+        desktop.prompter.Tell(*refusal);
+    }
+    return added ? std::optional(section) : std::nullopt;
+}
+
+Message SectionNotFoundMessage() {
+    return {"Process Cancelled", "   Selected Section not found in data", Icon::Stop};
+}
+
+int SubtreeSize(Container& database, SectionKey section) {
+    return database.Count(ApprovedRow::kTable, InSubtree(section));
 }
 
 bool SectionDelete(Desktop& desktop, SectionKey section) {

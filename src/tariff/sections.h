@@ -14,6 +14,17 @@ ApprovedRow SectionAddNew(Container& database, ApprovedRow section);
 /// The number for a new last child of a section; section 0 stands for the top level.
 [[nodiscard]] QString GetNextSectNum(Container& database, SectionKey parent);
 
+/// Adds an empty last child with that number and a new id. Gives nothing when the database is busy and, with
+/// a message, when a colleague has meanwhile filed the tariff or deleted the parent.
+[[nodiscard]] std::optional<ApprovedRow> AppendSection(Desktop& desktop, SectionKey parent,
+                                                       const QString& title, const QString& companyNumber);
+
+/// What the user is told of a section that the tree still shows.
+[[nodiscard]] Message SectionNotFoundMessage();
+
+/// How many sections a deletion would take now, which may be more than an old tree shows.
+[[nodiscard]] int SubtreeSize(Container& database, SectionKey section);
+
 /// Deletes a section with its descendants. Refused, with a message, while another desktop holds a row of
 /// theirs or of a sibling's subtree.
 [[nodiscard]] bool SectionDelete(Desktop& desktop, SectionKey section);

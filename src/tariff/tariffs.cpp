@@ -86,6 +86,13 @@ bool IsEditedInPlace(Container& database, TariffKey tariff) {
     return GetTariffStatus(database, tariff) == StatusCode::NotBaselined;
 }
 
+Message NoLongerEditableMessage() {
+    return {"Process Cancelled",
+            "   The tariff has been filed or deleted since this window was opened.\n"
+            "Please close the window and open it again.",
+            Icon::Stop};
+}
+
 bool CanDeleteTariff(Container& database, TariffKey tariff) {
     return IsEditedInPlace(database, tariff);
 }

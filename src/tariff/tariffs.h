@@ -21,6 +21,8 @@ namespace zq {
 
 /// Whether the sections can be changed without a filing, as they can until the baseline is filed.
 [[nodiscard]] bool IsEditedInPlace(Container& database, TariffKey tariff);
+/// What the user is told whose window was opened before that.
+[[nodiscard]] Message NoLongerEditableMessage();
 
 /// Only a tariff whose baseline was never filed can go.
 [[nodiscard]] bool CanDeleteTariff(Container& database, TariffKey tariff);

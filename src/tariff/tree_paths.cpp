@@ -61,4 +61,8 @@ QString GetParentStr(Container& database, SectionKey section) {
     return GetParentStr(ReadParentLinks(database, section.tariff), section.sect_id);
 }
 
+QString NewSectionPath(const ParentLinks& parents, int parentId, int sectionId) {
+    return GetParentStr(parents, parentId) + PathStep(parentId) + PathStep(sectionId);
+}
+
 }  // namespace zq

@@ -30,4 +30,7 @@ using ParentLinks = QHash<int, int>;
 [[nodiscard]] QString GetParentStr(const ParentLinks& parents, int sectionId);
 [[nodiscard]] QString GetParentStr(Container& database, SectionKey section);
 
+/// The whole path of a section that is added under a parent. At the top level it has the root twice.
+[[nodiscard]] QString NewSectionPath(const ParentLinks& parents, int parentId, int sectionId);
+
 }  // namespace zq
