@@ -87,6 +87,7 @@ public:
             this);
         Check(zip_close(handle.get()) == 0);
         std::ignore = handle.release();
+        Report({}, 1);
     }
 
     /// The plain files among the members.

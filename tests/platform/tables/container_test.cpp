@@ -7,6 +7,7 @@
 
 #include "platform/os/error.h"
 #include "platform/os/files.h"
+#include "support/faults.h"
 #include "support/testing.h"
 
 namespace zq {
@@ -29,16 +30,6 @@ struct Note : Row {
 
     ZQ_FIELDS(id, title, due, sent, done, body);
 };
-
-ErrorNumber FaultOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.number;
-    }
-    ADD_FAILURE() << "Nothing was thrown.";
-    return {};
-}
 
 class SharedContainer : public testing::Test {
 protected:

@@ -1,0 +1,112 @@
+#include "framework/database_version.h"
+#include "framework/installation.h"
+#include "framework/tags.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "support/faults.h"
+#include "support/office.h"
+
+namespace zq {
+namespace {
+
+TEST(TagStrings, ReadingTakesTheFirstWholeEntry) {
+    const std::pair<QString, QString> cases[] = {
+        {"x</db loc> <a>\r\n<Db Loc/>y", " <a>\r\n"},
+        {"</DB LOC>1<DB LOC/></DB LOC>2<DB LOC/>", "1"},
+        {"</DB LOC></IN>1<IN/><DB LOC/>", "</IN>1<IN/>"},
+        {"</DB LOC>open", ""},
+        {"<DB LOC/></DB LOC>1<DB LOC/>", ""},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(TagGet(" Db Loc ", text), value);
+        EXPECT_EQ(TagGet("DB LOC", TagAdd("db loc", "new", text)), "new");
+    }
+}
+
+TEST(TagStrings, WritingKeepsAnEntrysPlace) {
+    EXPECT_EQ(TagAdd("a", "1", ""), "\r\n</A>1<A/>");
+    EXPECT_EQ(TagAdd("a", "3", "x</a>1<a/>\r\n</B>2<B/>"), "x</A>3<A/>\r\n</B>2<B/>");
+}
+
+class Settings : public Office {
+protected:
+    QString Content(const QString& file) { return ReadFile(app.Path(file)); }
+
+    AppMisc& app = mine.app;
+};
+
+TEST_F(Settings, AFailedWriteLeavesTheOldInfoFile) {
+    const QString before = Content(AppMisc::kInfoFile);
+    {
+        const FullDisk full(20);
+        EXPECT_THROW(app.SetInfo("PREV RESP", "7"), Error);
+    }
+    EXPECT_EQ(Content(AppMisc::kInfoFile), before);
+}
+
+TEST_F(Settings, PasswordsAreReadInClearButNeverWrittenSo) {
+    PutFileTagVal("FTP PSWD", "by hand", app.Path(AppMisc::kInfoFile));
+    EXPECT_EQ(app.Info("FTP PSWD"), "by hand");
+
+    for (const char* tag : {"ftp pswd", "AUTH PSWD", "PROXY LOGON PSWD"}) {
+        app.SetInfo(tag, "open sesame");
+        EXPECT_EQ(app.Info(tag), "open sesame");
+    }
+    EXPECT_THAT(Content(AppMisc::kInfoFile), Not(HasText("sesame")));
+}
+
+TEST_F(Settings, TheFirstReadProtectsTheInstallationsSecrets) {
+    const Installation installation(app);
+    EXPECT_EQ(installation.FtpPort(), 21);
+
+    for (const QString& secret : {installation.ArchivePassword(), installation.ExportPassword(),
+                                  installation.AnonymousFtpPassword(), installation.PinKey()}) {
+        EXPECT_THAT(Content(Installation::kFile), Not(HasText(secret)));
+    }
+    EXPECT_EQ(installation.ArchivePassword(), "KP_W7RM2_");
+    EXPECT_EQ(installation.ExportPassword(), "HV5TZ9LB6WE_");
+
+    QFile::remove(app.Path(Installation::kFile));
+    EXPECT_THROW(std::ignore = installation.ArchivePassword(), Error);
+}
+
+TEST(PinScrambling, PadsWithZerosAndIsItsOwnInverse) {
+    const QByteArray scrambled = PINEncrypt("1234", "1bcdefgh", 8);
+
+    EXPECT_EQ(scrambled, QByteArray("\0PPPefgh", 8));
+    EXPECT_EQ(PINEncrypt(QString::fromLatin1(scrambled.constData(), 8), "1bcdefgh", 8), QByteArray("1234\0\0\0\0", 8));
+}
+
+using DatabaseCopy = Office;
+
+TEST_F(DatabaseCopy, HasTheVersionButNoTables) {
+    ASSERT_TRUE(Database().Transact([&] { SetDBVersion(Database(), 1.256); }));
+    const QString target = folder.Make("copy");
+    WriteFile(target + "/stale.dbf", "");
+    WriteFile(target + "/notes.txt", "");
+
+    ASSERT_TRUE(CreateDBCopy(mine.app, Database(), target + "/new.dbc"));
+
+    EXPECT_THAT(FilesIn(target), ElementsAre(target + "/new.dbc", target + "/notes.txt"));
+    Container copy = Container::OpenPackage(target + "/new.dbc", clock);
+    EXPECT_EQ(GetDBVersion(copy), 1.26);
+    EXPECT_THAT(copy.Tables(), IsEmpty());
+}
+
+TEST_F(DatabaseCopy, AFailureIsLoggedAndHarmsNothing) {
+    const QString target = folder.Make("copy");
+
+    EXPECT_FALSE(CreateDBCopy(mine.app, Database(), ""));
+    EXPECT_FALSE(CreateDBCopy(mine.app, Database(), databaseFolder + "/beside.dbc"));
+    {
+        const FullDisk full(6000);
+        EXPECT_FALSE(CreateDBCopy(mine.app, Database(), target + "/new.dbc"));
+    }
+
+    EXPECT_TRUE(QFile::exists(containerPath));
+    EXPECT_THAT(FilesIn(target), IsEmpty());
+    EXPECT_EQ(myStation.Log().count("CreateDBCopy: "), 3);
+}
+
+}  // namespace
+}  // namespace zq

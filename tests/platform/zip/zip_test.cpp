@@ -1,0 +1,102 @@
+#include "platform/zip/zip.h"
+
+#include "platform/os/files.h"
+#include "support/faults.h"
+#include "support/testing.h"
+
+namespace zq {
+namespace {
+
+class ZipArchives : public testing::Test {
+protected:
+    ZipArchives() {
+        WriteFile(small, "small");
+        WriteFile(large, Noise(600'000));
+    }
+
+    static QStringList Names(const QString& path) {
+        return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    ScratchFolder folder;
+    const QString small = folder.Path("a.txt");
+    const QString large = folder.Path("large");
+    const QString archive = folder.Path("it.zip");
+    const QString target = folder.Make("deep/target");
+};
+
+TEST_F(ZipArchives, AnotherToolUnpacksWhatWeAddedInTwoCalls) {
+    int percent = 0;
+    AddToZip(archive, {small}, {"secret"});
+    AddToZip(archive, {large}, {"secret", [&](const QString&, int done) { percent = done; }});
+
+    EXPECT_EQ(percent, 100);
+    EXPECT_THAT(RunTool("7z", {"l", "-slt", archive}), HasText("AES-256"));
+    RunTool("7z", {"x", "-psecret", archive}, target);
+    EXPECT_EQ(ReadFile(target + "/a.txt"), "small");
+    EXPECT_EQ(ReadFile(target + "/large"), ReadFile(large));
+}
+
+TEST_F(ZipArchives, TheTraditionalEncryptionIsUnpackedByPatternOverExistingFiles) {
+    RunTool("zip", {"-j", "-P", "secret", archive, small, large});
+    WriteFile(target + "/A.TXT", "old");
+
+    TestZip(archive, {"secret"});
+    EXPECT_THAT(Unzip(archive, target, "*.TXT", {"secret"}), ElementsAre(target + "/A.TXT"));
+    EXPECT_THAT(Names(target), ElementsAre("A.TXT"));
+    EXPECT_EQ(ReadFile(target + "/A.TXT"), "small");
+    EXPECT_THAT(Unzip(archive, target, "*.*", {"secret"}), SizeIs(2));
+}
+
+TEST_F(ZipArchives, NoMemberLeavesTheFolderOrBecomesALink) {
+    RunTool("/usr/bin/python3", {"-c", R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    for name in ['../up', '/tmp/absolute', '..\\back', 'sub/top', 'top', 'folder/', '..']:
+        z.writestr(name, name)
+    link = zipfile.ZipInfo('link')
+    link.external_attr = 0o120777 << 16
+    z.writestr(link, '/etc'))", archive});
+
+    Unzip(archive, target);
+
+    EXPECT_THAT(Names(target), ElementsAre("absolute", "back", "top", "up"));
+    EXPECT_THAT(Names(folder.Path("deep")), ElementsAre("target"));
+    EXPECT_EQ(ReadFile(target + "/top"), "top");
+}
+
+TEST_F(ZipArchives, ABadArchiveUnpacksNothing) {
+    RunTool("zip", {"-j", "-P", "secret", archive, small, large});
+    const QByteArray sound = ReadFile(archive);
+    const qsizetype claimedSize = sound.lastIndexOf("PK\x01\x02") + 24;
+    const std::tuple<const char*, QByteArray, QString> cases[] = {
+        {"wrong password", sound, "other"},
+        {"no password", sound, ""},
+        {"empty", "", "secret"},
+        {"garbage", Noise(5000), "secret"},
+        {"truncated", sound.chopped(100), "secret"},
+        {"a changed byte", QByteArray(sound).replace(500'000, 3, "bad"), "secret"},
+        {"more than it claims", QByteArray(sound).replace(claimedSize + 2, 1, "\x01"), "secret"},
+        {"less than it claims", QByteArray(sound).replace(claimedSize + 2, 1, "\x7F"), "secret"},
+    };
+    for (const auto& [what, bytes, password] : cases) {
+        SCOPED_TRACE(what);
+        WriteFile(archive, bytes);
+
+        EXPECT_THROW(TestZip(archive, {password}), Error);
+        EXPECT_THROW(Unzip(archive, target, "*", {password}), Error);
+        EXPECT_THAT(Names(target), IsEmpty());
+    }
+}
+
+TEST_F(ZipArchives, AFullDiskLeavesNothingHalfWritten) {
+    AddToZip(archive, {small, large});
+    const FullDisk full(100'000);
+
+    EXPECT_THROW(AddToZip(target + "/new.zip", {small, large}), Error);
+    EXPECT_THROW(Unzip(archive, target), Error);
+    EXPECT_THAT(Names(target), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zq

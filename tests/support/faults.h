@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/os/error.h"
+
+namespace zq {
+
+/// The number of the Error that an action throws. The test fails when it throws none.
+[[nodiscard]] ErrorNumber FaultOf(const std::function<void()>& action);
+
+/// While it lives, no file of this process can grow beyond a size, as on a disk that has run full.
+class FullDisk {
+public:
+    explicit FullDisk(qint64 largestFile);
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    quint64 formerLimit;
+};
+
+/// Bytes that do not compress, the same in every run.
+[[nodiscard]] QByteArray Noise(qsizetype size);
+
+}  // namespace zq
