@@ -1,7 +1,5 @@
 #include "tariff/id_counters.h"
 
-#include <algorithm>
-
 #include "tariff/records.h"
 
 namespace zq {
@@ -58,8 +56,10 @@ std::optional<int> GetNewID(Container& database, TariffKey tariff, IdCounter cou
 bool SetNextID(Container& database, TariffKey tariff, IdCounter counter, int next) {
     return database.Transact([&] {
         IdCounterRow row = CounterRow(database, tariff, counter);
-        row.next_id = std::max(row.next_id, next);
-        Store(database, row);
+        if (row.next_id < next) {
+            row.next_id = next;
+            Store(database, row);
+        }
     });
 }
 

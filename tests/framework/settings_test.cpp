@@ -74,7 +74,8 @@ TEST(PinScrambling, PadsWithZerosAndIsItsOwnInverse) {
     const QByteArray scrambled = PINEncrypt("1234", "1bcdefgh", 8);
 
     EXPECT_EQ(scrambled, QByteArray("\0PPPefgh", 8));
-    EXPECT_EQ(PINEncrypt(QString::fromLatin1(scrambled.constData(), 8), "1bcdefgh", 8), QByteArray("1234\0\0\0\0", 8));
+    EXPECT_EQ(PINEncrypt(QString::fromLatin1(scrambled.constData(), 8), "1bcdefgh", 8),
+              QByteArray("1234\0\0\0\0", 8));
 }
 
 using DatabaseCopy = Office;

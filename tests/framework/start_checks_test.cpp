@@ -31,7 +31,9 @@ TEST_F(StartChecks, ACaptionIsTakenWhileItsProgramRuns) {
 }
 
 TEST_F(StartChecks, ReleaseNotesAreNewOnceForEachLaterDay) {
-    const auto deliver = [&](const QString& time) { RunTool("touch", {"-d", time, mine.app.Path("RELINFO.DBF")}); };
+    const auto deliver = [&](const QString& time) {
+        RunTool("touch", {"-d", time, mine.app.Path("RELINFO.DBF")});
+    };
     EXPECT_FALSE(Check4NewVerInfo(mine.app));
 
     deliver("2025-12-30 08:00");
@@ -49,7 +51,8 @@ TEST_F(StartChecks, OnlyTheFirstNoticeForTodayCounts) {
     FreeTable table = FreeTable::Create(
         path, {{"date_start", Date}, {"date_end", Date}, {"endmsgver", Character, 8}, {"raw_text", Memo}});
     const auto add = [&](const char* from, const char* to, const char* version, const char* text) {
-        table.Append({{"date_start", Day(from)}, {"date_end", Day(to)}, {"endmsgver", version}, {"raw_text", text}});
+        table.Append(
+            {{"date_start", Day(from)}, {"date_end", Day(to)}, {"endmsgver", version}, {"raw_text", text}});
     };
     add("2026-03-01", "2026-03-08", "9", "past");
     add("2026-03-09", "2026-03-09", " 2", "today");
@@ -90,7 +93,8 @@ TEST_F(ErrorBlocks, ATransferFaultIsLoggedAndNotShown) {
     EXPECT_FALSE(trap.Attempt([] { throw Error(ErrorNumber::Transfer, "No route."); }));
     EXPECT_TRUE(trap.Attempt([] {}));
 
-    EXPECT_TRUE(myStation.Log().startsWith("03/09/2026 02:05:00 PM -    \r\nError: 1429\r\nMsg: No route.\r\nMess1: "));
+    EXPECT_TRUE(myStation.Log().startsWith(
+        "03/09/2026 02:05:00 PM -    \r\nError: 1429\r\nMsg: No route.\r\nMess1: "));
     EXPECT_THAT(prompter.shown, IsEmpty());
 }
 

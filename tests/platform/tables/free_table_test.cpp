@@ -19,8 +19,8 @@ struct Entry : Row {
 class FreeTables : public testing::Test {
 protected:
     QString Python(const QString& script) {
-        return RunTool("/usr/bin/python3", {"-X", "utf8", "-c", "import dbf, dbfread, datetime as dt\n" + script},
-                       folder.Path());
+        return RunTool("/usr/bin/python3",
+                       {"-X", "utf8", "-c", "import dbf, dbfread, datetime as dt\n" + script}, folder.Path());
     }
 
     FreeTable Sample() {
@@ -45,16 +45,23 @@ TEST_F(FreeTables, OtherToolsReadWhatWeWrite) {
                                                {"due", Type::Date},
                                                {"sent", Type::DateTime},
                                                {"note", Type::Memo}});
-    table.Append({{"NAME", "§ 12é cut"}, {"rate", -1.5}, {"count", -7}, {"done", true}, {"due", noon.date()},
-                  {"sent", noon}, {"note", "≥ 5"}, {"unknown", 1}});
+    table.Append({{"NAME", "§ 12é cut"},
+                  {"rate", -1.5},
+                  {"count", -7},
+                  {"done", true},
+                  {"due", noon.date()},
+                  {"sent", noon},
+                  {"note", "≥ 5"},
+                  {"unknown", 1}});
     table.Append(std::vector<Record>{{{"name", "gone"}}, {{"name", "old"}}});
     table.Delete(std::vector<RecNo>{2});
     table.Update(3, {{"name", "new"}, {"note", "late"}});
 
     EXPECT_EQ(Python("for r in dbfread.DBF('t.dbf', encoding='utf8'): print(*r.values(), sep='|')"),
               "§ 12|-1.5|-7|True|2026-03-09|2026-03-09 12:30:05|≥ 5\nnew|0.0|0|False|None|None|late\n");
-    EXPECT_EQ(Python("t = dbf.Table('t.dbf').open()\nprint(len(t), dbf.is_deleted(t[1]), t[0].note, t[2].note)"),
-              "3 True ≥ 5 late\n");
+    EXPECT_EQ(
+        Python("t = dbf.Table('t.dbf').open()\nprint(len(t), dbf.is_deleted(t[1]), t[0].note, t[2].note)"),
+        "3 True ≥ 5 late\n");
 }
 
 TEST_F(FreeTables, WeReadAndExtendWhatAnotherToolWrote) {
@@ -67,9 +74,13 @@ dbf.delete(t[0])
 t.close())");
     FreeTable table = FreeTable::Open(path);
 
-    EXPECT_THAT(table.Records(),
-                ElementsAre(Record{{"name", "5 € é"}, {"rate", 1.25}, {"count", -3}, {"done", true},
-                                   {"due", noon.date()}, {"sent", noon}, {"note", QString("ü").repeated(700)}}));
+    EXPECT_THAT(table.Records(), ElementsAre(Record{{"name", "5 € é"},
+                                                    {"rate", 1.25},
+                                                    {"count", -3},
+                                                    {"done", true},
+                                                    {"due", noon.date()},
+                                                    {"sent", noon},
+                                                    {"note", QString("ü").repeated(700)}}));
     EXPECT_EQ(table.GetBytes(2, "note"), QByteArray(700, '\xFC'));
 
     table.Append({{"name", "9 €"}, {"note", "ß"}});
@@ -135,7 +146,8 @@ TEST_F(FreeTables, DamagedFilesAreRefused) {
         SCOPED_TRACE(what);
         Sample();
         QByteArray content = ReadFile(file);
-        WriteFile(file, bytes.isEmpty() ? content.left(position) : content.replace(position, bytes.size(), bytes));
+        WriteFile(file,
+                  bytes.isEmpty() ? content.left(position) : content.replace(position, bytes.size(), bytes));
 
         EXPECT_EQ(FaultOf([&] { std::ignore = FreeTable::Open(path).Records(); }), ErrorNumber::BadFormat);
     }

@@ -56,7 +56,8 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
         z.writestr(name, name)
     link = zipfile.ZipInfo('link')
     link.external_attr = 0o120777 << 16
-    z.writestr(link, '/etc'))", archive});
+    z.writestr(link, '/etc'))",
+                                 archive});
 
     Unzip(archive, target);
 
