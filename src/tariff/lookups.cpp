@@ -49,6 +49,15 @@ std::set<int> RevContainSect(Container& database, TariffKey tariff, const QStrin
     return filings;
 }
 
+void WorkingRevAdd(ZEMBTARIFF& context, FilingKey filing) {
+    context.aWorkingRev[filing.tariff] = filing.revision_id;
+}
+
+int WorkingRevGet(const ZEMBTARIFF& context, TariffKey tariff) {
+    const auto found = context.aWorkingRev.find(tariff);
+    return found != context.aWorkingRev.end() ? found->second : 0;
+}
+
 QString AttachGetForcedAccess(Container& database, int definition) {
     return DefinitionField(database, definition, "setaccess");
 }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/tables/container.h"
+#include "tariff/context.h"
 #include "tariff/records.h"
 
 // Small questions to the database that many windows share. A missing row is never a fault.
@@ -20,6 +21,11 @@ namespace zq {
 [[nodiscard]] int RevisionGetInitialRevID(Container& database, TariffKey tariff);
 /// The ids of the filings that hold a section of exactly this number; those of all filings for an empty one.
 [[nodiscard]] std::set<int> RevContainSect(Container& database, TariffKey tariff, const QString& number);
+
+/// Remembers, for the rest of the run, the filing of its tariff that the user last worked on.
+void WorkingRevAdd(ZEMBTARIFF& context, FilingKey filing);
+/// Its id; 0 when there is none.
+[[nodiscard]] int WorkingRevGet(const ZEMBTARIFF& context, TariffKey tariff);
 
 /// The access level that an attachment definition forces; empty when the user may choose.
 [[nodiscard]] QString AttachGetForcedAccess(Container& database, int definition);

@@ -1,0 +1,130 @@
+#include "filing/accepted_versions.h"
+
+#include <ranges>
+
+#include "filing/filing_tags.h"
+#include "framework/tags.h"
+
+namespace zq {
+namespace {
+
+bool AddsItsSection(const ProposedRow& section) {
+    const QString operation = TagGet(kOperationTag, section.misc_other).trimmed();
+    return operation == kAddedSection || operation == kAddedSubsection;
+}
+
+}  // namespace
+
+AcceptedVersions::AcceptedVersions(Container& database, TariffKey tariff) : database(database) {
+    const auto keep = [this](DatedVersion&& version) {
+        storedRetirements.emplace(version.recno, version.retired_date);
+        if (!parents.contains(version.sect_id)) {
+            parents.insert(version.sect_id, version.parent_id);
+        }
+        sections[version.sect_id].push_back(std::move(version));
+    };
+    database.ForEach<DatedVersion>(Of(tariff), keep, ApprovedRow::kTable);
+}
+
+void AcceptedVersions::Expect(const ProposedRow& section) {
+    if (!parents.contains(section.sect_id)) {
+        parents.insert(section.sect_id, section.parent_id);
+    }
+}
+
+bool AcceptedVersions::RevisionSectAddApproved(const WithText<ProposedRow>& section) {
+    Expect(section);
+    const std::optional<DatedVersion> earlier = Extract(section);
+    Versions& others = sections[section.sect_id];
+
+    Record fields = ToRecord(section);
+    fields.Set("rev_id", section.revision_id);
+    fields.Set("tree_str", GetParentStr(parents, section.sect_id) + PathStep(section.sect_id));
+    auto version = FromRecord<DatedVersion>(fields);
+    if (earlier) {
+        version.retired_date = earlier->retired_date;
+    }
+    if (!earlier || earlier->effective_date != version.effective_date) {
+        if (earlier) {
+            CloseGap(*earlier, others);
+        }
+        FitIn(version, others);
+    }
+    fields.Set("retired_date", version.retired_date);
+
+    if (earlier) {
+        version.recno = earlier->recno;
+        database.Update(ApprovedRow::kTable, AtRow(version.recno),
+                        database.Fitting(ApprovedRow::kTable, fields));
+    } else {
+        version.recno = database.Insert(ApprovedRow::kTable, fields);
+    }
+    storedRetirements[version.recno] = version.retired_date;
+    others.insert(std::ranges::upper_bound(others, version.recno, {}, &DatedVersion::recno), version);
+    return !earlier;
+}
+
+void AcceptedVersions::RevisionSectDelApproved(const ProposedRow& section) {
+    const std::optional<DatedVersion> removed = Extract(section);
+    if (!removed) {
+        return;
+    }
+    Versions& others = sections[section.sect_id];
+    // A copy linked to an earlier filing inherits the operation, but that filing's version stands on its own.
+    const bool addedEarlier = section.linked_rev != 0 && !others.empty();
+    if (AddsItsSection(section) && !addedEarlier) {
+        RemoveBranch(section.sect_id);
+    } else if (others.size() == 1) {
+        others.front().retired_date = {};
+    } else {
+        CloseGap(*removed, others);
+    }
+}
+
+void AcceptedVersions::RevisionSectCancel(const ProposedRow& section) {
+    const QString step = PathStep(section.sect_id);
+    for (auto& [id, versions] : sections) {
+        for (DatedVersion& version : versions) {
+            if (version.retired_date.isNull() && (id == section.sect_id || version.tree_str.contains(step))) {
+                version.retired_date = section.effective_date;
+            }
+        }
+    }
+}
+
+void AcceptedVersions::Store() && {
+    std::map<QDate, std::vector<RecNo>> redated;
+    for (const auto& [id, versions] : sections) {
+        for (const DatedVersion& version : versions) {
+            if (storedRetirements.extract(version.recno).mapped() != version.retired_date) {
+                redated[version.retired_date].push_back(version.recno);
+            }
+        }
+    }
+    for (const auto& [date, rows] : redated) {
+        database.Update(ApprovedRow::kTable, Where::In("recno", rows), {{"retired_date", date}});
+    }
+    database.Delete(ApprovedRow::kTable, Where::In("recno", std::views::keys(storedRetirements)));
+}
+
+std::optional<DatedVersion> AcceptedVersions::Extract(const ProposedRow& section) {
+    Versions& versions = sections[section.sect_id];
+    const auto found = std::ranges::find_if(versions, [&](const DatedVersion& version) {
+        return version.rev_id == section.revision_id && version.option_letter == section.option_letter;
+    });
+    if (found == versions.end()) {
+        return std::nullopt;
+    }
+    DatedVersion version = std::move(*found);
+    versions.erase(found);
+    return version;
+}
+
+void AcceptedVersions::RemoveBranch(int sectionId) {
+    const QString step = PathStep(sectionId);
+    for (auto& [id, versions] : sections) {
+        std::erase_if(versions, [&](const DatedVersion& version) { return version.tree_str.contains(step); });
+    }
+}
+
+}  // namespace zq

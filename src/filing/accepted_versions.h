@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+
+#include "filing/dating.h"
+#include "tariff/records.h"
+#include "tariff/tree_paths.h"
+
+namespace zq {
+
+/// The accepted versions of one tariff while ZEMB's decisions on sections are applied to them. It reads them
+/// once and lives inside one transaction, which must call Store before it ends.
+class AcceptedVersions {
+public:
+    AcceptedVersions(Container& database, TariffKey tariff);
+
+    /// Notes the place of a section that is about to be accepted, so that its subsections get complete paths
+    /// even when they come first.
+    void Expect(const ProposedRow& section);
+
+    /// Makes a proposed version an accepted one, or renews the one made earlier. True when that adds a row.
+    bool RevisionSectAddApproved(const WithText<ProposedRow>& section);
+    /// Takes the version out again, if it was ever accepted. A section that the filing added goes altogether,
+    /// with its subsections.
+    void RevisionSectDelApproved(const ProposedRow& section);
+    /// Ends the section and its subsections on the row's effective date.
+    void RevisionSectCancel(const ProposedRow& section);
+
+    /// Writes the removals and the changed retired dates. Nothing may follow it.
+    void Store() &&;
+
+private:
+    /// Takes the section's version of this filing and option out of `sections`, but not out of the table.
+    std::optional<DatedVersion> Extract(const ProposedRow& section);
+    void RemoveBranch(int sectionId);
+
+    Container& database;
+    std::map<int, Versions> sections;
+    ParentLinks parents;
+    std::map<RecNo, QDate> storedRetirements;  ///< Of every row that the table holds.
+};
+
+}  // namespace zq

@@ -1,0 +1,272 @@
+#include "filing/response.h"
+
+#include <ranges>
+
+#include "filing/accepted_versions.h"
+#include "filing/filing_tags.h"
+#include "filing/tariff_status.h"
+#include "framework/date_text.h"
+#include "framework/tags.h"
+#include "tariff/filing_types.h"
+#include "tariff/lookups.h"
+#include "tariff/statuses.h"
+
+namespace zq {
+namespace {
+
+using enum StatusCode;
+
+struct BaselineVerdict {
+    const char* words;  ///< What the response text contains.
+    StatusCode sections;
+    StatusCode tariff;  ///< For when the filing's own status is none that a tariff can have.
+};
+
+// The first that matches holds.
+constexpr BaselineVerdict kBaselineVerdicts[] = {
+    {"COND ACCEPT", ConditionallyAccepted, BaselinePending},
+    {"ACCEPTED", Accepted, BaselineAccepted},
+    {"REJECT", Rejected, BaselineRejected},
+};
+
+bool IsAccepted(const ProposedRow& section) {
+    return section.sect_status == Accepted || section.sect_status == ConditionallyAccepted;
+}
+
+bool IsCancellation(const ProposedRow& section) {
+    return section.sect_rev_type.contains("CANCEL", Qt::CaseInsensitive);
+}
+
+/// One answer on its way into the database.
+class Response {
+public:
+    Response(Desktop& desktop, const FilingRow& filing) : desktop(desktop), filing(filing) {}
+
+    /// The transaction.
+    [[nodiscard]] bool Apply(const std::vector<Record>& sections);
+    /// What is logged and shown once it has taken effect.
+    void Report() const;
+
+private:
+    void CopySections(const std::vector<Record>& sections);
+    [[nodiscard]] bool ApplyByType(const FilingRow& stored);
+    void ApplyBaseline();
+    void ApplyWithdrawal();
+    [[nodiscard]] bool ApplyTariffCancellation(const FilingRow& stored);
+    [[nodiscard]] bool ApplyRevision();
+    void RevisionSectWithdraw(const std::vector<ProposedRow>& withdrawals);
+    void StoreFilingFields();
+
+    [[nodiscard]] bool Says(const char* words) const {
+        return filing.ZEMB_response.contains(words, Qt::CaseInsensitive);
+    }
+    /// The section rows that have not seen this answer.
+    [[nodiscard]] Where Due() const {
+        return Of(filing.Filing())
+            .And("coalesce(fielddone, '') = '' OR fielddone < ?", filing.ZEMB_response_date);
+    }
+    void Stamp(const Where& rows) {
+        database.Update(ProposedRow::kTable, rows, {{"fielddone", filing.ZEMB_response_date}});
+    }
+
+    Desktop& desktop;
+    Container& database = desktop.Database();
+    const FilingRow& filing;
+    QStringList log;
+    bool strangeWithdrawal = false;
+};
+
+bool Response::Apply(const std::vector<Record>& sections) {
+    const auto stored = FindFiling(database, filing.Filing());
+    if (!stored) {
+        return false;
+    }
+    // A colleague may have applied a later answer since this one was fetched.
+    if (filing.ZEMB_response_date.isValid() && stored->ZEMB_response_date > filing.ZEMB_response_date) {
+        return true;
+    }
+    CopySections(sections);
+    if (!ApplyByType(*stored)) {
+        return false;
+    }
+    StoreFilingFields();
+    return true;
+}
+
+void Response::Report() const {
+    for (const QString& line : log) {
+        desktop.app.Write2Log(line);
+    }
+    if (strangeWithdrawal) {
+        desktop.prompter.Tell({"Withdrawal Processing Error",
+                               "   Section Withdrawal could not process status. Please notify ZEMB.",
+                               Icon::Stop});
+    }
+}
+
+void Response::CopySections(const std::vector<Record>& sections) {
+    std::map<std::pair<int, QString>, RecNo> ours;
+    database.ForEach<ProposedRow>(Of(filing.Filing()), [&](const ProposedRow& row) {
+        ours.emplace(std::pair(row.sect_id, row.option_letter), row.recno);
+    });
+    for (const Record& theirs : sections) {
+        const auto row = ours.find({theirs["sect_id"].ToInt(), theirs["option_letter"].ToText()});
+        if (row != ours.end()) {
+            Record fields = database.Fitting(ProposedRow::kTable, theirs);
+            fields.Remove("fielddone");
+            database.Update(ProposedRow::kTable, AtRow(row->second), fields);
+        }
+    }
+}
+
+bool Response::ApplyByType(const FilingRow& stored) {
+    const FilingTypes types(database);
+    if (types.IsInitRevision(filing.submission_type)) {
+        ApplyBaseline();
+        return true;
+    }
+    if (types.IsWithdrawRevision(filing.submission_type)) {
+        ApplyWithdrawal();
+        return true;
+    }
+    return types.IsCancelRevision(filing.submission_type) ? ApplyTariffCancellation(stored) : ApplyRevision();
+}
+
+void Response::ApplyBaseline() {
+    const auto* verdict =
+        std::ranges::find_if(kBaselineVerdicts, [&](auto each) { return Says(each.words); });
+    if (verdict == std::end(kBaselineVerdicts)) {
+        return;
+    }
+    const TariffKey tariff = filing.Tariff();
+    database.Update(ApprovedRow::kTable, Of(tariff).And("rev_id IN (0, ?)", filing.revision_id),
+                    {{"rev_id", 0},
+                     {"issuance_date", filing.issuance_date},
+                     {"ZEMB_order", filing.ZEMB_order},
+                     {"sect_status", verdict->sections},
+                     {"fielddone", filing.ZEMB_response_date}});
+
+    // A conditionally accepted baseline counts as still pending.
+    const StatusCode status =
+        filing.revision_status == ConditionallyAccepted ? BaselinePending : filing.revision_status;
+    const bool readsAsTampered = DecodeStatus(tariff, GetEncStatus(tariff, status)) == Invalid;
+    StoreTariffStatus(desktop, tariff, readsAsTampered ? verdict->tariff : status);
+}
+
+void Response::ApplyWithdrawal() {
+    std::vector<ProposedRow> granted;
+    std::vector<RecNo> decided;
+    for (const ProposedRow& section : database.Select<ProposedRow>(Due())) {
+        switch (section.sect_status) {
+            case Accepted:
+            case Withdrawn:
+                granted.push_back(section);
+                [[fallthrough]];
+            case Rejected:
+            case ConditionallyAccepted:
+                decided.push_back(section.recno);
+                break;
+            case Pending:
+                break;
+            default:
+                strangeWithdrawal = true;
+                log << QString(
+                           "Rev Proc Change mehthod: unknown sect status in withdraw: "
+                           "stat-%1, RID-%2, TID-%3, Filing-%4, Sect-%5")
+                           .arg(static_cast<int>(section.sect_status))
+                           .arg(section.respondent_id)
+                           .arg(section.tariff_id)
+                           .arg(section.revision_id)
+                           .arg(section.sect_id);
+        }
+    }
+    RevisionSectWithdraw(granted);
+    Stamp(Where::In("recno", decided));
+}
+
+void Response::RevisionSectWithdraw(const std::vector<ProposedRow>& withdrawals) {
+    std::map<std::pair<int, QString>, std::vector<int>> sectionsByOption;
+    for (const ProposedRow& row : withdrawals) {
+        sectionsByOption[{row.linked_rev, row.linked_opt}].push_back(row.linked_sect);
+    }
+    for (const auto& [option, sections] : sectionsByOption) {
+        const Where withdrawable =
+            Of(FilingKey{filing.Tariff(), option.first})
+                .And("option_letter = ?", option.second)
+                .And(Where::In("sect_id", sections))
+                .And("sect_status NOT IN (?, ?, ?, ?)", Withdrawn, Accepted, ConditionallyAccepted, ProForma);
+        database.Update(ProposedRow::kTable, withdrawable,
+                        {{"sect_status", Withdrawn}, {"fielddone", filing.ZEMB_response_date}});
+    }
+}
+
+bool Response::ApplyTariffCancellation(const FilingRow& stored) {
+    if (filing.revision_status != Accepted && !Says("ACCEPTED")) {
+        return true;
+    }
+    const QDate end = ParseDate(TagGet(kCancelDateTag, stored.misc_other));
+    if (end.isNull()) {
+        return false;
+    }
+    database.Update(ApprovedRow::kTable, Of(filing.Tariff()).And("coalesce(retired_date, '') = ''"),
+                    {{"retired_date", end}});
+    return true;
+}
+
+bool Response::ApplyRevision() {
+    auto sections = database.Select<WithText<ProposedRow>>(Due());
+    AcceptedVersions versions(database, filing.Tariff());
+    for (const ProposedRow& section : sections | std::views::filter(IsAccepted)) {
+        if (IsCancellation(section) && section.effective_date.isNull()) {
+            return false;
+        }
+        versions.Expect(section);
+    }
+    for (auto& section : sections) {
+        const StatusCode status = section.sect_status;
+        section.fielddone = filing.ZEMB_response_date;
+        if (IsAccepted(section) && IsCancellation(section)) {
+            versions.RevisionSectCancel(section);
+        } else if (IsAccepted(section)) {
+            if (versions.RevisionSectAddApproved(section)) {
+                log << ".RevisionSectAddApproved() - had to add a record into ZQ_APPROVED";
+            }
+        } else if (status == Pending || status == Rejected || status == Withdrawn || status == Suspended) {
+            versions.RevisionSectDelApproved(section);
+        } else if (status < ProForma) {
+            log << QString("Method: RevisionProcessChange: Unknown section status: %1")
+                       .arg(static_cast<int>(status));
+        }
+    }
+    std::move(versions).Store();
+    Stamp(Due());
+    return true;
+}
+
+void Response::StoreFilingFields() {
+    database.Update(FilingRow::kTable, Of(filing.Filing()),
+                    {{"ZEMB_docket", filing.ZEMB_docket},
+                     {"ZEMB_docket_date", filing.ZEMB_docket_date},
+                     {"ZEMB_response", filing.ZEMB_response},
+                     {"ZEMB_response_date", filing.ZEMB_response_date},
+                     {"ZEMB_comments", filing.ZEMB_comments},
+                     {"option_approved", filing.option_approved},
+                     {"ZEMBdone", filing.ZEMBdone},
+                     {"issuance_date", filing.issuance_date},
+                     {"ZEMB_order", filing.ZEMB_order},
+                     {"revision_status", filing.revision_status}});
+}
+
+}  // namespace
+
+bool RevisionProcessChange(Desktop& desktop, const FilingRow& response, const std::vector<Record>& sections) {
+    Response answer(desktop, response);
+    if (!desktop.Database().Transact([&] { return answer.Apply(sections); })) {
+        return false;
+    }
+    RefreshTariffStatus(desktop, response.Tariff());
+    answer.Report();
+    return true;
+}
+
+}  // namespace zq
