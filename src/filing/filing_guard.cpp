@@ -10,6 +10,10 @@ Message FilingAlreadyFiled() {
             Icon::Information};
 }
 
+Message FilingGone() {
+    return {"Revision not Found", "   The revision has been deleted by someone else.", Icon::Information};
+}
+
 Message FilingInUse() {
     return {"Revision in Use",
             "   The change could not be made. It appears someone else is\n"
@@ -22,9 +26,7 @@ bool ChangeFiling(Desktop& desktop, FilingKey filing, const FilingChange& change
     Refusal refusal;
     const bool done = database.Transact([&] {
         const auto stored = FindFiling(database, filing);
-        refusal = stored ? change(*stored)
-                         : Message{"Revision not Found", "   The revision has been deleted by someone else.",
-                                   Icon::Information};
+        refusal = stored ? change(*stored) : FilingGone();
         return !refusal;
     });
     if (!done) {

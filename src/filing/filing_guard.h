@@ -23,6 +23,8 @@ using FilingChange = std::function<Refusal(const FilingRow& stored)>;
 
 /// "Cannot Edit Revision": the filing is at ZEMB.
 [[nodiscard]] Message FilingAlreadyFiled();
+/// "Revision not Found": a colleague has deleted it.
+[[nodiscard]] Message FilingGone();
 /// "Revision in Use": another desktop holds a row that the change needs.
 [[nodiscard]] Message FilingInUse();
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "tariff/desktop.h"
+#include "framework/prompter.h"
+#include "platform/tables/container.h"
 #include "tariff/records.h"
 
 namespace zq {
@@ -11,10 +12,7 @@ namespace zq {
 /// The lines that name a filing, its tariff and its company at the top of a message.
 [[nodiscard]] QString FilingHeading(Container& database, const FilingRow& filing);
 
-/// The message that lists a filing's failures.
-[[nodiscard]] Message FailedValidation(Container& database, const FilingRow& filing, const QString& failures);
-
-/// Whether a filing meets every rule of its type. Otherwise one message lists all that is missing.
-[[nodiscard]] bool SubmitValidate(Desktop& desktop, const FilingRow& filing);
+/// The message that lists every rule of its type which a filing breaks; nothing when it may be sent.
+[[nodiscard]] std::optional<Message> SubmitValidate(Container& database, const FilingRow& filing);
 
 }  // namespace zq

@@ -68,9 +68,13 @@ void SectImageFileView(Desktop& desktop, TariffKey tariff, int imageId) {
                                Icon::Information});
         return;
     }
-    const QString name = PlainFileName(file->file_name.trimmed());
-    const QString copy = QDir(desktop.app.Folder("temp")).filePath(name.isEmpty() ? "image" : name);
-    WriteFile(copy, file->file_data);
+    ViewStoredFile(desktop, file->file_name, file->file_data);
+}
+
+void ViewStoredFile(Desktop& desktop, const QString& storedName, const QByteArray& content) {
+    const QString name = PlainFileName(storedName.trimmed());
+    const QString copy = QDir(desktop.app.Folder("temp")).filePath(name.isEmpty() ? "document" : name);
+    WriteFile(copy, content);
     const ScopedProgress progress(desktop.prompter, "Loading External Application...");
     if (!OpenWithItsProgram(copy)) {
         desktop.prompter.Tell(

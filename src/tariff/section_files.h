@@ -20,4 +20,8 @@ namespace zq {
 /// Opens a copy in the program that handles its type, or tells the user why not.
 void SectImageFileView(Desktop& desktop, TariffKey tariff, int imageId);
 
+/// The same for any stored document. The copy goes into the temporary folder, whatever folders its name
+/// holds.
+void ViewStoredFile(Desktop& desktop, const QString& storedName, const QByteArray& content);
+
 }  // namespace zq

@@ -1,0 +1,158 @@
+#include "filing/status_check.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "filing/filing_guard.h"
+#include "filing/response.h"
+#include "framework/date_text.h"
+#include "framework/error_handlers.h"
+#include "framework/server_link.h"
+#include "framework/zip_calls.h"
+#include "platform/os/files.h"
+#include "tariff/lookups.h"
+
+namespace zq {
+namespace {
+
+constexpr auto kLastCheckTag = "REV CHECK";
+constexpr int kAllFilings = -1;
+
+const Message kNoReply{"Status not Retrieved",
+                       "  Revision Status could not be recieved at this time. If the problem\n"
+                       "continues, please contact ZEMB support.",
+                       Icon::Information};
+const Message kBadZip{"Status not Retrieved",
+                      "  A decompression error occurred during the revision status update. Please\n"
+                      "try again. If the problem persists, please contact ZEMB support.",
+                      Icon::Information};
+
+/// ZEMB's side of the filings of one tariff.
+struct Reply {
+    std::vector<FilingRow> filings;
+    std::map<int, std::vector<Record>> sections;  ///< By filing.
+};
+
+QString Command(const QString& name, FilingKey filing) {
+    return QString("%1~%2~%3~%4")
+        .arg(name)
+        .arg(filing.tariff.respondent_id)
+        .arg(filing.tariff.tariff_id)
+        .arg(filing.revision_id);
+}
+
+bool IsRefusal(const QString& replyFile) {
+    QFile file(replyFile);
+    return !file.open(QIODevice::ReadOnly) || file.read(4).toLower() == "fail";
+}
+
+Reply ReadReply(const QString& path, TariffKey tariff, Clock& clock) {
+    Container package = Container::OpenPackage(path, clock);
+    Reply reply;
+    package.ForEachRecord("ZQMSG_REV", Of(tariff),
+                          [&](const Record& row) { reply.filings.push_back(FromRecord<FilingRow>(row)); });
+    package.ForEachRecord("ZQMSG_REVSECT", Of(tariff), [&](const Record& row) {
+        reply.sections[row["revision_id"].ToInt()].push_back(row);
+    });
+    return reply;
+}
+
+/// Tells the user when the file is of no use, and then leaves it for support to look at.
+std::optional<Reply> UnpackReply(Desktop& desktop, const QString& replyFile, TariffKey tariff) {
+    if (IsRefusal(replyFile)) {
+        desktop.prompter.Tell(kNoReply);
+        return std::nullopt;
+    }
+    // A folder of its own, where nothing of an earlier reply can lie.
+    const QTemporaryDir folder(desktop.app.Folder("temp") + "/ZQMSG");
+    if (!folder.isValid() || RUN_UNZIP(desktop.app, replyFile, folder.path()) != 0) {
+        desktop.prompter.Tell(kBadZip);
+        return std::nullopt;
+    }
+    Reply reply;
+    const auto read = [&] { reply = ReadReply(PathIn(folder.path(), "ZQMSG.DBC"), tariff, desktop.clock); };
+    if (!INetErrorHandler(desktop.app).Attempt(read)) {
+        desktop.prompter.Tell(kNoReply);
+        return std::nullopt;
+    }
+    QFile::remove(replyFile);
+    return reply;
+}
+
+bool IsNews(Container& database, const FilingRow& theirs) {
+    const auto ours = FindFiling(database, theirs.Filing());
+    return ours && theirs.ZEMB_response_date.isValid() &&
+           (ours->ZEMB_response_date.isNull() || ours->ZEMB_response_date < theirs.ZEMB_response_date);
+}
+
+Message Outcome(bool applied, const QStringList& failed) {
+    if (!failed.isEmpty()) {
+        return {"Status not Applied",
+                "  ZEMB's response to filing " + failed.join(", ") +
+                    " could not be applied. Someone may be\n"
+                    "working with its data, or a cancellation may have no date. It will be\n"
+                    "tried again at the next status check.",
+                Icon::Stop};
+    }
+    return {
+        "Status Received",
+        applied ? "Revision status updates have been retrieved and applied" : "Revision status is up to date",
+        Icon::Information};
+}
+
+bool ProcZEMBResp(Desktop& desktop, Reply reply) {
+    bool applied = false;
+    QStringList failed;
+    {
+        const ScopedProgress progress(desktop.prompter, "Processing ZEMB Response...");
+        for (const FilingRow& filing : reply.filings) {
+            if (!IsNews(desktop.Database(), filing)) {
+                continue;
+            }
+            if (RevisionProcessChange(desktop, filing, reply.sections[filing.revision_id])) {
+                applied = true;
+                // Nothing here depends on whether the server hears of it.
+                std::ignore = DoHTTPReq(desktop.app, Command("FieldRevStatusDone", filing.Filing()),
+                                        desktop.app.Path("ZQMSG.txt"));
+            } else {
+                failed << QString::number(filing.revision_id);
+            }
+        }
+    }
+    desktop.prompter.Tell(Outcome(applied, failed));
+    return applied;
+}
+
+bool AskServer(Desktop& desktop, FilingKey subject) {
+    const QString replyFile = desktop.app.Path("ZQMSG.ZIP");
+    const bool answered = DoHTTPReq(desktop.app, Command("StatusRev", subject), replyFile);
+    desktop.app.SetInfo(kLastCheckTag, DateTimeText(desktop.clock.Now()));
+    if (!answered) {
+        if (subject.revision_id != kAllFilings) {
+            desktop.prompter.Tell(kNoReply);
+        }
+        return false;
+    }
+    auto reply = UnpackReply(desktop, replyFile, subject.tariff);
+    return reply && !reply->filings.empty() && ProcZEMBResp(desktop, std::move(*reply));
+}
+
+}  // namespace
+
+bool RevisionStatusCheck(Desktop& desktop, TariffKey tariff) {
+    return ParseDate(desktop.app.Info(kLastCheckTag)) < desktop.clock.Today() &&
+           AskServer(desktop, {tariff, kAllFilings});
+}
+
+bool CheckFilingStatus(Desktop& desktop, FilingKey filing) {
+    const auto stored = FindFiling(desktop.Database(), filing);
+    if (!stored || IsUnsent(stored->revision_status)) {
+        desktop.prompter.Tell({"No Status",
+                               "  This Revision has not been sent to ZEMB. There is no status to check.",
+                               Icon::Stop});
+        return false;
+    }
+    return AskServer(desktop, filing);
+}
+
+}  // namespace zq
