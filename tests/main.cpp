@@ -1,7 +1,8 @@
 #include <gmock/gmock.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
+
+#include "ui/widgets/application.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     qunsetenv("XDG_DATA_HOME");
 
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
-    const QApplication application(argc, argv);
+    zq::Application application(argc, argv);
+    application.onError = [](const zq::Error& error) { ADD_FAILURE() << error.what(); };
     return RUN_ALL_TESTS();
 }

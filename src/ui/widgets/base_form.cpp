@@ -1,0 +1,101 @@
+#include "ui/widgets/base_form.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include "ui/widgets/anchor_layout.h"
+#include "ui/widgets/window_position.h"
+#include "ui/widgets/window_prompter.h"
+
+namespace zq {
+
+baseform::baseform(AppMisc& app, const QString& name, const QString& caption)
+    : app(app), prompter(app.prompter) {
+    setObjectName(name);
+    setWindowTitle(caption);
+}
+
+void baseform::Arrange(Piece body, std::vector<Piece> buttons, QSize designSize) {
+    auto* anchors = new AnchorLayout(this);
+    anchors->SetDesignSize(designSize);
+    if (banner) {
+        anchors->Add(banner, {.lTopRef = true, .lStretchH = true});
+    }
+    anchors->Add(Panel(body), {.lTopRef = true, .lStretchH = true, .lStretchV = true});
+    if (!buttons.empty()) {
+        if (std::ranges::none_of(buttons, &Piece::stretch)) {
+            buttons.insert(buttons.begin(), Gap());
+        }
+        anchors->Add(Panel(Across(buttons)), {.lStretchH = true});
+    }
+}
+
+QPushButton* baseform::MakeCloseButton(const QString& caption, const QString& name) {
+    return MakeButton(name, caption, [this] { Close(); });
+}
+
+bool baseform::ShowModal() {
+    if (!Init() || closed) {
+        Release();
+        return false;
+    }
+    QWidget* owner = FrontWindow();
+    setParent(owner, windowFlags());
+    const QRect bounds = (owner ? owner->screen() : screen())->availableGeometry();
+    Place(bounds, lAtPointer ? QCursor::pos() : (owner ? owner->geometry() : bounds).center());
+    QTimer::singleShot(0, this, [this] { Shown(); });
+    const bool accepted = exec() == Accepted;
+    // The end of the program stops every loop without closing its dialog.
+    Release();
+    setParent(nullptr, windowFlags());
+    return accepted;
+}
+
+void baseform::Place(const QRect& bounds, QPoint centre) {
+    QWidget* frame = Frame();
+    frame->ensurePolished();
+    QRect place({}, frame->sizeHint());
+    place.moveCenter(centre);
+    if (const auto saved = lSavePosition ? SavedPosition(app, objectName()) : std::nullopt) {
+        place = QRect(saved->topLeft(), saved->size().boundedTo(bounds.size()).expandedTo(place.size()));
+    }
+    frame->setGeometry(PulledInto(bounds, place));
+}
+
+void baseform::done(int result) {
+    if (!closed && QueryUnload()) {
+        Finish(result);
+    }
+}
+
+void baseform::Finish(int result) {
+    if (std::exchange(closed, true)) {
+        return;
+    }
+    const QWidget* frame = Frame();
+    if (lSavePosition && frame->isVisible() && !frame->isMinimized()) {
+        SavePosition(app, objectName(), frame->geometry());
+    }
+    Destroy();
+    QDialog::done(result);
+}
+
+void baseform::closeEvent(QCloseEvent* event) {
+    Close();
+    event->setAccepted(closed);
+}
+
+void baseform::keyPressEvent(QKeyEvent* event) {
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        button->click();
+    } else if (event->key() == Qt::Key_Escape && !isWindow()) {
+        // A stray Esc must not throw away the work in a modeless window.
+        event->ignore();
+    } else {
+        QDialog::keyPressEvent(event);
+    }
+}
+
+}  // namespace zq

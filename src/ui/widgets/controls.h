@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <functional>
+
+// Makers of the plain controls. Each takes the control's name first; a layout then gives it its owner.
+
+namespace zq {
+
+using Handler = std::function<void()>;
+
+template <class Control>
+[[nodiscard]] Control* Named(const QString& name, Control* control) {
+    control->setObjectName(name);
+    return control;
+}
+
+template <class Control>
+[[nodiscard]] Control* WithTip(const QString& tip, Control* control) {
+    control->setToolTip(tip);
+    return control;
+}
+
+[[nodiscard]] QPushButton* MakeButton(const QString& name, const QString& caption, Handler onClick,
+                                      const QString& icon = {});
+/// The same for the one button of a dialog that Enter presses.
+[[nodiscard]] QPushButton* MakeDefaultButton(const QString& name, const QString& caption, Handler onClick,
+                                             const QString& icon = {});
+
+/// One line of plain text.
+[[nodiscard]] QLabel* MakeLabel(const QString& text, const QString& name = {});
+/// Plain text that wraps.
+[[nodiscard]] QLabel* MakeNote(const QString& text, const QString& name = {});
+[[nodiscard]] QLabel* MakeHeading(const QString& text, const QString& name = {});
+
+/// Selects its whole text however it gets the focus. A `maxLength` of 0 sets no limit.
+[[nodiscard]] QLineEdit* MakeTextBox(const QString& name, int maxLength = 0);
+/// Read-only, and outside the tab order.
+[[nodiscard]] QLineEdit* MakeInfoBox(const QString& name, const QString& text = {});
+/// Several lines of plain text; Tab leaves it.
+[[nodiscard]] QPlainTextEdit* MakeEditBox(const QString& name);
+[[nodiscard]] QPlainTextEdit* MakeInfoEditBox(const QString& name, const QString& text = {});
+
+[[nodiscard]] QCheckBox* MakeCheckBox(const QString& name, const QString& caption, bool checked = false);
+/// A drop-down list without typing.
+[[nodiscard]] QComboBox* MakeComboBox(const QString& name, const QStringList& items = {});
+[[nodiscard]] QSpinBox* MakeSpinner(const QString& name, int lowest, int highest);
+
+/// Gives a box room for just so many characters.
+template <class Control>
+[[nodiscard]] Control* Narrow(int characters, Control* control) {
+    control->setFixedWidth(control->fontMetrics().horizontalAdvance('0') * (characters + 2));
+    return control;
+}
+
+}  // namespace zq

@@ -1,0 +1,41 @@
+#include "ui/widgets/pop_menu.h"
+
+#include <QAbstractScrollArea>
+
+namespace zq {
+
+void PopMenu::Open(QWidget* owner, QPoint place, const Builder& build) {
+    auto* menu = new PopMenu(owner);
+    build(*menu);
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(place);
+}
+
+QAction* PopMenu::Bar(const QString& caption, Handler onChoice, bool enabled) {
+    QAction* bar = addAction(caption);
+    bar->setEnabled(enabled);
+    connect(bar, &QAction::triggered, bar, std::move(onChoice));
+    return bar;
+}
+
+PopMenu& PopMenu::Submenu(const QString& caption, bool enabled) {
+    auto* submenu = new PopMenu(this);
+    submenu->setTitle(caption);
+    addMenu(submenu)->setEnabled(enabled);
+    return *submenu;
+}
+
+void SetPopMenu(QWidget* control, PopMenu::Builder build) {
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    const auto open = [control, build = std::move(build)](QPoint place) {
+        const auto* area = qobject_cast<QAbstractScrollArea*>(control);
+        PopMenu::Open(control, (area ? area->viewport() : control)->mapToGlobal(place), build);
+    };
+    QObject::connect(control, &QWidget::customContextMenuRequested, control, open);
+}
+
+}  // namespace zq

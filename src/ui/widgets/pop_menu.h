@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMenu>
+
+#include "ui/widgets/controls.h"
+
+namespace zq {
+
+/// A menu that is built each time it opens, so that its bars fit the moment.
+class PopMenu final : public QMenu {
+public:
+    using Builder = std::function<void(PopMenu&)>;
+
+    /// Opens a menu at a place on the screen and returns at once. A menu without bars does not open.
+    static void Open(QWidget* owner, QPoint place, const Builder& build);
+
+    QAction* Bar(const QString& caption, Handler onChoice, bool enabled = true);
+    void Separator() { addSeparator(); }
+    PopMenu& Submenu(const QString& caption, bool enabled = true);
+
+private:
+    explicit PopMenu(QWidget* owner) : QMenu(owner) {}
+};
+
+/// Gives a control a shortcut menu, for the right mouse button and the menu key.
+void SetPopMenu(QWidget* control, PopMenu::Builder build);
+
+}  // namespace zq

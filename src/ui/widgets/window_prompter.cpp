@@ -1,0 +1,124 @@
+#include "ui/widgets/window_prompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStyle>
+
+#include "ui/widgets/controls.h"
+#include "ui/widgets/look.h"
+
+namespace zq {
+namespace {
+
+const std::map<Icon, QMessageBox::Icon> kIcons = {
+    {Icon::None, QMessageBox::NoIcon},
+    {Icon::Stop, QMessageBox::Critical},
+    {Icon::Question, QMessageBox::Question},
+    {Icon::Exclamation, QMessageBox::Warning},
+    {Icon::Information, QMessageBox::Information},
+};
+
+const std::map<Answer, QMessageBox::StandardButton> kButtons = {
+    {Answer::Ok, QMessageBox::Ok}, {Answer::Cancel, QMessageBox::Cancel}, {Answer::Yes, QMessageBox::Yes},
+    {Answer::No, QMessageBox::No}, {Answer::Retry, QMessageBox::Retry},
+};
+
+// The last of each is also what closing the box means.
+const std::map<Buttons, std::vector<Answer>> kChoices = {
+    {Buttons::OkCancel, {Answer::Ok, Answer::Cancel}},
+    {Buttons::YesNo, {Answer::Yes, Answer::No}},
+    {Buttons::YesNoCancel, {Answer::Yes, Answer::No, Answer::Cancel}},
+    {Buttons::RetryCancel, {Answer::Retry, Answer::Cancel}},
+};
+
+Answer RunBox(const Message& message, const std::vector<Answer>& choices, Answer preset) {
+    QMessageBox box(kIcons.at(message.icon), message.title, message.text, QMessageBox::NoButton,
+                    FrontWindow());
+    box.setTextFormat(Qt::PlainText);
+    for (const Answer choice : choices) {
+        box.addButton(kButtons.at(choice));
+    }
+    box.setDefaultButton(kButtons.at(preset));
+    box.setEscapeButton(kButtons.at(choices.back()));
+
+    const int pressed = box.exec();
+    const auto choice =
+        std::ranges::find(choices, pressed, [](Answer answer) { return int{kButtons.at(answer)}; });
+    return choice == choices.end() ? choices.back() : *choice;
+}
+
+QLabel* MakeWaitWindow(QWidget* host) {
+    QLabel* label = MakeNote({}, "WAITWINDOW");
+    label->setParent(host);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMargin(kWindowMargin);
+    label->setFrameShape(QFrame::Box);
+    label->setAutoFillBackground(true);
+    Tint(label, QPalette::Window, kBannerColor);
+    return label;
+}
+
+std::optional<QString> UnlessCancelled(const QString& path) {
+    return path.isEmpty() ? std::nullopt : std::optional(path);
+}
+
+}  // namespace
+
+QWidget* FrontWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto main = std::ranges::find_if(
+        windows, [](const QWidget* window) { return window->isVisible() && !window->parentWidget(); });
+    return main == windows.end() ? nullptr : *main;
+}
+
+void WindowPrompter::Tell(const Message& message) {
+    RunBox(message, {Answer::Ok}, Answer::Ok);
+}
+
+Answer WindowPrompter::Ask(const Message& message, Buttons buttons, std::optional<Answer> preset) {
+    const std::vector<Answer>& choices = kChoices.at(buttons);
+    return RunBox(message, choices, preset.value_or(choices.front()));
+}
+
+// The wait window lies inside the front window: a window of its own could appear only if events were handled,
+// and that must not happen inside a transaction.
+void WindowPrompter::Progress(const QString& text) {
+    QWidget* host = FrontWindow();
+    if (waitWindow && (text.isEmpty() || waitWindow->parentWidget() != host)) {
+        delete waitWindow;
+    }
+    if (text.isEmpty() || !host) {
+        return;
+    }
+    if (!waitWindow) {
+        waitWindow = MakeWaitWindow(host);
+    }
+    waitWindow->setText(text);
+    const int wanted = waitWindow->fontMetrics().size(0, text).width() + 4 * kWindowMargin;
+    const int width = std::min(wanted, host->width() - 2 * kWindowMargin);
+    const QSize size(width, waitWindow->heightForWidth(width));
+    waitWindow->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, host->rect()));
+    waitWindow->raise();
+    waitWindow->show();
+    waitWindow->repaint();
+}
+
+std::optional<QString> WindowPrompter::PickFile(const FileRequest& request) {
+    return UnlessCancelled(
+        QFileDialog::getOpenFileName(FrontWindow(), request.title, request.start, request.filter));
+}
+
+std::optional<QString> WindowPrompter::PickFileToSave(const FileRequest& request) {
+    return UnlessCancelled(
+        QFileDialog::getSaveFileName(FrontWindow(), request.title, request.start, request.filter));
+}
+
+std::optional<QString> WindowPrompter::PickFolder(const FileRequest& request) {
+    return UnlessCancelled(QFileDialog::getExistingDirectory(FrontWindow(), request.title, request.start));
+}
+
+}  // namespace zq
