@@ -42,14 +42,18 @@ bool TablesOK2Open(Desktop& desktop) {
     return allOpen;
 }
 
+bool IsSameFolder(const QString& one, const QString& other) {
+    return Resolved(one).compare(Resolved(other), Qt::CaseInsensitive) == 0;
+}
+
+bool IsWorkingFolder(const AppMisc& app, const QString& folder) {
+    return IsSameFolder(folder, app.cStartDir) ||
+           std::ranges::any_of(kWorkingFolders, [&](const char* name) { return IsSameFolder(folder, app.Path(name)); });
+}
+
 bool DirectoryChoiceValidate(Desktop& desktop, const QString& folder) {
-    QStringList reserved{Resolved(desktop.app.cStartDir), Resolved(desktop.context.cDBDir)};
-    for (const char* name : kWorkingFolders) {
-        reserved << Resolved(desktop.app.Path(name));
-    }
-    const QString chosen = Resolved(folder);
-    if (!folder.trimmed().isEmpty() && !QDir(chosen).isRoot() &&
-        !reserved.contains(chosen, Qt::CaseInsensitive)) {
+    if (!folder.trimmed().isEmpty() && !QDir(Resolved(folder)).isRoot() && !IsWorkingFolder(desktop.app, folder) &&
+        !IsSameFolder(folder, desktop.context.cDBDir)) {
         return true;
     }
     desktop.prompter.Tell({"Cannot use specified directory",

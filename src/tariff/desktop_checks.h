@@ -8,6 +8,11 @@ namespace zq {
 /// mode for the rest of its run.
 bool TablesOK2Open(Desktop& desktop);
 
+/// Whether two paths lead to one folder, however they are spelled.
+[[nodiscard]] bool IsSameFolder(const QString& one, const QString& other);
+/// Whether it is the program folder or one of its working folders, which the programs clear out at will.
+[[nodiscard]] bool IsWorkingFolder(const AppMisc& app, const QString& folder);
+
 /// Whether a folder may receive the user's output. The root, the program folder, its working folders and the
 /// database folder may not, and the user is told so.
 [[nodiscard]] bool DirectoryChoiceValidate(Desktop& desktop, const QString& folder);

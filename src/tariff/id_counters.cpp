@@ -5,9 +5,6 @@
 namespace zq {
 namespace {
 
-/// Tree paths and file names give an id five digits.
-constexpr int kHighestId = 99'999;
-
 struct CounterSource {
     const char* name;
     const char* table;

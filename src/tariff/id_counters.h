@@ -7,6 +7,9 @@
 
 namespace zq {
 
+/// Tree paths and file names give an id five digits.
+inline constexpr int kHighestId = 99'999;
+
 enum class IdCounter { Section, Attachment };
 
 /// Draws `count` consecutive ids and returns the first. Gives nothing when the counter is locked or used up.

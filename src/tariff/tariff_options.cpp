@@ -91,6 +91,19 @@ bool WriteDefaultContacts(Container& database, TariffKey tariff, const DefaultCo
     });
 }
 
+bool WriteInitialContacts(Container& database, TariffKey tariff, const DefaultContacts& contacts) {
+    return database.Transact([&] {
+        database.Update(FilingRow::kTable, Of(tariff),
+                        {{"poc_name", contacts.pocName.trimmed()},
+                         {"poc_phone", contacts.pocPhone.trimmed()},
+                         {"poc_email", contacts.pocEmail.trimmed()},
+                         {"auth_name", contacts.authName.trimmed()},
+                         {"auth_title", contacts.authTitle.trimmed()},
+                         {"signer_email", contacts.authEmail.trimmed()}});
+        return WriteDefaultContacts(database, tariff, contacts);
+    });
+}
+
 bool SaveGeneralOptions(Desktop& desktop, TariffKey tariff, const TariffPage& page,
                         const DefaultContacts& contacts) {
     Container& database = desktop.Database();

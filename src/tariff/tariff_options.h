@@ -34,6 +34,9 @@ struct DefaultContacts {
 [[nodiscard]] bool WriteDefaultContacts(Container& database, TariffKey tariff,
                                         const DefaultContacts& contacts);
 
+/// The same for a tariff that has just been made, whose baseline filing is given them too.
+[[nodiscard]] bool WriteInitialContacts(Container& database, TariffKey tariff, const DefaultContacts& contacts);
+
 /// Stores both or neither, and brings the working context up to date.
 [[nodiscard]] bool SaveGeneralOptions(Desktop& desktop, TariffKey tariff, const TariffPage& page,
                                       const DefaultContacts& contacts);

@@ -15,6 +15,8 @@ constexpr const char* kTablesOfATariff[] = {
     GenOptionRow::kTable,  IdCounterRow::kTable, kHistoryTable,
 };
 
+}  // namespace
+
 int BaselineFilingType(Container& database, const QString& program, bool filedBefore) {
     for (const FilingTypeRow& type : database.Select<FilingTypeRow>()) {
         if ((filedBefore ? type.is_init : type.is_new) && !program.isEmpty() &&
@@ -25,12 +27,14 @@ int BaselineFilingType(Container& database, const QString& program, bool filedBe
     return 0;
 }
 
-}  // namespace
-
 std::optional<TariffKey> CreateNewTariff(Desktop& desktop, int company, const QString& title,
-                                         const QString& program, bool filedBefore) {
-    const auto tariff = InsertTariff(desktop.Database(), company, title, program, filedBefore);
-    if (!tariff) {
+                                         const QString& program, bool filedBefore, const std::function<bool(TariffKey)>& furnish) {
+    std::optional<TariffKey> tariff;
+    if (!desktop.Database().Transact([&] {
+            tariff = InsertTariff(desktop.Database(), company, title, program, filedBefore);
+            return tariff && (!furnish || furnish(*tariff));
+        })) {
+        tariff.reset();
         desktop.prompter.Tell(TariffTitleTaken(desktop.Database(), company, title)
                                   ? TariffTitleTakenMessage()
                                   : Message{"Tariff Not Created",

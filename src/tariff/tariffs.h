@@ -6,13 +6,18 @@
 namespace zq {
 
 /// Creates a tariff with its baseline filing and that filing's attachment slots. Gives nothing, and says why,
-/// when the title is taken or the database is busy.
+/// when the title is taken or the database is busy. `furnish` fills the new tariff within the same
+/// transaction, and can call it off.
 [[nodiscard]] std::optional<TariffKey> CreateNewTariff(Desktop& desktop, int company, const QString& title,
-                                                       const QString& program, bool filedBefore);
+                                                       const QString& program, bool filedBefore,
+ const std::function<bool(TariffKey)>& furnish = {});
 
 /// The same as one silent step of a larger transaction.
 [[nodiscard]] std::optional<TariffKey> InsertTariff(Container& database, int company, const QString& title,
                                                     const QString& program, bool filedBefore);
+
+/// The filing type of a baseline request under a program; 0 when there is none.
+[[nodiscard]] int BaselineFilingType(Container& database, const QString& program, bool filedBefore);
 
 /// Whether a tariff of the company, other than `except`, has the title; case and outer blanks do not count.
 [[nodiscard]] bool TariffTitleTaken(Container& database, int company, const QString& title, int except = -1);
