@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -54,6 +53,14 @@ void MoveOver(const QString& source, const QString& target) {
                     QString("Could not write %1: %2").arg(target, QString::fromStdString(failure.message())),
                     target);
     }
+}
+
+QTemporaryDir ScratchIn(const QString& folder) {
+    QTemporaryDir scratch(QDir(folder).absoluteFilePath("scratch-XXXXXX"));
+    if (folder.isEmpty() || !scratch.isValid()) {
+        throw Error(ErrorNumber::CannotWrite, QString("Could not write into %1: %2").arg(folder, scratch.errorString()), folder);
+    }
+    return scratch;
 }
 
 bool CheckFullRights(const QString& folder) {

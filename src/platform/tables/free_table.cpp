@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/tables/dbase/table_file.h"
 
@@ -58,6 +59,14 @@ FreeTable FreeTable::Create(const QString& path, const std::vector<FreeField>& f
 bool FreeTable::HasField(const QString& name) const {
     return std::ranges::any_of(
         fields, [&](const FreeField& field) { return field.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+void FreeTable::Require(const QStringList& names) const {
+    for (const QString& name : names) {
+        if (!HasField(name)) {
+            throw Error(ErrorNumber::BadFormat, QString("%1 cannot be used: it has no field %2.").arg(path, name), path);
+        }
+    }
 }
 
 std::vector<Record> FreeTable::Records() const {

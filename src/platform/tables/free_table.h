@@ -22,6 +22,8 @@ public:
     [[nodiscard]] const QString& Path() const { return path; }
     [[nodiscard]] const std::vector<FreeField>& Fields() const { return fields; }
     [[nodiscard]] bool HasField(const QString& name) const;
+    /// Throws unless the table has each of the fields.
+    void Require(const QStringList& names) const;
 
     // Reading, in stored order
 

@@ -2,10 +2,8 @@
 
 #include <zip.h>
 
-#include <QDir>
 #include <QScopeGuard>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <memory>
@@ -230,11 +228,7 @@ QStringList Unzip(const QString& archive, const QString& folder, const QString& 
     Archive zip(archive, ZIP_RDONLY, options);
     const std::vector<Member> members = Matching(zip.Members(), pattern);
     // A member proves sound only at its last byte, so none takes its place before all have been read.
-    const QTemporaryDir staging(QDir(folder).absoluteFilePath("unzip-XXXXXX"));
-    if (!staging.isValid()) {
-        throw Error(ErrorNumber::CannotWrite,
-                    QString("Could not write into %1: %2").arg(folder, staging.errorString()), folder);
-    }
+    const QTemporaryDir staging = ScratchIn(folder);
     if (const qint64 room = QStorageInfo(folder).bytesAvailable();
         zip.Expect(members) > static_cast<double>(room) && room >= 0) {
         throw Error(ErrorNumber::DiskFull, QString("There is no room in %1 for %2.").arg(folder, archive),
