@@ -1,0 +1,128 @@
+#include "maintenance/archive.h"
+
+#include "framework/installation.h"
+#include "maintenance/database_files.h"
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+
+namespace zq {
+namespace {
+
+constexpr auto kArchivePrefix = "ZQBACKUP_";
+const QStringList kDatabaseFiles{"*.dbf", "*.fpt", "*.cdx", "*.bak", "*.tbk", "*.dbc", "*.dcx", "*.dct"};
+
+/// Returns 0, or the number of the fault.
+int Pack(Desktop& desktop, const QString& archive) {
+    const QString text = "Creating database backup. Please wait...";
+    const ScopedProgress progress(desktop.prompter, text);
+    const auto showShare = [&](const QString&, int percent) {
+        progress.Show(QString("%1\n%2% Complete").arg(text).arg(percent));
+    };
+    try {
+        const QTemporaryDir scratch = ScratchIn(desktop.app.Folder("temp"));
+        const QStringList files = SnapshotFiles(desktop, scratch.path());
+        // An archive that the restore would refuse is worse than none, since the user relies on it.
+        RequireSoundDatabase(files, desktop.clock);
+        AddToZip(archive, files, {Installation(desktop.app).ArchivePassword(), showShare});
+        return 0;
+    } catch (const Error& error) {
+        desktop.app.Write2Log(error.Text());
+        return static_cast<int>(error.number);
+    }
+}
+
+void Unpack(Desktop& desktop, const QString& archive) {
+    const ScopedProgress progress(desktop.prompter, "Restoring Database. Please wait...");
+    QString current;
+    const auto report = [&](const QString& member, int percent) {
+        progress.Show(QString("%1% Complete").arg(percent));
+        if (std::exchange(current, member) != member) {
+            desktop.app.Write2Log("Archive Restore - unzip: " + member);
+        }
+    };
+    ReplaceDatabase(desktop, archive, {Installation(desktop.app).ArchivePassword(), report}, kDatabaseFiles);
+}
+
+Message RestoreFailure(const QString& reason, const QString& folder) {
+    return {"Database Restore Failure",
+            "   An error occurred during the restore process. The database was not\n"
+            "changed, and the previous data remains in use.\n\n"
+            "   " + reason + "\n\n"
+            "   Please verify that no one is accessing the system and that no access\n"
+            "is being performed on files in the database location (as follows): \n     " + folder,
+            Icon::Stop};
+}
+
+}  // namespace
+
+QString ArchiveFolder(const Desktop& desktop) {
+    const QString folder = PathIn(desktop.context.cDBDir, "backups");
+    QDir().mkdir(folder);  // where that fails, so will the backup, and say so
+    return folder;
+}
+
+bool HasArchiveOfToday(const Desktop& desktop) {
+    const QString pattern = kArchivePrefix + desktop.clock.Today().toString(u"yyyyMMdd") + "*.zip";
+    return !FilesIn(ArchiveFolder(desktop), pattern).isEmpty();
+}
+
+bool CreateBackup(Desktop& desktop) {
+    const QString name = ArchiveFolder(desktop) + '/' + kArchivePrefix + desktop.clock.Now().toString(u"yyyyMMddHHmmss");
+    const int result = Pack(desktop, name + ".zip");
+    desktop.app.Write2Log(QString("Database Backup Zip result: %1").arg(result));
+    if (result != 0) {
+        desktop.prompter.Tell({"Backup not created",
+                               "   The backup could not be created. Please try again. If the problem\n"
+                               "persists, check to see if someone else is accessing the system",
+                               Icon::Stop});
+        return false;
+    }
+    desktop.prompter.Tell({"Backup created",
+                           "The backup has been created. The location\\name is as follows:\n\n     " + name +
+                               "\n\nNote that this backup is intended for use only with the ZEMB tariff software.\n"
+                               "It should not be manipulated with other compression software. The backup\n"
+                               "files themselves can, however, be copied and moved as desired.",
+                           Icon::Information});
+    return true;
+}
+
+bool TestArchive(Desktop& desktop, const QString& archive) {
+    try {
+        const ScopedProgress progress(desktop.prompter, "Testing the archive. Please wait...");
+        TestZip(archive, {Installation(desktop.app).ArchivePassword()});
+        return true;
+    } catch (const Error& error) {
+        const QString reason = archive.isEmpty() ? "No archive has been selected." : error.Text();
+        desktop.app.Write2Log("Archive Restore - test: " + reason);
+        desktop.prompter.Tell({"Archive Unreadable",
+                               "   The archive is unreadable. The database was not changed.\n\n   " + reason,
+                               Icon::Stop});
+        return false;
+    }
+}
+
+bool DoArchiveRestore(Desktop& desktop, const QString& archive) {
+    try {
+        Unpack(desktop, archive);
+        return true;
+    } catch (const Error& error) {
+        desktop.app.Write2Log(error.Text());
+        if (error.number == ErrorNumber::DatabaseBusy) {
+            desktop.prompter.Tell(RestoreRefusedMessage());
+        } else {
+            desktop.app.Write2Log(QString("Unzip Err Code: %1").arg(static_cast<int>(error.number), 10));
+            desktop.prompter.Tell(RestoreFailure(error.Text(), desktop.context.cDBDir));
+        }
+        return false;
+    }
+}
+
+Message RestoreRefusedMessage() {
+    return {"Cannot Perform Archive Restore",
+            "   It appears somone is accessing the ZEMB tariff database. The restore\n"
+            "process can only be performed if all users have exited the system.\n",
+            Icon::Stop};
+}
+
+}  // namespace zq

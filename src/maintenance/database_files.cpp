@@ -1,0 +1,179 @@
+#include "maintenance/database_files.h"
+
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "tariff/records.h"
+#include "tariff/schema.h"
+
+namespace zq {
+namespace {
+
+constexpr const char* kContainers[] = {kContainerFile, kPublishedContainerFile};
+constexpr const char* kIndispensableTables[] = {Container::kCatalogue, TariffRow::kTable,  FilingRow::kTable,
+                                                ApprovedRow::kTable,   ProposedRow::kTable, CompanyRow::kTable};
+/// What SQLite keeps beside a container. It would do damage beside any other.
+constexpr const char* kJournals[] = {"*.DBC-journal", "*.DBC-wal", "*.DBC-shm"};
+
+bool IsNamedAnyOf(const QString& path, const auto& patterns) {
+    return std::ranges::any_of(
+        patterns, [name = PlainFileName(path)](const QString& pattern) { return MatchesPattern(name, pattern); });
+}
+
+QStringList WithoutWorkingFiles(QStringList paths) {
+    paths.removeIf([](const QString& path) {
+        return IsNamedAnyOf(path, kJournals) || MatchesPattern(path, QString("*.DBC") + LockFile::kSuffix);
+    });
+    return paths;
+}
+
+QString SnapshotOf(Desktop& desktop, const QString& path, const QString& scratchFolder) {
+    const QString copy = PathIn(scratchFolder, PlainFileName(path));
+    if (desktop.HasDatabase() && QFileInfo(desktop.Database().Path()) == QFileInfo(path)) {
+        desktop.Database().Snapshot(copy);
+        return copy;
+    }
+    try {
+        Container::Open(path, desktop.clock).Snapshot(copy);
+        return copy;
+    } catch (const Error& error) {
+        if (error.number != ErrorNumber::TableDamaged && error.number != ErrorNumber::StructureMissing) {
+            throw;
+        }
+        return path;
+    }
+}
+
+Lock HaveToOurselves(const QString& container, Clock& clock) {
+    const auto lock = LockClosedContainer(container, clock);
+    if (!lock) {
+        throw Error(ErrorNumber::DatabaseBusy, QString("Someone else has %1 open.").arg(container), container);
+    }
+    return *lock;
+}
+
+/// Moves files, and moves them all back unless it is told to keep them where they are.
+class Moves {
+public:
+    Moves() = default;
+    Moves(const Moves&) = delete;
+    Moves& operator=(const Moves&) = delete;
+    ~Moves() {
+        for (auto move = made.rbegin(); move != made.rend(); ++move) {
+            QFile::rename(move->second, move->first);
+        }
+    }
+
+    void Make(const QString& from, const QString& to) {
+        MoveOver(from, to);
+        made.emplace_back(from, to);
+    }
+    void Keep() { made.clear(); }
+
+private:
+    std::vector<std::pair<QString, QString>> made;
+};
+
+// The container is replaced last and in one step, so that there is a whole database at every moment.
+void SwapIn(const QStringList& files, const QString& container, const QStringList& obsolete) {
+    const QString folder = QFileInfo(container).path();
+    const QTemporaryDir aside = ScratchIn(folder);
+    Moves moves;
+    for (const QString& old : FilesIn(folder)) {
+        const bool replaced = std::ranges::any_of(files, [name = PlainFileName(old)](const QString& file) {
+            return PlainFileName(file).compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (old != container && (replaced || IsNamedAnyOf(old, obsolete) || IsNamedAnyOf(old, kJournals))) {
+            moves.Make(old, aside.filePath(PlainFileName(old)));
+        }
+    }
+    QString newContainer;
+    for (const QString& file : files) {
+        if (MatchesPattern(PlainFileName(file), kContainerFile)) {
+            newContainer = file;
+        } else {
+            moves.Make(file, PathIn(folder, PlainFileName(file)));
+        }
+    }
+    if (QFile::exists(container)) {
+        // Whoever could write the old one must be able to write the new one, whatever our umask.
+        QFile::setPermissions(newContainer, QFile::permissions(container));
+    }
+    MoveOver(newContainer, container);
+    moves.Keep();
+}
+
+void UnpackAndSwap(Desktop& desktop, const QString& zip, const ZipOptions& options, const QStringList& obsolete) {
+    const QString& folder = desktop.context.cDBDir;
+    const QTemporaryDir unpacked = ScratchIn(folder);
+    const QString container = PathIn(folder, kContainerFile);
+    const QString published = PathIn(folder, kPublishedContainerFile);
+    const Lock locks[] = {HaveToOurselves(container, desktop.clock),
+                          QFile::exists(published) ? HaveToOurselves(published, desktop.clock) : Lock()};
+
+    const QStringList members = Unzip(zip, unpacked.path(), "*", options);
+    const QStringList files = WithoutWorkingFiles(members);
+    for (const QString& member : members) {
+        if (!files.contains(member)) {
+            QFile::remove(member);
+        }
+    }
+    if (!QFile::exists(PathIn(unpacked.path(), kContainerFile))) {
+        throw Error(ErrorNumber::BadFormat, QString("%1 does not hold %2.").arg(zip, kContainerFile), zip);
+    }
+    RequireSoundDatabase(files, desktop.clock);
+    SwapIn(files, container, obsolete);
+}
+
+void Reopen(Desktop& desktop, const QString& path) {
+    try {
+        desktop.OpenDatabase(path);
+    } catch (const Error& error) {
+        desktop.app.Write2Log(error.Text());
+        desktop.app.lAppOK2Run = false;
+    }
+}
+
+}  // namespace
+
+QStringList SnapshotFiles(Desktop& desktop, const QString& scratchFolder) {
+    QStringList files = WithoutWorkingFiles(FilesIn(desktop.context.cDBDir));
+    for (QString& file : files) {
+        if (IsNamedAnyOf(file, kContainers)) {
+            file = SnapshotOf(desktop, file, scratchFolder);
+        }
+    }
+    return files;
+}
+
+void RequireSoundDatabase(const QStringList& files, Clock& clock) {
+    for (const char* name : kContainers) {
+        const auto path =
+            std::ranges::find_if(files, [&](const QString& file) { return MatchesPattern(PlainFileName(file), name); });
+        if (path == files.end()) {
+            continue;
+        }
+        Container database = Container::OpenPackage(*path, clock);
+        if (database.IsSound() &&
+            std::ranges::all_of(kIndispensableTables, [&](const char* table) { return database.HasTable(table); })) {
+            return;
+        }
+        break;
+    }
+    throw Error(ErrorNumber::BadFormat, "The files do not hold a sound tariff database.");
+}
+
+void ReplaceDatabase(Desktop& desktop, const QString& zip, const ZipOptions& options, const QStringList& obsolete) {
+    const QString wasOpen = desktop.HasDatabase() ? desktop.Database().Path() : QString();
+    desktop.CloseDatabase();
+    try {
+        UnpackAndSwap(desktop, zip, options, obsolete);
+    } catch (const Error&) {
+        if (!wasOpen.isEmpty()) {
+            Reopen(desktop, wasOpen);
+        }
+        throw;
+    }
+}
+
+}  // namespace zq
