@@ -1,0 +1,105 @@
+#include "maintenance/upgrade.h"
+
+#include "maintenance/structure_check.h"
+#include "maintenance/update_tables.h"
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "tariff/schema.h"
+
+namespace zq {
+namespace {
+
+struct Step {
+    QString stem;  ///< Of its update table; a step without one always runs.
+    QString waitText;
+    QString announcement;
+    /// Says whether the update table has served its purpose.
+    std::function<bool(Desktop&, const QString& path)> apply;
+};
+
+std::vector<Step> Steps(const BackupOffer& offerBackup) {
+    const auto checkStructure = [](Desktop& desktop, const QString&) {
+        DoStructCheck(desktop.app, desktop.Database());
+        return false;
+    };
+    const auto runOperations = [&offerBackup](Desktop& desktop, const QString& path) {
+        DoSpecUpdate(desktop, path, offerBackup);
+        return false;
+    };
+    const Step filingTypes{"S0SUBTYPES", "Performing update of submission types... Please wait",
+                           "Attempting to mod submission types", DoSubTypeUpdate};
+    return {
+        {"S0SPUPDATES", "Performing update of database metadata... Please wait", "Attempting to mod stored procs",
+         DoStoredProcUpdate},
+        {{}, "Performing update/check of database structure... Please wait",
+         "Attempting to Check DB structure items", checkStructure},
+        {"S0CODES", "Performing update of Misc Codes data... Please wait", "Attempting to mod ZQ_S0_CODES",
+         DoCodesUpdate},
+        {"S0PROGRAMS", "Performing update of program codes... Please wait", "Attempting to mod program codes",
+         DoProgsUpdate},
+        {"S0RESPTBL", "Performing update of respondent data. This could \ntake several minutes. Please wait",
+         "Attempting to mod ZQ_s0_respondent_id", DoRespIDUpdate},
+        filingTypes,
+        {"S0ATTDEFS", "Performing update of attachment definitions... Please wait",
+         "Attempting to mod submission types", DoAttDefUpdate},
+        filingTypes,  // a second chance, should its table still be there
+        {"sysmod", "Performing Misc. updates... Please wait", "Performing special updates", runOperations},
+        {"ZQSPECIAL", "Performing Mods and updates... Please wait", "About to perform special mods/deletes",
+         [](Desktop& desktop, const QString&) { return SpecialProcess(desktop); }},
+        {"S0CATCHALL", "Performing update of misc. program data... Please wait",
+         "Attempting to mod ZQ_s0_catchall", DoCatchAllUpdate},
+    };
+}
+
+void LogRule(const AppMisc& app) {
+    app.Write2Log(QString(60, '-'));
+}
+
+void Run(Desktop& desktop, const Step& step) {
+    const AppMisc& app = desktop.app;
+    const QString path = app.Path(step.stem + ".dbf");
+    if (!step.stem.isEmpty() && !QFile::exists(path)) {
+        return;
+    }
+    const ScopedProgress progress(desktop.prompter, step.waitText);
+    LogRule(app);
+    app.Write2Log(step.announcement + " - Mod: " + (step.stem.isEmpty() ? "(startup)" : step.stem));
+    try {
+        if (step.apply(desktop, path)) {
+            EraseFiles(app.cStartDir, step.stem + ".*");
+        }
+    } catch (const Error& error) {
+        app.Write2Log("     " + error.Text());
+    }
+    LogRule(app);
+}
+
+bool OpenForUpgrade(Desktop& desktop) {
+    const QString folder = desktop.app.Info("DB LOC").trimmed();
+    if (folder.isEmpty()) {
+        return false;
+    }
+    try {
+        desktop.OpenDatabase(PathIn(folder, kContainerFile));
+        return true;
+    } catch (const Error&) {
+        return false;  // whoever opens it for work next will meet the same fault, and report it
+    }
+}
+
+}  // namespace
+
+void dbmodcheck(Desktop& desktop, const BackupOffer& offerBackup) {
+    if (OpenForUpgrade(desktop)) {
+        for (const Step& step : Steps(offerBackup)) {
+            Run(desktop, step);
+        }
+        LogRule(desktop.app);
+        desktop.app.Write2Log("Successfully processed any modification checks");
+        LogRule(desktop.app);
+    }
+    desktop.CloseDatabase();
+}
+
+}  // namespace zq
