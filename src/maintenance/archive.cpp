@@ -48,9 +48,12 @@ Message RestoreFailure(const QString& reason, const QString& folder) {
     return {"Database Restore Failure",
             "   An error occurred during the restore process. The database was not\n"
             "changed, and the previous data remains in use.\n\n"
-            "   " + reason + "\n\n"
-            "   Please verify that no one is accessing the system and that no access\n"
-            "is being performed on files in the database location (as follows): \n     " + folder,
+            "   " +
+                reason +
+                "\n\n"
+                "   Please verify that no one is accessing the system and that no access\n"
+                "is being performed on files in the database location (as follows): \n     " +
+                folder,
             Icon::Stop};
 }
 
@@ -68,7 +71,8 @@ bool HasArchiveOfToday(const Desktop& desktop) {
 }
 
 bool CreateBackup(Desktop& desktop) {
-    const QString name = ArchiveFolder(desktop) + '/' + kArchivePrefix + desktop.clock.Now().toString(u"yyyyMMddHHmmss");
+    const QString name =
+        ArchiveFolder(desktop) + '/' + kArchivePrefix + desktop.clock.Now().toString(u"yyyyMMddHHmmss");
     const int result = Pack(desktop, name + ".zip");
     desktop.app.Write2Log(QString("Database Backup Zip result: %1").arg(result));
     if (result != 0) {
@@ -78,12 +82,13 @@ bool CreateBackup(Desktop& desktop) {
                                Icon::Stop});
         return false;
     }
-    desktop.prompter.Tell({"Backup created",
-                           "The backup has been created. The location\\name is as follows:\n\n     " + name +
-                               "\n\nNote that this backup is intended for use only with the ZEMB tariff software.\n"
-                               "It should not be manipulated with other compression software. The backup\n"
-                               "files themselves can, however, be copied and moved as desired.",
-                           Icon::Information});
+    desktop.prompter.Tell(
+        {"Backup created",
+         "The backup has been created. The location\\name is as follows:\n\n     " + name +
+             "\n\nNote that this backup is intended for use only with the ZEMB tariff software.\n"
+             "It should not be manipulated with other compression software. The backup\n"
+             "files themselves can, however, be copied and moved as desired.",
+         Icon::Information});
     return true;
 }
 

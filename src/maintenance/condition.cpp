@@ -37,7 +37,8 @@ QStringList Tokens(const QString& condition) {
 }
 
 QDate DateLiteral(const QString& text) {
-    const QDate date = text.contains('/') ? ParseDate(text) : QDate::fromString(QString(text).remove('^'), u"yyyy-M-d");
+    const QDate date =
+        text.contains('/') ? ParseDate(text) : QDate::fromString(QString(text).remove('^'), u"yyyy-M-d");
     if (!date.isValid() && !text.isEmpty()) {
         Reject(text + " is no date");
     }
@@ -70,7 +71,8 @@ bool Truth(const Value& value) {
     return value.ToBool();
 }
 
-/// Evaluates as it parses. Both sides of AND and OR are always read, so that a fault never hides behind the data.
+/// Evaluates as it parses. Both sides of AND and OR are always read, so that a fault never hides behind the
+/// data.
 class Parser {
 public:
     Parser(const QString& condition, const Record& names) : tokens(Tokens(condition)), names(names) {}

@@ -10,14 +10,16 @@ namespace zq {
 namespace {
 
 constexpr const char* kContainers[] = {kContainerFile, kPublishedContainerFile};
-constexpr const char* kIndispensableTables[] = {Container::kCatalogue, TariffRow::kTable,  FilingRow::kTable,
-                                                ApprovedRow::kTable,   ProposedRow::kTable, CompanyRow::kTable};
+constexpr const char* kIndispensableTables[] = {Container::kCatalogue, TariffRow::kTable,
+                                                FilingRow::kTable,     ApprovedRow::kTable,
+                                                ProposedRow::kTable,   CompanyRow::kTable};
 /// What SQLite keeps beside a container. It would do damage beside any other.
 constexpr const char* kJournals[] = {"*.DBC-journal", "*.DBC-wal", "*.DBC-shm"};
 
 bool IsNamedAnyOf(const QString& path, const auto& patterns) {
-    return std::ranges::any_of(
-        patterns, [name = PlainFileName(path)](const QString& pattern) { return MatchesPattern(name, pattern); });
+    return std::ranges::any_of(patterns, [name = PlainFileName(path)](const QString& pattern) {
+        return MatchesPattern(name, pattern);
+    });
 }
 
 QStringList WithoutWorkingFiles(QStringList paths) {
@@ -47,7 +49,8 @@ QString SnapshotOf(Desktop& desktop, const QString& path, const QString& scratch
 Lock HaveToOurselves(const QString& container, Clock& clock) {
     const auto lock = LockClosedContainer(container, clock);
     if (!lock) {
-        throw Error(ErrorNumber::DatabaseBusy, QString("Someone else has %1 open.").arg(container), container);
+        throw Error(ErrorNumber::DatabaseBusy, QString("Someone else has %1 open.").arg(container),
+                    container);
     }
     return *lock;
 }
@@ -103,7 +106,8 @@ void SwapIn(const QStringList& files, const QString& container, const QStringLis
     moves.Keep();
 }
 
-void UnpackAndSwap(Desktop& desktop, const QString& zip, const ZipOptions& options, const QStringList& obsolete) {
+void UnpackAndSwap(Desktop& desktop, const QString& zip, const ZipOptions& options,
+                   const QStringList& obsolete) {
     const QString& folder = desktop.context.cDBDir;
     const QTemporaryDir unpacked = ScratchIn(folder);
     const QString container = PathIn(folder, kContainerFile);
@@ -148,14 +152,15 @@ QStringList SnapshotFiles(Desktop& desktop, const QString& scratchFolder) {
 
 void RequireSoundDatabase(const QStringList& files, Clock& clock) {
     for (const char* name : kContainers) {
-        const auto path =
-            std::ranges::find_if(files, [&](const QString& file) { return MatchesPattern(PlainFileName(file), name); });
+        const auto path = std::ranges::find_if(
+            files, [&](const QString& file) { return MatchesPattern(PlainFileName(file), name); });
         if (path == files.end()) {
             continue;
         }
         Container database = Container::OpenPackage(*path, clock);
-        if (database.IsSound() &&
-            std::ranges::all_of(kIndispensableTables, [&](const char* table) { return database.HasTable(table); })) {
+        if (database.IsSound() && std::ranges::all_of(kIndispensableTables, [&](const char* table) {
+                return database.HasTable(table);
+            })) {
             return;
         }
         break;
@@ -163,7 +168,8 @@ void RequireSoundDatabase(const QStringList& files, Clock& clock) {
     throw Error(ErrorNumber::BadFormat, "The files do not hold a sound tariff database.");
 }
 
-void ReplaceDatabase(Desktop& desktop, const QString& zip, const ZipOptions& options, const QStringList& obsolete) {
+void ReplaceDatabase(Desktop& desktop, const QString& zip, const ZipOptions& options,
+                     const QStringList& obsolete) {
     const QString wasOpen = desktop.HasDatabase() ? desktop.Database().Path() : QString();
     desktop.CloseDatabase();
     try {

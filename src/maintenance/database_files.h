@@ -8,8 +8,8 @@
 namespace zq {
 
 /// The files that lie directly in the database folder, fit to be packed while colleagues go on working:
-/// a container is represented by a snapshot of it, made in `scratchFolder`. One too damaged for that is listed
-/// as it is. Throws when there is no room for a snapshot.
+/// a container is represented by a snapshot of it, made in `scratchFolder`. One too damaged for that is
+/// listed as it is. Throws when there is no room for a snapshot.
 [[nodiscard]] QStringList SnapshotFiles(Desktop& desktop, const QString& scratchFolder);
 
 /// Throws unless the files hold a whole and sound database of ours.

@@ -36,7 +36,8 @@ struct Order : Row {
 
 bool Applies(Desktop& desktop, const Order& order) {
     const double version = GetDBVersion(desktop.Database());
-    return order.dbvermin.toDouble() <= version && (!order.SetsVersion() || version < order.dbverset.toDouble()) &&
+    return order.dbvermin.toDouble() <= version &&
+           (!order.SetsVersion() || version < order.dbverset.toDouble()) &&
            (!order.dvalid.isValid() || desktop.clock.Today() <= order.dvalid);
 }
 
@@ -99,8 +100,9 @@ bool ResetUnsentBaselines(Desktop& desktop, int company, int type) {
             if (!baseline || baseline->submitted.isValid()) {
                 return true;
             }
-            desktop.app.Write2Log(
-                QString("Reset of Baseline Filing: Comp-%1,  Filing ID-%2").arg(company).arg(baseline->revision_id));
+            desktop.app.Write2Log(QString("Reset of Baseline Filing: Comp-%1,  Filing ID-%2")
+                                      .arg(company)
+                                      .arg(baseline->revision_id));
             database.Update(FilingRow::kTable, AtRow(baseline->recno), {{"submission_type", type}});
             return ChangeSubType(database, baseline->Filing(), type);
         });
@@ -144,16 +146,17 @@ Message CleanOutQuestion(int skipsLeft) {
             Icon::Question};
 }
 
-const Message kNoBackupQuestion{"Database Backup File not found",
-                                "  The expected database backup file was not found. If you placed the database\n"
-                                "backup in some other location besides the default, and if you have verified\n"
-                                "the backup file exists, you can let the clear out process continue. If you\n"
-                                "are not certain about the existance of the backup file, the clear out \n"
-                                "should not be performed.\n\n"
-                                "     Continue with the Clear out Process?\n"
-                                "          Click \"Yes\" to continue with the clear out\n"
-                                "          Click \"No\" to cancel the clear out",
-                                Icon::Stop};
+const Message kNoBackupQuestion{
+    "Database Backup File not found",
+    "  The expected database backup file was not found. If you placed the database\n"
+    "backup in some other location besides the default, and if you have verified\n"
+    "the backup file exists, you can let the clear out process continue. If you\n"
+    "are not certain about the existance of the backup file, the clear out \n"
+    "should not be performed.\n\n"
+    "     Continue with the Clear out Process?\n"
+    "          Click \"Yes\" to continue with the clear out\n"
+    "          Click \"No\" to cancel the clear out",
+    Icon::Stop};
 
 bool UserAgreesToCleanOut(Desktop& desktop, const BackupOffer& offerBackup) {
     const int skips = desktop.app.Info(kSkipsTag).toInt();
@@ -178,7 +181,8 @@ void EmptyCompanyTables(Container& database) {
     for (const QString& table : database.Tables()) {
         const bool isZembs = table.contains("_S0_", Qt::CaseInsensitive) &&
                              table.compare(IdCounterRow::kTable, Qt::CaseInsensitive) != 0;
-        if (!isZembs && database.FindColumn(table, "respondent_id") && database.FindColumn(table, "tariff_id")) {
+        if (!isZembs && database.FindColumn(table, "respondent_id") &&
+            database.FindColumn(table, "tariff_id")) {
             database.Empty(table);
         }
     }

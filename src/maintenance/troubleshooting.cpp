@@ -76,8 +76,8 @@ QString Pack(Desktop& desktop, const TroubleReport& report, const StatusText& st
 }
 
 /// Runs one transfer, with `action` ("Sending: name") in the status line.
-bool Transfer(AppMisc& app, const QString& action, const StatusText& status, std::function<void(qint64)> progress,
-              const std::function<bool(FtpLink&)>& transfer) {
+bool Transfer(AppMisc& app, const QString& action, const StatusText& status,
+              std::function<void(qint64)> progress, const std::function<bool(FtpLink&)>& transfer) {
     FtpLink link(app, {.progress = std::move(progress),
                        .retrying = [&] { status("Retrying with normal FTP process: " + action); },
                        .skipsRetryThroughProxy = true});
@@ -92,8 +92,9 @@ bool FTPSendFile(Desktop& desktop, const QFileInfo& package, const StatusText& s
         progress.Show(PercentCompleteText(bytes, total));
     };
     status("Preparing to FTP data to ZEMB");
-    return Transfer(desktop.app, "Sending: " + package.fileName(), status, showShare,
-                    [&](FtpLink& link) { return link.Put(package.filePath(), kUploadFolder + package.fileName()); });
+    return Transfer(desktop.app, "Sending: " + package.fileName(), status, showShare, [&](FtpLink& link) {
+        return link.Put(package.filePath(), kUploadFolder + package.fileName());
+    });
 }
 
 bool GetUpdatedFile(Desktop& desktop, const QString& name, const StatusText& status) {
@@ -157,7 +158,8 @@ bool RetrieveCorrectedDatabase(Desktop& desktop, int number, const StatusText& s
         desktop.app.Write2Log(error.Text());
         desktop.prompter.Tell({"Error unzipping file",
                                "   There was a problem in the data extraction process. The database\n"
-                               "was not changed. Please try the procedure again.\n\n   " + error.Text(),
+                               "was not changed. Please try the procedure again.\n\n   " +
+                                   error.Text(),
                                Icon::Stop});
         return false;
     }

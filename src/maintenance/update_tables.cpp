@@ -90,7 +90,8 @@ bool DoStoredProcUpdate(Desktop& desktop, const QString& path) {
         Upsert(database, Container::kCatalogue, keys, rows);
         database.Update(Container::kCatalogue, compiled, {{"code", object}});
     });
-    desktop.app.Write2Log(done ? "Finished updating database internals" : "Could not open the DBC as a table");
+    desktop.app.Write2Log(done ? "Finished updating database internals"
+                               : "Could not open the DBC as a table");
     desktop.app.Write2Log("Updating Stored Procedures process complete");
     return done;
 }

@@ -2,9 +2,9 @@
 
 #include "tariff/desktop.h"
 
-// The steps of the upgrade that apply one of ZEMB's update tables, given by its path. Each is one transaction,
-// and changes nothing when applied again. It returns false when a colleague is in the way, and throws when the
-// update table is damaged or is not the table it should be.
+// The steps of the upgrade that apply one of ZEMB's update tables, given by its path. Each is one
+// transaction, and changes nothing when applied again. It returns false when a colleague is in the way, and
+// throws when the update table is damaged or is not the table it should be.
 
 namespace zq {
 

@@ -30,10 +30,12 @@ std::vector<Step> Steps(const BackupOffer& offerBackup) {
     const Step filingTypes{"S0SUBTYPES", "Performing update of submission types... Please wait",
                            "Attempting to mod submission types", DoSubTypeUpdate};
     return {
-        {"S0SPUPDATES", "Performing update of database metadata... Please wait", "Attempting to mod stored procs",
-         DoStoredProcUpdate},
-        {{}, "Performing update/check of database structure... Please wait",
-         "Attempting to Check DB structure items", checkStructure},
+        {"S0SPUPDATES", "Performing update of database metadata... Please wait",
+         "Attempting to mod stored procs", DoStoredProcUpdate},
+        {{},
+         "Performing update/check of database structure... Please wait",
+         "Attempting to Check DB structure items",
+         checkStructure},
         {"S0CODES", "Performing update of Misc Codes data... Please wait", "Attempting to mod ZQ_S0_CODES",
          DoCodesUpdate},
         {"S0PROGRAMS", "Performing update of program codes... Please wait", "Attempting to mod program codes",

@@ -47,13 +47,14 @@ bool IsSameFolder(const QString& one, const QString& other) {
 }
 
 bool IsWorkingFolder(const AppMisc& app, const QString& folder) {
-    return IsSameFolder(folder, app.cStartDir) ||
-           std::ranges::any_of(kWorkingFolders, [&](const char* name) { return IsSameFolder(folder, app.Path(name)); });
+    return IsSameFolder(folder, app.cStartDir) || std::ranges::any_of(kWorkingFolders, [&](const char* name) {
+               return IsSameFolder(folder, app.Path(name));
+           });
 }
 
 bool DirectoryChoiceValidate(Desktop& desktop, const QString& folder) {
-    if (!folder.trimmed().isEmpty() && !QDir(Resolved(folder)).isRoot() && !IsWorkingFolder(desktop.app, folder) &&
-        !IsSameFolder(folder, desktop.context.cDBDir)) {
+    if (!folder.trimmed().isEmpty() && !QDir(Resolved(folder)).isRoot() &&
+        !IsWorkingFolder(desktop.app, folder) && !IsSameFolder(folder, desktop.context.cDBDir)) {
         return true;
     }
     desktop.prompter.Tell({"Cannot use specified directory",

@@ -35,7 +35,8 @@ struct DefaultContacts {
                                         const DefaultContacts& contacts);
 
 /// The same for a tariff that has just been made, whose baseline filing is given them too.
-[[nodiscard]] bool WriteInitialContacts(Container& database, TariffKey tariff, const DefaultContacts& contacts);
+[[nodiscard]] bool WriteInitialContacts(Container& database, TariffKey tariff,
+                                        const DefaultContacts& contacts);
 
 /// Stores both or neither, and brings the working context up to date.
 [[nodiscard]] bool SaveGeneralOptions(Desktop& desktop, TariffKey tariff, const TariffPage& page,

@@ -28,7 +28,8 @@ int BaselineFilingType(Container& database, const QString& program, bool filedBe
 }
 
 std::optional<TariffKey> CreateNewTariff(Desktop& desktop, int company, const QString& title,
-                                         const QString& program, bool filedBefore, const std::function<bool(TariffKey)>& furnish) {
+                                         const QString& program, bool filedBefore,
+                                         const std::function<bool(TariffKey)>& furnish) {
     std::optional<TariffKey> tariff;
     if (!desktop.Database().Transact([&] {
             tariff = InsertTariff(desktop.Database(), company, title, program, filedBefore);

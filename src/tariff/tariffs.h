@@ -10,7 +10,7 @@ namespace zq {
 /// transaction, and can call it off.
 [[nodiscard]] std::optional<TariffKey> CreateNewTariff(Desktop& desktop, int company, const QString& title,
                                                        const QString& program, bool filedBefore,
- const std::function<bool(TariffKey)>& furnish = {});
+                                                       const std::function<bool(TariffKey)>& furnish = {});
 
 /// The same as one silent step of a larger transaction.
 [[nodiscard]] std::optional<TariffKey> InsertTariff(Container& database, int company, const QString& title,

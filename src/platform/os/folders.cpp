@@ -58,7 +58,8 @@ void MoveOver(const QString& source, const QString& target) {
 QTemporaryDir ScratchIn(const QString& folder) {
     QTemporaryDir scratch(QDir(folder).absoluteFilePath("scratch-XXXXXX"));
     if (folder.isEmpty() || !scratch.isValid()) {
-        throw Error(ErrorNumber::CannotWrite, QString("Could not write into %1: %2").arg(folder, scratch.errorString()), folder);
+        throw Error(ErrorNumber::CannotWrite,
+                    QString("Could not write into %1: %2").arg(folder, scratch.errorString()), folder);
     }
     return scratch;
 }

@@ -19,7 +19,8 @@ bool EraseFiles(const QString& folder, const QString& pattern = "*");
 /// Renames a file within one drive, atomically taking the place of any file at `target`. Throws on failure.
 void MoveOver(const QString& source, const QString& target);
 
-/// A new folder inside an existing one, which goes with all its content when the result does. Throws on failure.
+/// A new folder inside an existing one, which goes with all its content when the result does. Throws on
+/// failure.
 [[nodiscard]] QTemporaryDir ScratchIn(const QString& folder);
 
 /// Whether the user can create, write, read and delete files and subfolders there. Leaves no trace.
