@@ -58,8 +58,9 @@ QString WithOperation(const Desktop& desktop, const char* operation, QString tag
     return TagAdd("ORIG USER", desktop.app.cUserID.trimmed(), tags);
 }
 
-Refusal CopyVersion(Desktop& desktop, const ApprovedRow& version, const char* operation, Proposal& copy) {
-    const auto stored = desktop.Database().First<WithText<ApprovedRow>>(AtRow(version.recno));
+Refusal CopyVersion(Desktop& desktop, const QString& table, RecNo version, const char* operation,
+                    Proposal& copy) {
+    const auto stored = desktop.Database().First<WithText<SectionVersion>>(AtRow(version), table);
     if (!stored) {
         return Message{"Section not Found", "   This version of the section is no longer part of the tariff.",
                        Icon::Information};
@@ -99,14 +100,15 @@ std::optional<RecNo> RevSectAdd(Desktop& desktop, NewSection kind, FilingKey fil
 }
 
 std::optional<RecNo> RevSectRevise(Desktop& desktop, FilingKey filing, const QString& option,
-                                   const ApprovedRow& version) {
+                                   const SectionVersion& version, const QString& table) {
     const Entry entry{filing, option, kRevisedSection,
                       AlreadyListed("Cannot Add to Same Revision/Option",
                                     "Please select a different option, or\nsection for revision.\n\n"
                                     "   Edits of an existing revision are performed in the\n"
                                     "Tariff Revisions screen on the Sections Tab\n")};
-    return Propose(desktop, entry,
-                   [&](Proposal& row) { return CopyVersion(desktop, version, entry.operation, row); });
+    return Propose(desktop, entry, [&](Proposal& row) {
+        return CopyVersion(desktop, table, version.recno, entry.operation, row);
+    });
 }
 
 std::optional<RecNo> RevSectCancel(Desktop& desktop, FilingKey filing, const QString& option,
@@ -115,7 +117,7 @@ std::optional<RecNo> RevSectCancel(Desktop& desktop, FilingKey filing, const QSt
                       AlreadyListed("Cannot Add Cancellation",
                                     "Please select a different option, or\nsection for cancellation.\n\n")};
     return Propose(desktop, entry, [&](Proposal& row) {
-        Refusal refusal = CopyVersion(desktop, version, entry.operation, row);
+        Refusal refusal = CopyVersion(desktop, ApprovedRow::kTable, version.recno, entry.operation, row);
         row.image_id = 0;
         return refusal;
     });

@@ -26,9 +26,11 @@ struct ParentSection {
 [[nodiscard]] std::optional<RecNo> RevSectAdd(Desktop& desktop, NewSection kind, FilingKey filing,
                                               const QString& option, const ParentSection& parent);
 
-/// Proposes an undated copy of a stored version, text and all. The caller opens the editor on it.
+/// Proposes an undated copy of an accepted or proposed version, text and all. The caller opens the editor on
+/// it.
 [[nodiscard]] std::optional<RecNo> RevSectRevise(Desktop& desktop, FilingKey filing, const QString& option,
-                                                 const ApprovedRow& version);
+                                                 const SectionVersion& version,
+                                                 const QString& table = ApprovedRow::kTable);
 
 /// Proposes to end the section of a stored version, with its subsections, on a day yet to be given.
 [[nodiscard]] std::optional<RecNo> RevSectCancel(Desktop& desktop, FilingKey filing, const QString& option,
