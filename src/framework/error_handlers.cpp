@@ -15,26 +15,36 @@ QString SourceOf(const Error& error) {
     return PlainFileName(error.where.file_name());
 }
 
-QString ErrorBlock(const AppMisc& app, const Error& error, const QString& activeForm) {
+/// What the two programs' error blocks differ in. Each list is lines.
+struct BlockStyle {
+    QString heading;
+    QStringList belowHeading;
+    QStringList divider;
+    QStringList aboveDetails;
+};
+
+QString ErrorBlock(const BlockStyle& style, const Error& error, const QString& activeForm) {
     const QString rule(35, '-');
     const QString number = QString::number(static_cast<int>(error.number));
     const bool aboutTable = error.subject == PlainFileName(error.subject);
-    QStringList lines{rule, app.cAppCaption + " Error", rule};
+    QStringList lines{rule, style.heading, rule};
+    lines << style.belowHeading;
     if (!activeForm.isEmpty()) {
         lines << activeForm;
     }
-    lines << "Table: " + (aboutTable ? error.subject : QString())
+    lines << "Table: " + (aboutTable ? error.subject : QString()) << style.divider
           << QString("Program: ") + error.where.function_name()
-          << QString("Line: %1").arg(error.where.line(), 5) << "Error #: " + number.rightJustified(10)
-          << "AERROR Contents:"
+          << QString("Line: %1").arg(error.where.line(), 5) << style.divider
+          << "Error #: " + number.rightJustified(10) << style.aboveDetails
           << QStringList{number, error.Text(), error.subject, SourceOf(error), "", "", ""};
     return "\r\n" + lines.join("\r\n");
 }
 
-Message SystemError(const QString& what) {
+constexpr auto kProgramError = "A program error occurred\nPlease contact Support";
+
+Message SystemError(const QString& what, const QString& logName = AppMisc::kLogFile) {
     return {"System Error",
-            what + QString("\n\nPlease e-mail the %1 file (in the program directory) as well")
-                       .arg(AppMisc::kLogFile),
+            what + QString("\n\nPlease e-mail the %1 file (in the program directory) as well").arg(logName),
             Icon::Stop};
 }
 
@@ -44,7 +54,8 @@ void errhand(const AppMisc& app, const std::exception& fault, const QString& act
              const std::function<void()>& closeDatabase) {
     const auto* ours = dynamic_cast<const Error*>(&fault);
     const Error error = ours != nullptr ? *ours : Error(ErrorNumber::Internal, fault.what(), {}, {});
-    const QString block = ErrorBlock(app, error, activeForm);
+    const QString block = ErrorBlock(
+        {.heading = app.cAppCaption + " Error", .aboveDetails = {"AERROR Contents:"}}, error, activeForm);
     if (IsFileProblem(error.number)) {
         closeDatabase();
         app.prompter.Tell(
@@ -54,7 +65,15 @@ void errhand(const AppMisc& app, const std::exception& fault, const QString& act
         app.AppendToLog(block);
     } else {
         app.AppendToLog(block);
-        app.prompter.Tell(SystemError("A program error occurred\nPlease contact Support"));
+        app.prompter.Tell(SystemError(kProgramError));
+    }
+}
+
+void ZQstart_errhand(const AppMisc& app, const Error& error, const QString& activeForm) {
+    app.AppendToLog(
+        ErrorBlock({"Pelder Startup application error", {" "}, {"--"}, {"--"}}, error, activeForm));
+    if (!IsFileProblem(error.number)) {
+        app.prompter.Tell(SystemError(kProgramError, "ZEMBtariff.log"));
     }
 }
 

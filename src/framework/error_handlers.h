@@ -12,6 +12,9 @@ namespace zq {
 void errhand(const AppMisc& app, const std::exception& fault, const QString& activeForm,
              const std::function<void()>& closeDatabase);
 
+/// The same for the starter, which ends without a word when a file is missing or damaged.
+void ZQstart_errhand(const AppMisc& app, const Error& error, const QString& activeForm);
+
 /// Records the faults of a transfer in the log, so that the transfer can go on and test a status.
 class INetErrorHandler {
 public:

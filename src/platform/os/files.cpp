@@ -6,8 +6,21 @@
 #include <QSaveFile>
 
 #include "platform/os/error.h"
+#include "platform/os/signatures.h"
 
 namespace zq {
+namespace {
+
+void Replace(const QString& path, const QByteArray& content, QFile::Permissions added) {
+    QSaveFile file(path);
+    // The explicit flush matters: commit() alone does not notice a full disk behind its buffer.
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush() ||
+        (added && !file.setPermissions(file.permissions() | added)) || !file.commit()) {
+        FailToWrite(file);
+    }
+}
+
+}  // namespace
 
 void FailToWrite(const QFileDevice& file) {
     const bool full = file.error() == QFileDevice::ResourceError;
@@ -47,12 +60,12 @@ QByteArray ReadFile(const QString& path) {
 }
 
 void WriteFile(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    // The explicit flush matters: commit() alone does not notice a full disk behind its buffer.
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush() ||
-        !file.commit()) {
-        FailToWrite(file);
-    }
+    Replace(path, content, {});
+}
+
+void InstallFile(const QString& source, const QString& target) {
+    const auto runnable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    Replace(target, ReadFile(source), IsProgramFile(source) ? runnable : QFile::Permissions());
 }
 
 void AppendToFile(const QString& path, const QByteArray& content) {

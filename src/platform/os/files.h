@@ -19,6 +19,9 @@ namespace zq {
 /// Creates or replaces a file atomically. Throws, leaving an earlier file as it was, when that fails.
 void WriteFile(const QString& path, const QByteArray& content);
 
+/// Copies a file in the same way. The copy of a program can be run from its first moment.
+void InstallFile(const QString& source, const QString& target);
+
 /// Adds to the end of a file, creating it when missing. Throws when that fails.
 void AppendToFile(const QString& path, const QByteArray& content);
 

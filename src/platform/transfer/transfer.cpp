@@ -24,6 +24,10 @@ TransferOutcome HttpGet(const HttpRequest& request, const QString& replyFile, Cl
     return channel.Download(replyFile);
 }
 
+QString TransferLibraryVersion() {
+    return QString("libcurl ") + curl_version_info(CURLVERSION_NOW)->version;
+}
+
 FtpSession::FtpSession(Account account, std::chrono::seconds patience, Clock& clock, TransferEvents events)
     : account(std::move(account)),
       channel(std::make_unique<Channel>(Channel::Watchdog{.limit = patience, .restartsWithEachByte = true},

@@ -55,6 +55,9 @@ struct HttpRequest {
 [[nodiscard]] TransferOutcome HttpGet(const HttpRequest& request, const QString& replyFile, Clock& clock,
                                       const TransferEvents& events = {});
 
+/// The name and version of the library that does the work.
+[[nodiscard]] QString TransferLibraryVersion();
+
 enum class FtpMode { Passive, Active };
 
 /// A connection to an FTP server, which logs on when first used and logs off when it goes.

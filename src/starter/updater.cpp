@@ -1,0 +1,200 @@
+#include "starter/updater.h"
+
+#include "framework/installation.h"
+#include "framework/zip_calls.h"
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "platform/os/signatures.h"
+
+namespace zq {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kServerFolder = "/ZQCURRENTFILES/";
+constexpr auto kStagingFolder = "specupdate";
+constexpr int kRetries = 5;
+
+bool IsArchive(const Update& update) {
+    return update.Name().contains(".zip", Qt::CaseInsensitive);
+}
+
+QString StemOf(const Update& update) {
+    return QFileInfo(update.Name()).completeBaseName();
+}
+
+/// A table travels with its memo, and a program, which has no extension, with its data.
+QStringList FilesOfStem(const QString& folder, const QString& stem) {
+    return FilesIn(folder, stem) + FilesIn(folder, stem + ".*");
+}
+
+/// Otherwise an update could put anything in the place of a program, or bring its own maker's key.
+bool NeedsSignature(const QString& file) {
+    const QStringList guarded{"ZQSTART", "ZEMBTARIFF", Installation::kFile, AppMisc::kInfoFile};
+    return IsProgramFile(file) || guarded.contains(QFileInfo(file).fileName(), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+Updater::Updater(AppMisc& app, Display display)
+    : app(app), display(std::move(display)), workFolder(app.Folder("tmpdown")) {}
+
+void Updater::StartUpdate(const std::vector<Update>& updates) {
+    display.message("Beginning Automatic Update process");
+    display.message("Building update file list...");
+    const size_t downloaded = Download(updates);
+    display.message("Downloads completed...");
+    HandleUpdates(updates, downloaded);
+    display.message("Starting ZEMB Tariff...");
+}
+
+size_t Updater::Download(const std::vector<Update>& updates) {
+    qint64 expectedBytes = 0;
+    const auto showProgress = [&](qint64 bytes) {
+        ShowBytesTransferred(app.prompter, bytes);
+        display.bar(bytes, expectedBytes);
+    };
+    FtpLink link(
+        app, {.progress = showProgress,
+              .trace = [&](const QString& line) { app.Write2Log(line); },
+              .retrying = [&] { app.Write2Log("Attempting non-Passive (normal) FTP for file download"); }});
+    const auto fetch = [&](const QString& name) {
+        const bool fetched = link.Get(kServerFolder + name, PathIn(workFolder, name));
+        app.prompter.Progress({});
+        display.bar(0, 0);
+        return fetched;
+    };
+
+    link.LogRoute();
+    const bool loggedOn = link.LogOn();
+    display.message("Requesting updates from the server");
+    size_t count = 0;
+    for (; loggedOn && count < updates.size(); ++count) {
+        const Update& update = updates[count];
+        expectedBytes = update.row["filesize"].ToInt64();
+        display.message("Data: " + update.row["file_cmnt"].ToText());
+        app.Write2Log(QString("Attempting download: %1 FTP").arg(link.IsPassive() ? "Passive" : "Normal"));
+        if (!fetch(update.Name())) {
+            break;
+        }
+    }
+
+    // Signatures come last, so that a missing one, which costs the link its passive mode, spoils nothing
+    // else.
+    for (const Update& update : std::span(updates).first(count)) {
+        if (NeedsSignature(PathIn(workFolder, update.Name()))) {
+            fetch(update.Name() + kSignatureSuffix);
+        }
+    }
+    return count;
+}
+
+void Updater::HandleUpdates(const std::vector<Update>& updates, size_t downloaded) {
+    ListFiles2QuentaLog();
+    display.message("Copying updates to final destination");
+    for (size_t position = 0; position < updates.size(); ++position) {
+        const Update& update = updates[position];
+        const QString file = PathIn(workFolder, update.Name());
+        const bool arrived = position < downloaded && QFile::exists(file);
+        if (IsArchive(update) && !(arrived && Unpack(file))) {
+            display.message("Decompression failed for: " + file);
+        } else if (arrived && Install(update)) {
+            UpdateVerInfo(app, update);
+        }
+        display.bar(qint64(position) + 1, std::ssize(updates));
+    }
+    app.AppendToLog("\r\n\r\n");
+}
+
+bool Updater::Unpack(const QString& zip) {
+    const int code = RUN_UNZIP(app, zip, workFolder);
+    app.AppendToLog("\r\n" + QFileInfo(zip).fileName() +
+                    QString(":  Unzip return code - %1\r\n").arg(code, 10));
+    HandleErase(zip);
+    return code == 0;
+}
+
+bool Updater::Install(const Update& update) {
+    const std::optional<QString> destination = DestinationOf(update);
+    if (!destination) {
+        app.AppendToLog("Where_put not understood: " + update.row["where_put"].ToText() + "\r\n\r\n");
+        return true;
+    }
+    if (destination->isEmpty()) {
+        display.message("No database folder is set up for: " + update.Name());
+        return false;
+    }
+    const QString stem = StemOf(update);
+    const QStringList arrivals = FilesOfStem(workFolder, stem);
+    QStringList files = arrivals;
+    files.removeIf([](const QString& file) { return file.endsWith(kSignatureSuffix, Qt::CaseInsensitive); });
+    if (!std::ranges::all_of(files, [&](const QString& file) { return IsTrusted(file); })) {
+        return false;
+    }
+
+    app.AppendToLog(QString("Copy: \"%1.*\"  -- Destination: \"%2.*\"\r\n")
+                        .arg(QDir(workFolder).filePath(stem), QDir(*destination).filePath(stem)));
+    const bool copied =
+        std::ranges::all_of(files, [&](const QString& file) { return HandleCopy(file, *destination); });
+    for (const QString& file : arrivals) {
+        HandleErase(file);
+    }
+    return copied;
+}
+
+std::optional<QString> Updater::DestinationOf(const Update& update) const {
+    const QString place = update.row["where_put"].ToText().trimmed();
+    if (place == "PROG DIR") {
+        // The running starter is replaced by the main program, as that ends.
+        return update.Name().contains("ZQstart", Qt::CaseInsensitive) ? app.Folder(kStagingFolder)
+                                                                      : app.cStartDir;
+    }
+    if (place == "DATA DIR") {
+        const QString folder = app.Info("DB LOC");
+        return QFileInfo(folder).isDir() ? folder : QString();
+    }
+    return std::nullopt;
+}
+
+bool Updater::IsTrusted(const QString& file) {
+    if (NeedsSignature(file) && !IsSignedWith(file, Installation(app).MakerPublicKey())) {
+        display.message("Signature check failed, not installed: " + QFileInfo(file).fileName());
+        return false;
+    }
+    return true;
+}
+
+bool Updater::HandleCopy(const QString& file, const QString& destination) {
+    for (int retry = 0;; ++retry) {
+        try {
+            InstallFile(file, PathIn(destination, QFileInfo(file).fileName()));
+            return true;
+        } catch (const Error& error) {
+            if (retry == kRetries) {
+                display.message(error.Text());
+                return false;
+            }
+        }
+        display.message(QString("Replacing \"%1\" - retry %2").arg(file, QString::number(retry)));
+        app.clock.Wait(100ms);
+    }
+}
+
+void Updater::HandleErase(const QString& file) {
+    for (int retry = 0; !QFile::remove(file) && QFile::exists(file) && retry < kRetries; ++retry) {
+        display.message(QString("Erasing %1 - retry %2").arg(file, QString::number(retry)));
+        app.clock.Wait(1s);
+    }
+}
+
+void Updater::ListFiles2QuentaLog() const {
+    QStringList lines{"", QString(35, '-'), "Files in " + workFolder};
+    for (const QString& path : FilesIn(workFolder)) {
+        const QFileInfo file(path);
+        lines << file.fileName() + " -- " + ByteCountText(file.size());
+    }
+    app.AppendToLog(lines.join("\r\n") + "\r\n--------End of File listing--------\r\n\r\n");
+}
+
+}  // namespace zq

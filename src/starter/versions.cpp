@@ -1,0 +1,106 @@
+#include "starter/versions.h"
+
+#include <QScopeGuard>
+
+#include "framework/error_handlers.h"
+#include "platform/os/folders.h"
+#include "platform/tables/free_table.h"
+
+namespace zq {
+namespace {
+
+constexpr auto kLocalTable = "ZQSUBVER.DBF";
+constexpr auto kServerCopy = "curSRVFILES.dbf";
+
+struct InstalledFile : Row {
+    QString filename;
+
+    ZQ_FIELDS(filename);
+};
+
+FreeTable LocalTable(const AppMisc& app) {
+    const QString path = app.Path(kLocalTable);
+    if (QFile::exists(path)) {
+        return FreeTable::Open(path);
+    }
+    using enum FreeField::Type;
+    std::vector<FreeField> fields{{"FILENAME", Character, 32},  {"update_num", Integer},
+                                  {"filetype", Character, 5},   {"runtype", Character, 10},
+                                  {"where_put", Character, 10}, {"file_cmnt", Character, 60},
+                                  {"filesize", Integer}};
+    for (FreeField& field : fields) {
+        field.nullable = true;
+    }
+    return FreeTable::Create(path, fields);
+}
+
+bool IsPlainName(const QString& name) {
+    return !name.isEmpty() && name != "." && !name.contains(QRegularExpression(R"([/\\:*?\x00-\x1f]|\.\.)"));
+}
+
+bool IsNewOrNewer(const Update& offer, const std::vector<Record>& installed) {
+    const auto local =
+        std::ranges::find(installed, offer.Name(), [](const Record& row) { return Update{row}.Name(); });
+    if (local == installed.end()) {
+        return true;
+    }
+    const Value ours = (*local)["update_num"];
+    const Value theirs = offer.row["update_num"];
+    return !ours.IsNull() && !theirs.IsNull() && ours.ToInt64() < theirs.ToInt64();
+}
+
+void FetchServerTable(AppMisc& app, const StatusLine& status, const QString& copy) {
+    status.PostMessage("Getting ZEMB versions. Please wait...");
+    FtpLink link(app,
+                 {.progress = [&](qint64 bytes) { ShowBytesTransferred(app.prompter, bytes); },
+                  .trace = [&](const QString& line) { status.Log(line); },
+                  .failed = [&](const TransferFault&) { status.PostMessage("Error in the FTP process"); },
+                  .retrying = [&] { status.PostMessage("Retrying download via normal mode FTP"); }});
+    if (link.UsesProxy()) {
+        status.PostMessage("Attempting retrieval via FTP \"Proxy\"...");
+    }
+    const bool fetched = link.Get("ZQCURRENTFILES/ZQsubver.dbf", copy);
+    app.prompter.Progress({});
+    status.PostMessage(fetched ? "Version data retrieved" : "Version download did not complete successfully");
+}
+
+}  // namespace
+
+std::vector<Update> CheckUpdate(AppMisc& app, const StatusLine& status) {
+    const std::vector<Record> installed = LocalTable(app).Records();
+    EraseFiles(app.Folder("tmpdown"));
+
+    const QString copy = app.Path(kServerCopy);
+    const auto eraseCopy = qScopeGuard([&] { QFile::remove(copy); });
+    FetchServerTable(app, status, copy);
+    if (QFileInfo(copy).size() <= 0) {
+        status.PostMessage("File not retrieved, Auto-update disabled");
+        return {};
+    }
+    std::vector<Record> offers;
+    if (!INetErrorHandler(app).Attempt([&] { offers = FreeTable::Open(copy).Records(); })) {
+        return {};
+    }
+
+    status.PostMessage("Scanning for version updates...");
+    std::vector<Update> updates;
+    for (Record& row : offers) {
+        if (Update offer{std::move(row)}; IsPlainName(offer.Name()) && IsNewOrNewer(offer, installed)) {
+            updates.push_back(std::move(offer));
+        }
+    }
+    return updates;
+}
+
+void UpdateVerInfo(const AppMisc& app, const Update& update) {
+    FreeTable table = LocalTable(app);
+    for (const InstalledFile& file : table.Select<InstalledFile>()) {
+        if (file.filename.trimmed().compare(update.Name(), Qt::CaseInsensitive) == 0) {
+            table.Update(file.recno, update.row);
+            return;
+        }
+    }
+    table.Append(update.row);
+}
+
+}  // namespace zq

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/tables/value.h"
+#include "starter/status_line.h"
+
+// The version tables: what ZEMB's server offers, and what this desktop has installed.
+
+namespace zq {
+
+/// The row of one file that the server offers. It is recorded as it came.
+struct Update {
+    Record row;
+
+    /// Always a plain file name.
+    [[nodiscard]] QString Name() const { return row["FILENAME"].ToText().trimmed(); }
+};
+
+/// Fetches the server's table and gives, in its order, the files that are new or newer than those installed.
+/// Gives none when the server or its table is of no use.
+[[nodiscard]] std::vector<Update> CheckUpdate(AppMisc& app, const StatusLine& status);
+
+/// Records a file as installed.
+void UpdateVerInfo(const AppMisc& app, const Update& update);
+
+}  // namespace zq

@@ -1,0 +1,146 @@
+#include "starter/downloads.h"
+
+#include "framework/installation.h"
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "platform/zip/zip.h"
+#include "starter/merge.h"
+#include "support/new_desktop.h"
+#include "support/sample_company.h"
+#include "support/stand_in.h"
+#include "tariff/schema.h"
+
+namespace zq {
+namespace {
+
+constexpr TariffKey kTariff = SampleCompany::kBaselinedTariff;
+
+class CompanyDownload : public NewDesktop {
+protected:
+    CompanyDownload() { server.Connect(app); }
+
+    bool Download(const QString& pin = SampleCompany::kPin, int company = SampleCompany::kCompany) {
+        return downloads.BeginDownload(ListedCompany{company, "The Company"}, pin, dataFolder);
+    }
+    bool DownloadAgain() {
+        prompter.WillAnswer(Answer::Yes);
+        return Download();
+    }
+    Container Local() { return Container::Open(PathIn(dataFolder, kContainerFile), clock); }
+
+    std::map<QString, int> RowCounts() {
+        Container database = Local();
+        std::map<QString, int> counts;
+        for (const QString& table : database.Tables()) {
+            counts[table] = database.Count(table);
+        }
+        return counts;
+    }
+
+    StandIn server;
+    QStringList statuses;
+    Downloads downloads{app, [this](const QString& text) { statuses << text; }};
+};
+
+TEST_F(CompanyDownload, ThePinSetsADesktopUpAndLeavesNoTrace) {
+    clock.now.setTime(QTime(12, 55));
+
+    EXPECT_TRUE(Download());
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Download Complete"));
+    EXPECT_EQ(app.Info("DB LOC"), dataFolder);
+    EXPECT_EQ(Local().Count(TariffRow::kTable), 2);
+    EXPECT_THAT(statuses, Contains(HasText("check back at 01:05")));
+    EXPECT_THAT(Log(), HasText("SendZQdata~01201~-1~tmp_"));
+    const QByteArray scrambled = PINEncrypt(SampleCompany::kPin, Installation(app).PinKey(), kPinLength);
+    const QString written = Log() + ReadFile(app.Path(AppMisc::kInfoFile));
+    for (const QByteArray& secret :
+         {QByteArray(SampleCompany::kPin), scrambled, scrambled.toPercentEncoding(),
+          Installation(app).AnonymousFtpPassword().toUtf8()}) {
+        EXPECT_THAT(written, Not(HasText(secret)));
+    }
+}
+
+TEST_F(CompanyDownload, AWrongPinOrADeadServerBringsNothing) {
+    const QByteArray scramblesToSeparators = PINEncrypt("~~~~~~~~", Installation(app).PinKey(), kPinLength);
+    EXPECT_FALSE(Download("x" + scramblesToSeparators.mid(1, 6) + "x"));
+    EXPECT_THAT(ReadFile(app.Path("srvresp.txt")), HasText("the PIN is not"));
+    server.Stop();
+    EXPECT_FALSE(Download());
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Download Error", " ", "Download Error"));
+    EXPECT_THAT(FilesIn(dataFolder), IsEmpty());
+}
+
+TEST_F(CompanyDownload, ASecondDownloadReplacesWhatZembKnowsAndKeepsTheRest) {
+    ASSERT_TRUE(Download());
+    ASSERT_TRUE(Download("4711", 1388));
+    Container local = Local();
+    ASSERT_TRUE(local.Transact([&] {
+        const Record unsent{{"respondent_id", kTariff.respondent_id}, {"tariff_id", 1}, {"revision_id", 7}};
+        local.Insert(FilingRow::kTable, unsent);
+        local.Insert(ProposedRow::kTable, unsent);
+        local.Update(ApprovedRow::kTable, Of(kTariff), {{"sect_title", "damaged"}});
+        local.Update(CompanyRow::kTable, {}, {{"respondent_name", "damaged"}});
+    }));
+    const auto before = RowCounts();
+
+    prompter.WillAnswer(Answer::No);
+    EXPECT_FALSE(Download());
+    EXPECT_TRUE(DownloadAgain());
+
+    EXPECT_EQ(RowCounts(), before);
+    EXPECT_EQ(before.at(TariffRow::kTable), 3);
+    EXPECT_FALSE(local.Exists(ApprovedRow::kTable, Where("sect_title = 'damaged'")));
+    EXPECT_EQ(local.First<CompanyRow>()->respondent_name, SampleCompany::kCompanyName);
+}
+
+TEST_F(CompanyDownload, AMergeThatCannotFinishChangesNothing) {
+    ASSERT_TRUE(Download());
+    Container colleague = Local();
+    const std::vector<RecNo> versions = colleague.RecNos(ApprovedRow::kTable);
+    const auto before = RowCounts();
+    {
+        const auto editing = colleague.LockRow(ApprovedRow::kTable, versions.back());
+        EXPECT_FALSE(DownloadAgain());
+    }
+    EXPECT_EQ(prompter.Titles().last(), "Download Error");
+
+    RunTool("/usr/bin/python3",
+            {"-c", "import sqlite3; sqlite3.connect('ZEMBTARIFF.DBC').execute('DROP TABLE ZQ_GEN_OPTIONS')"},
+            app.Folder("tmpdown"));
+    Container incomplete = Container::OpenPackage(PathIn(app.Folder("tmpdown"), kContainerFile), clock);
+    EXPECT_THROW(std::ignore = MergeData(colleague, incomplete, StatusLine(app, [](const QString&) {})),
+                 Error);
+
+    EXPECT_EQ(colleague.RecNos(ApprovedRow::kTable), versions);
+    EXPECT_EQ(RowCounts(), before);
+}
+
+TEST_F(CompanyDownload, PassiveModeFailsBeforeNormalModeSucceeds) {
+    const StandIn behindFirewall({"--refuse-passive"});
+    behindFirewall.Connect(app);
+
+    EXPECT_TRUE(Download());
+
+    EXPECT_THAT(Log(), HasText("FTP Retry - normal mode - was successful"));
+    EXPECT_THAT(Log(), HasText("Client: RETR \\ZQDATA\\tmp_"));
+}
+
+TEST_F(CompanyDownload, OnlyAZipCountsAsATariffCopy) {
+    EXPECT_TRUE(downloads.DoTariffGet(kTariff));
+    const QString copy = app.Path("imports/ZQexport_0120100001.zip");
+    const QStringList members = Unzip(copy, folder.Path(), "*", {Installation(app).ExportPassword()});
+    EXPECT_GT(Container::OpenPackage(members.first(), clock).Count("ZQ_APPROVED_EXPORT"), 40);
+
+    const QString earlier = app.Path("imports/ZQexport_0120100009.zip");
+    WriteFile(earlier, "earlier");
+    EXPECT_FALSE(downloads.DoTariffGet({kTariff.respondent_id, 9}));
+
+    EXPECT_EQ(ReadFile(earlier), "earlier");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Tariff Download Complete", "Data not Retrieved"));
+}
+
+}  // namespace
+}  // namespace zq

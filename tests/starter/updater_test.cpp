@@ -1,0 +1,145 @@
+#include "starter/updater.h"
+
+#include "framework/installation.h"
+#include "framework/tags.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "platform/tables/free_table.h"
+#include "support/new_desktop.h"
+#include "support/stand_in.h"
+
+namespace zq {
+namespace {
+
+constexpr auto kProgram = "#!/bin/sh\necho new\n";
+
+class Updates : public NewDesktop {
+protected:
+    Updates() { server.Connect(app); }
+
+    /// Makes a key pair and returns its public half.
+    QString MakeKey(const QString& name) {
+        RunTool("minisign", {"-G", "-W", "-s", name, "-p", name + ".pub"}, folder.Path());
+        return ReadFile(folder.Path(name + ".pub")).trimmed().split('\n').last();
+    }
+    void TrustMaker() { PutFileTagVal("MAKER PUBLIC KEY", MakeKey("maker"), app.Path(Installation::kFile)); }
+    QString Signed(const QString& file, const QString& key = "maker") {
+        RunTool("minisign", {"-S", "-s", key, "-m", file}, folder.Path());
+        return file;
+    }
+    QString Zipped(const QString& name, const QStringList& files) {
+        RunTool("zip", QStringList{"-j", folder.Path(name)} + files);
+        return folder.Path(name);
+    }
+    void Publish(const QString& file, const QStringList& options = {}) {
+        server.Run(QStringList{"publish", file} + options);
+    }
+
+    std::vector<Update> Check() { return CheckUpdate(app, StatusLine(app, note)); }
+    void Start() {
+        Updater(app, {note, [](qint64, qint64) {}}).StartUpdate(Check());
+    }
+    /// What the next start would fetch.
+    QStringList Outstanding() {
+        QStringList names;
+        for (const Update& update : Check()) {
+            names << update.Name();
+        }
+        return names;
+    }
+
+    StandIn server;
+    QStringList shown;
+    const StatusText note = [this](const QString& text) { shown << text; };
+};
+
+TEST_F(Updates, DataGoesWhereItsRowSaysOnceForEachNumber) {
+    Publish(
+        Zipped("codes.zip", {Offer("codes.dbf", "rows"), Offer("CODES.FPT", "memos"), Offer("stray", "x")}));
+    Publish(Offer("note.txt", "first"), {"--to", "DATA DIR"});
+    Publish(Offer("odd.txt", "odd"), {"--to", "ELSEWHERE"});
+
+    Start();
+    EXPECT_THAT(FilesIn(app.cStartDir, "codes.*"), SizeIs(2));
+    EXPECT_THAT(FilesIn(app.cStartDir, "*.txt") + FilesIn(app.cStartDir, "stray"), IsEmpty());
+    EXPECT_THAT(Outstanding(), ElementsAre("note.txt")) << "it has no folder to go to yet";
+
+    app.SetInfo("DB LOC", folder.Make("data"));
+    Start();
+    Publish(Offer("note.txt", "second"), {"--to", "DATA DIR"});
+    Start();
+
+    EXPECT_EQ(ReadFile(folder.Path("data/note.txt")), "second");
+    EXPECT_THAT(Outstanding(), IsEmpty());
+    EXPECT_THAT(FreeTable::Open(app.Path("ZQSUBVER.DBF")).Records(), SizeIs(3));
+}
+
+TEST_F(Updates, SignedProgramsAreInstalledRunnableAndTheStarterIsStaged) {
+    const QString key = MakeKey("maker");
+    Publish(Signed(Offer("ZEMBTARIFF", kProgram)));
+    const QString starter = Signed(Offer("ZQSTART", kProgram));
+    Publish(Zipped("ZQstart.zip", {starter, starter + ".minisig"}));
+
+    Start();
+    EXPECT_THAT(Outstanding(), ElementsAre("ZEMBTARIFF", "ZQstart.zip")) << "no key is set";
+
+    PutFileTagVal("MAKER PUBLIC KEY", key, app.Path(Installation::kFile));
+    Start();
+    EXPECT_EQ(RunTool(app.Path("ZEMBTARIFF"), {}), "new\n");
+    EXPECT_EQ(RunTool(app.Path("specupdate/ZQSTART"), {}), "new\n");
+    EXPECT_FALSE(QFile::exists(app.Path("ZQSTART")));
+    EXPECT_THAT(Outstanding(), IsEmpty());
+}
+
+TEST_F(Updates, NothingThatTheMakerDidNotSignCanBecomeAProgram) {
+    TrustMaker();
+    const QString intruderKey = MakeKey("intruder");
+    Publish(Offer(Installation::kFile, TagAdd("MAKER PUBLIC KEY", intruderKey, {}).toUtf8()));
+    Publish(Signed(Offer("foreign", kProgram), "intruder"));
+    Publish(Offer("unsigned.txt", "\177ELF and so on"));
+    Publish(Zipped("inside.zip", {Offer("inside.dbf", "rows"), Offer("inside.so", kProgram)}));
+    Publish(Offer("zembtariff", "echo a script without its first line"));
+    Signed(Offer("tampered", kProgram));
+    Publish(Offer("tampered", QByteArray(kProgram) + "echo more\n"));
+
+    Start();
+
+    EXPECT_THAT(Outstanding(), SizeIs(6));
+    EXPECT_THAT(shown.filter("Signature check failed"), SizeIs(6));
+    EXPECT_THAT(
+        QDir(app.cStartDir).entryList(QDir::Files),
+        UnorderedElementsAre(Installation::kFile, AppMisc::kInfoFile, AppMisc::kLogFile, "ZQSUBVER.DBF"));
+}
+
+TEST_F(Updates, ANameWithAPathIsIgnored) {
+    for (const char* name : {"../escape.txt", "sub\\file.txt", "c:file.txt", "*.txt", ".."}) {
+        Publish(Offer("file.txt", "x"), {"--name", name});
+    }
+    EXPECT_THAT(Outstanding(), IsEmpty());
+}
+
+TEST_F(Updates, WhatCouldNotBeFetchedUnpackedOrCopiedComesAgain) {
+    for (const char* name : {"blocked.txt", "broken.zip", "fine.txt", "gone.txt", "later.txt"}) {
+        Publish(Offer(name, "content"));
+    }
+    QDir(app.cStartDir).mkdir("blocked.txt");
+    QFile::remove(server.FtpPath("ZQCURRENTFILES/gone.txt"));
+
+    Start();
+
+    EXPECT_THAT(Outstanding(), ElementsAre("blocked.txt", "broken.zip", "gone.txt", "later.txt"));
+    EXPECT_THAT(shown.filter("Replacing"), SizeIs(5));
+}
+
+TEST_F(Updates, AServerThatIsDownOnlyDisablesThem) {
+    server.Stop();
+
+    EXPECT_THAT(Outstanding(), IsEmpty());
+
+    EXPECT_THAT(shown.last(2), ElementsAre("Version download did not complete successfully",
+                                           "File not retrieved, Auto-update disabled"));
+    EXPECT_THAT(prompter.shown, IsEmpty());
+}
+
+}  // namespace
+}  // namespace zq
