@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QListWidget>
+
+#include "starter/downloads.h"
+#include "ui/widgets/base_form.h"
+#include "ui/widgets/path_box.h"
+
+namespace zq {
+
+/// Sets a desktop up: a company's data by its PIN, an existing database, or a copy of any company's tariff.
+class ZQSTART_DOWN final : public baseform {
+public:
+    explicit ZQSTART_DOWN(AppMisc& app);
+
+private:
+    Piece CompanyList();
+    Piece NewCompanyPage();
+    Piece CopyTariffsPage();
+
+    void Destroy() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void ListCompanies();
+    void ListTariffs();
+    void CheckDestination();
+    void BeginDownload();
+    void DownloadTariff();
+
+    [[nodiscard]] std::optional<ListedCompany> ChosenCompany() const;
+    [[nodiscard]] std::optional<ListedTariff> ChosenTariff() const;
+    [[nodiscard]] QString Destination() const;
+
+    QListWidget* const lstRespondents;
+    QListWidget* const lstTariffs;
+    PathBox* const destination;
+    QLineEdit* const txtPIN;
+    QPushButton* const btnTariffDownload;
+    QLineEdit* const txt1;
+    Downloads downloads;
+    std::vector<ListedCompany> aRespList;
+    std::vector<ListedTariff> aTarList;
+};
+
+}  // namespace zq

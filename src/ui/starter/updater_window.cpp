@@ -1,0 +1,42 @@
+#include "ui/starter/updater_window.h"
+
+#include <QTimer>
+
+#include "starter/updater.h"
+
+namespace zq {
+namespace {
+
+/// Lets the user see the window before the work, and its last lines after it.
+constexpr std::chrono::seconds kPause{1};
+constexpr int kBarSteps = 1000;
+
+}  // namespace
+
+ZQUPDATER_PROC::ZQUPDATER_PROC(AppMisc& app, std::vector<Update> updates)
+    : baseform(app, "ZQUPDATER_PROC", "Vorpash Automatic Update Progress"),
+      updates(std::move(updates)),
+      edMsg1(new edmsg("edMsg1", app)),
+      bar(Named("Shape2", new QProgressBar)) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    bar->setRange(0, kBarSteps);
+    bar->setTextVisible(false);
+    Arrange(Down({Grow(edMsg1), bar}), {}, {560, 300});
+}
+
+void ZQUPDATER_PROC::Shown() {
+    QTimer::singleShot(kPause, this, &ZQUPDATER_PROC::StartUpdate);
+}
+
+void ZQUPDATER_PROC::StartUpdate() {
+    Updater updater(app, {.message = [this](const QString& text) { edMsg1->PostMsg(text); },
+                          .bar = [this](qint64 done, qint64 total) { UpdateBar(done, total); }});
+    updater.StartUpdate(updates);
+    QTimer::singleShot(kPause, this, &ZQUPDATER_PROC::Release);
+}
+
+void ZQUPDATER_PROC::UpdateBar(qint64 done, qint64 total) {
+    bar->setValue(total > 0 ? static_cast<int>(std::min(done, total) * kBarSteps / total) : 0);
+}
+
+}  // namespace zq
