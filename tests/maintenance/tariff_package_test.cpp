@@ -1,0 +1,139 @@
+#include "framework/server_link.h"
+#include "maintenance/tariff_export.h"
+#include "maintenance/tariff_import.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "platform/zip/zip.h"
+#include "support/faults.h"
+#include "support/sample_company.h"
+#include "support/stand_in.h"
+#include "tariff/in_force.h"
+#include "tariff/statuses.h"
+#include "tariff/tariffs.h"
+
+namespace zq {
+namespace {
+
+class TariffPackages : public SampleCompany {
+protected:
+    static constexpr int kOtherCompany = 77;
+
+    TariffPackages() {
+        Add(CompanyRow{.respondent_id = kOtherCompany, .respondent_name = "Other", .prog_code = "E"});
+    }
+
+    QString Export() {
+        EXPECT_TRUE(ExportTariff(mine, kBaselinedTariff, destination));
+        return destination + "/ZQEXPORT_0120100001.zip";
+    }
+
+    std::optional<TariffKey> Import(const QString& package, const QString& title = " Bought ") {
+        return ImportTariff(mine, {kOtherCompany, title, true}, package);
+    }
+
+    /// Every field of every section, but for whose they are and when a desktop last applied a response.
+    std::vector<Record> Sections(TariffKey tariff, const Where& which = {}) {
+        std::vector<Record> sections;
+        Database().ForEachRecord(ApprovedRow::kTable, Of(tariff).And(which).OrderBy("tree_str"),
+                                 [&](Record row) {
+                                     row.Remove("respondent_id");
+                                     row.Remove("tariff_id");
+                                     row.Remove("fielddone");
+                                     sections.push_back(row);
+                                 });
+        return sections;
+    }
+
+    const QString destination = folder.Make("shared data/exports");
+};
+
+TEST_F(TariffPackages, AnotherCompanyGetsTheTariffInForceSectionForSection) {
+    Set(TariffRow::kTable, Of(kBaselinedTariff), {{"misc_other", "</NOTE>kept<NOTE/>"}});
+    Set(ApprovedRow::kTable, Where("retired_date = ''"), {{"retired_date", Value()}});
+    const auto inForce = Sections(kBaselinedTariff, InForceOn(clock.Today()));
+    ASSERT_LT(inForce.size(), Sections(kBaselinedTariff).size());
+    const QString package = mine.app.Folder("temp") + "/zqexport_1.zip";
+    QFile::rename(Export(), package);
+
+    const auto imported = Import(package);
+
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(Sections(*imported), inForce);
+    const TariffRow row = *Database().First<TariffRow>(Of(*imported));
+    EXPECT_THAT((QStringList{row.tariff_title, row.prog_code, row.misc_other}),
+                ElementsAre("Bought", "E", "</NOTE>kept<NOTE/>"));
+    EXPECT_EQ(GetTariffStatus(Database(), *imported), StatusCode::NotBaselined);
+    EXPECT_EQ(mine.context.CurrentTariff(), kBaselinedTariff);
+    EXPECT_THAT(QDir(mine.app.Path("temp")).entryList(), ElementsAre(".", "..", "zqexport_1.zip"));
+
+    RunTool("7z", {"x", "-pHV5TZ9LB6WE_", package}, destination);
+    ASSERT_THAT(FilesIn(destination), ElementsAre(destination + "/ZQExport.dbc"));
+    Container exported = Container::OpenPackage(destination + "/ZQExport.dbc", clock);
+    EXPECT_EQ(exported.Get("ZQ_APPROVED_EXPORT", "sect_num", {}).ToText(), "Title Page");
+    EXPECT_EQ(DecodeStatus(kBaselinedTariff, exported.Get("ZQ_MISC", "nVal", {}).ToInt()),
+              StatusCode::ExtractMarker);
+}
+
+TEST_F(TariffPackages, ATariffCopyFromTheServerIsImportedLikeAnyOther) {
+    const StandIn server;
+    server.Connect(mine.app);
+    const QString package = folder.Path("ZQexport_copy.zip");
+    ASSERT_TRUE(DoHTTPReq(mine.app, "TariffCopy~1201~1", package));
+    ASSERT_THAT(RunTool("7z", {"l", "-slt", package}), HasText("ZipCrypto"));
+
+    const auto imported = Import(package);
+
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(Sections(*imported), Sections(kBaselinedTariff, InForceOn(QDate::currentDate())));
+}
+
+TEST_F(TariffPackages, AnExportThatFailsSaysSoAndLeavesNoPackage) {
+    const std::pair<QString, QString> refusals[] = {
+        {"", "Invalid Destination"},
+        {mine.app.cStartDir, "Invalid Destination"},
+        {mine.app.Folder("SENDING") + '/', "Invalid Destination"},
+        {"/proc", "Invalid Destination Folder"},
+        {destination + "/..", "Invalid Export Location"},
+    };
+    for (const auto& [place, title] : refusals) {
+        EXPECT_FALSE(ExportTariff(mine, kBaselinedTariff, place));
+        EXPECT_EQ(prompter.Titles().last(), title);
+    }
+    EXPECT_FALSE(TariffExport(mine, databaseFolder, kBaselinedTariff));
+    EXPECT_FALSE(ExportTariff(mine, {kCompany, 9}, destination));
+    {
+        const FullDisk full(20'000);
+        EXPECT_FALSE(ExportTariff(mine, kBaselinedTariff, destination));
+    }
+    EXPECT_EQ(prompter.Titles().last(), "Tariff Export Creation Error");
+    EXPECT_THAT(FilesIn(destination), IsEmpty());
+    EXPECT_TRUE(QFile::exists(containerPath));
+}
+
+TEST_F(TariffPackages, AnImportThatFailsSaysWhyAndCreatesNothing) {
+    const QString sound = Export();
+    const auto packageOf = [&](const QString& member, const QString& password = "HV5TZ9LB6WE_") {
+        WriteFile(folder.Path(member), Noise(5000));
+        AddToZip(folder.Path(member + ".zip"), {folder.Path(member)}, {password});
+        return folder.Path(member + ".zip");
+    };
+    const auto refusal = [&](const std::optional<TariffKey>& imported) {
+        EXPECT_EQ(imported, std::nullopt);
+        EXPECT_EQ(Database().Count(TariffRow::kTable), 2);
+        return prompter.Titles().last();
+    };
+
+    EXPECT_EQ(refusal(ImportTariff(mine, {kOtherCompany}, "")), "Cannot Create Tariff");
+    EXPECT_EQ(prompter.LastText().count("\n - "), 3);
+    EXPECT_EQ(refusal(Import(packageOf("locked", "another"))), "Data Compression Failed");
+    EXPECT_EQ(refusal(Import(packageOf("readme.txt"))), "Bad Import Format File");
+    EXPECT_EQ(refusal(Import(packageOf("ZQEXPORT.DBC"))), "Bad Import Format File");
+    EXPECT_EQ(
+        refusal(ImportTariff(mine, {kCompany, GetTariffTitle(Database(), kUnfiledTariff), false}, sound)),
+        "Tariff Name Exists");
+    const auto renumbering = colleague.Database().LockTable(ApprovedRow::kTable);
+    EXPECT_EQ(refusal(Import(sound)), "Tariff Not Created");
+}
+
+}  // namespace
+}  // namespace zq
