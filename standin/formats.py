@@ -31,7 +31,9 @@ def dbase_table(fields, rows):
     descriptors += b"\r" + bytes(263)  # The blank is where a table would name its container.
 
     def cell(value, kind, width):
-        return struct.pack("<i", value) if kind == "I" else value.encode("cp1252", "replace")[:width].ljust(width)
+        if kind == "I":
+            return struct.pack("<i", value)
+        return value.encode("cp1252", "replace")[:width].ljust(width)
 
     today = date.today()
     changed = bytes([today.year - 1900, today.month, today.day])
@@ -64,11 +66,13 @@ def _traditional_cipher(password, plain):
 def protected_zip(name, content, password):
     """A zip of one member in the traditional encryption."""
     crc = zlib.crc32(content)
-    data = _traditional_cipher(password, os.urandom(11) + bytes([crc >> 24]) + zlib.compress(content, wbits=-15))
+    preamble = os.urandom(11) + bytes([crc >> 24])
+    data = _traditional_cipher(password, preamble + zlib.compress(content, wbits=-15))
     today = date.today()
     day = (today.year - 1980) << 9 | today.month << 5 | today.day
     version, encrypted, deflated = 20, 1, 8
-    facts = struct.pack("<5H3I2H", version, encrypted, deflated, 0, day, crc, len(data), len(content), len(name), 0)
+    sizes = len(data), len(content), len(name), 0
+    facts = struct.pack("<5H3I2H", version, encrypted, deflated, 0, day, crc, *sizes)
     member = b"PK\3\4" + facts + name.encode() + data
     directory = b"PK\1\2" + struct.pack("<H", version) + facts + bytes(14) + name.encode()
     return member + directory + b"PK\5\6" + struct.pack("<4x2H2I2x", 1, 1, len(directory), len(member))

@@ -10,6 +10,7 @@ from register import Refused, create_container, insert
 
 DATABASE = "ZEMBTARIFF.DBC"
 EXTRACT_MARKER = 99999
+MARKER_COLUMNS = ("respondent_id INTEGER", "tariff_id INTEGER", "nVal INTEGER", "cData TEXT(40)")
 
 REFERENCE_TABLES = ("ZQ_S0_PROGRAMS", "ZQ_S0_SUB_TYPES", "ZQ_S0_ATT_DEFS", "ZQ_S0_CODES", "ZQ_S0_CATCHALL")
 IN_EVERY_FILING = (
@@ -111,7 +112,7 @@ def tariff_copy(register, tariff, password):
         {
             "ZQ_APPROVED_EXPORT": (_columns(register, "ZQ_APPROVED") + ["sort_sect TEXT(50)"], sections),
             "ZQ_TARIFFS_EXPORT": (_columns(register, "ZQ_TARIFFS"), tariffs),
-            "ZQ_MISC": (["respondent_id INTEGER", "tariff_id INTEGER", "nVal INTEGER", "cData TEXT(40)"], [marker]),
+            "ZQ_MISC": (MARKER_COLUMNS, [marker]),
         }
     )
     return protected_zip("ZQExport.dbc", container, password)

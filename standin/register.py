@@ -60,8 +60,7 @@ def insert(database, table, rows):
     columns = [column[1] for column in database.execute(f"PRAGMA table_info({table})")]
     for row in rows:
         names = [name for name in columns if name in row]
-        marks = ", ".join("?" * len(names))
-        database.execute(f"INSERT INTO {table} ({', '.join(names)}) VALUES ({marks})", [row[n] for n in names])
+        database.execute(f"INSERT INTO {table} ({', '.join(names)}) VALUES (:{', :'.join(names)})", row)
 
 
 def _where(key):
@@ -155,8 +154,12 @@ class Register:
 
         answer = order | {"ZEMB_comments": comment}
         if not sections:
-            answer |= {"ZEMB_response": decision.response, "revision_status": status, "ZEMBdone": f"{now:%F %T}"}
-            answer |= {"option_approved": option if decision.status in IN_FORCE else ""}
+            answer |= {
+                "ZEMB_response": decision.response,
+                "revision_status": status,
+                "ZEMBdone": f"{now:%F %T}",
+                "option_approved": option if decision.status in IN_FORCE else "",
+            }
         self._respond(filing, now, **answer)
         self._rebuild_tariff(filing.tariff)
 
@@ -172,8 +175,9 @@ class Register:
         status = decision.baseline_status
         if status is None:
             raise Refused("a baseline filing cannot be suspended")
-        of_tariff = encoded_status(*filing.tariff.values(), BASELINE_PENDING if status == CONDITIONAL else status)
-        self.update("ZQ_TARIFFS", {"tariff_status": of_tariff}, **filing.tariff)
+        of_tariff = BASELINE_PENDING if status == CONDITIONAL else status
+        stored = encoded_status(*filing.tariff.values(), of_tariff)
+        self.update("ZQ_TARIFFS", {"tariff_status": stored}, **filing.tariff)
         self.update("ZQ_APPROVED", order | {"sect_status": decision.status}, rev_id=0, **filing.tariff)
         return status
 
@@ -181,9 +185,10 @@ class Register:
         rows = self.rows("ZQ_UNDER_REVISION", **filing.key)
         if numbers:
             numbers = {number.rstrip(".") for number in numbers}
-            rows = [row for row in rows if row["sect_num"].rstrip(".") in numbers and row["option_letter"] == option]
-            if missing := numbers - {row["sect_num"].rstrip(".") for row in rows}:
+            by_number = {row["sect_num"].rstrip("."): row for row in rows if row["option_letter"] == option}
+            if missing := numbers - by_number.keys():
                 raise Refused(f"option {option} of the filing has no section {', '.join(sorted(missing))}")
+            rows = [by_number[number] for number in numbers]
 
         withdraws = self._is_of_kind(filing, "is_wdraw") and decision.status == ACCEPTED
         for row in rows:
@@ -196,8 +201,9 @@ class Register:
                 self._withdraw_linked_section(filing, row)
 
     def _withdraw_linked_section(self, filing, row):
-        link = {"revision_id": row["linked_rev"], "sect_id": row["linked_sect"], "option_letter": row["linked_opt"]}
-        for linked in self.rows("ZQ_UNDER_REVISION", **filing.tariff, **link):
+        earlier = filing._replace(revision_id=row["linked_rev"])
+        link = {"sect_id": row["linked_sect"], "option_letter": row["linked_opt"]}
+        for linked in self.rows("ZQ_UNDER_REVISION", **earlier.key, **link):
             if linked["sect_status"] not in (*IN_FORCE, PRO_FORMA):
                 self.update("ZQ_UNDER_REVISION", {"sect_status": WITHDRAWN}, rowid=linked["rowid"])
 
@@ -242,4 +248,5 @@ def _set_retired_dates(versions, endings):
         if successor and successor["sect_id"] == version["sect_id"]:
             version["retired_date"] = successor["effective_date"]
         else:
-            version["retired_date"] = min((day for day, step in endings if step in version["tree_str"]), default="")
+            days = [day for day, step in endings if step in version["tree_str"]]
+            version["retired_date"] = min(days, default="")

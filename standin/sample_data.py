@@ -10,7 +10,11 @@ from register import BASELINE_PENDING, BASELINED, DECISIONS, PENDING, Filing
 from section_text import read_sections
 
 SAMPLE = Path(__file__).with_name("sample")
-TEMPLATES = {"CONTENTS BASE": "contents.rtf", "TX RPT": "filing_summary.rtf", "TX SECT RPT": "section_listing.rtf"}
+TEMPLATES = {
+    "CONTENTS BASE": "contents.rtf",
+    "TX RPT": "filing_summary.rtf",
+    "TX SECT RPT": "section_listing.rtf",
+}
 CONTACT_TAGS = {
     "POC NAME": "poc_name",
     "POC PHONE": "poc_phone",
@@ -42,9 +46,11 @@ def fill(register):
 
 def _add_reference_tables(register):
     reference = _read("reference.toml")
-    register.add("ZQ_S0_PROGRAMS", ({"prog_code": c, "prog_desc": d} for c, d in reference["programs"].items()))
+    for code, text in reference["programs"].items():
+        register.add("ZQ_S0_PROGRAMS", [{"prog_code": code, "prog_desc": text}])
+    access = {"tbl_ref": "GENERIC", "fld_ref": "PRIV_CAT"}
     for code, text in reference["access"].items():
-        register.add("ZQ_S0_CODES", [{"tbl_ref": "GENERIC", "fld_ref": "PRIV_CAT", "code_val1": code, "code_desc": text}])
+        register.add("ZQ_S0_CODES", [access | {"code_val1": code, "code_desc": text}])
     for kind in reference["filing_type"]:
         number = kind["sub_id"]
         register.add("ZQ_S0_SUB_TYPES", [{"prog_code": ",".join(reference["programs"])} | kind])
@@ -76,9 +82,8 @@ class SampleTariff:
             docketed = self.register.docket(tables, datetime.combine(filing["sent"], OFFICE_HOURS))
             for order in filing["orders"]:
                 when = datetime.combine(order["on"], OFFICE_HOURS)
-                self.register.decide(
-                    docketed, DECISIONS[order["do"]], order.get("sections", ()), comment=order["why"], now=when
-                )
+                sections = order.get("sections", ())
+                self.register.decide(docketed, DECISIONS[order["do"]], sections, "A", order["why"], when)
 
     def _tables(self, key, filing):
         is_baseline = key.revision_id == 1
@@ -91,12 +96,12 @@ class SampleTariff:
         contacts = self.company["contacts"]
         of_tariff = encoded_status(*self.key.values(), status if is_baseline else BASELINED)
         default_contacts = tag_string({tag: contacts[field] for tag, field in CONTACT_TAGS.items()})
-        counters = {"SECTION": len(self.section_ids), "ATTACHMENT": self.attachments}
+        counters = {"SECTION": len(self.section_ids) + 1, "ATTACHMENT": self.attachments + 1}
         state = {"revision_status": status, "avail_options": "A", "submitted": sent}
         return {
             "ZQ_TARIFFS": [self.company | self.tariff | {"tariff_status": of_tariff}],
             "ZQ_GEN_OPTIONS": [self.key | {"opt_item": "DEF POC", "opt_misc": default_contacts}],
-            "ZQ_S0_ID_ASSIGN": [self.key | {"ref_str": name, "next_id": last + 1} for name, last in counters.items()],
+            "ZQ_S0_ID_ASSIGN": [self.key | {"ref_str": name, "next_id": n} for name, n in counters.items()],
             "ZQ_REVISIONS": [key.key | contacts | filing | state],
             "ZQ_REVISION_ATTACH": attachments,
             "ZQ_APPROVED" if is_baseline else "ZQ_UNDER_REVISION": sections,
@@ -144,6 +149,11 @@ class SampleTariff:
             if sent and definition["isrequired"]:
                 name = definition["att_desc"].lower().replace(" ", "_") + ".txt"
                 lines = (self.company["respondent_name"], definition["att_desc"], filing["revision_title"])
-                row |= {"inc_filename": name, "inc_fullfilename": f"/filings/{name}", "inc_time_loaded": sent}
-                row |= {"priv_cat": row["priv_cat"] or "P", "inc_rawdata": ("\n\n".join(lines) + "\n").encode()}
+                row |= {
+                    "inc_filename": name,
+                    "inc_fullfilename": f"/filings/{name}",
+                    "inc_time_loaded": sent,
+                    "inc_rawdata": ("\n\n".join(lines) + "\n").encode(),
+                    "priv_cat": row["priv_cat"] or "P",
+                }
             yield row

@@ -1,8 +1,8 @@
 """Turns the light markup of the sample tariffs into RTF and into plain text.
 
-A line "# 1.2. Title" begins a section, and blank lines part its blocks. A block is a paragraph; an item such as
-"(a) ..."; a centred line "^18 ..." of that size in points; or a table, whose lines start with "|" and whose
-first line is its heading. **Bold** and _italics_ may stand anywhere.
+A line "# 1.2. Title" begins a section, and blank lines part its blocks. A block is a paragraph; an item such
+as "(a) ..."; a centred line "^18 ..." of that size in points; or a table, whose lines start with "|" and
+whose first line is its heading. **Bold** and _italics_ may stand anywhere.
 """
 
 import re

@@ -1,9 +1,16 @@
 #include "support/stand_in.h"
 
+#include "filing/proposals.h"
+#include "filing/status_check.h"
+#include "filing/submission.h"
+#include "framework/date_text.h"
 #include "framework/server_link.h"
 #include "platform/zip/zip.h"
 #include "support/sample_company.h"
+#include "tariff/filing_records.h"
+#include "tariff/filing_types.h"
 #include "tariff/in_force.h"
+#include "tariff/lookups.h"
 #include "tariff/tariffs.h"
 
 namespace zq {
@@ -39,6 +46,48 @@ TEST_F(SampleCompany, TheStandInReportsEachDecisionAsLaterThanTheLast) {
     EXPECT_THAT(statuses(), ElementsAre(530, 560, 900, 590));
     server.Decide("conditionally-accept", kPendingFiling);
     EXPECT_THAT(statuses(), ElementsAre(930, 930, 930, 930));
+}
+
+/// The dated versions of a tariff, in no particular order.
+QStringList History(Container& database, TariffKey tariff) {
+    QStringList versions;
+    for (const ApprovedRow& version : database.Select<ApprovedRow>(Of(tariff))) {
+        versions << QStringList{version.sect_num, version.tree_str, DateText(version.effective_date),
+                                DateText(version.retired_date)}
+                        .join(' ');
+    }
+    return versions;
+}
+
+TEST_F(SampleCompany, TheStandInAndTheProgramAgreeOnWhatAcceptedFilingsDo) {
+    const StandIn server({"--accept"});
+    server.Connect(mine.app);
+    const auto sendAndAsk = [&](FilingKey filing) {
+        Set(AttachmentRow::kTable, Of(filing), {{"inc_rawdata", QByteArray("\0\xff", 2)}, {"priv_cat", "P"}});
+        prompter.WillAnswer(Answer::Ok);
+        EXPECT_TRUE(SubmitFiling(mine, filing)) << qPrintable(prompter.LastText());
+        EXPECT_TRUE(CheckFilingStatus(mine, filing));
+    };
+    const auto version = [&](const char* number) {
+        return Database().First<ApprovedRow>(Of(kBaselinedTariff).And("sect_num = ?", number)).value();
+    };
+
+    sendAndAsk({kUnfiledTariff, 1});
+    FilingRow filing = FindFiling(Database(), {kBaselinedTariff, 3}).value();
+    filing.ZEMB_response_date = {};
+    ASSERT_TRUE(CreateNewRevision(Database(), kBaselinedTariff, filing));
+    ASSERT_TRUE(ChangeSubType(Database(), filing.Filing(), filing.submission_type));
+    ASSERT_TRUE(RevSectRevise(mine, filing.Filing(), "A", version("2.1.")));
+    ASSERT_TRUE(RevSectCancel(mine, filing.Filing(), "A", version("4.7.")));
+    Set(ProposedRow::kTable, Of(filing.Filing()), {{"effective_date", Day("2026-05-01")}});
+    sendAndAsk(filing.Filing());
+
+    Container atZemb = server.Register(clock);
+    EXPECT_EQ(GetTariffStatus(Database(), kUnfiledTariff), StatusCode::BaselineAccepted);
+    EXPECT_EQ(GetTariffStatus(atZemb, kUnfiledTariff), StatusCode::BaselineAccepted);
+    EXPECT_THAT(History(atZemb, kBaselinedTariff),
+                testing::UnorderedElementsAreArray(History(Database(), kBaselinedTariff)));
+    EXPECT_THAT(server.Run({"list"}), Not(HasText("not yet fetched")));
 }
 
 }  // namespace
