@@ -19,7 +19,7 @@ bool BreaksBefore(const QTextFormat& format) {
     return (format.intProperty(QTextFormat::PageBreakPolicy) & QTextFormat::PageBreak_AlwaysBefore) != 0;
 }
 
-Band ParagraphBand(const QTextBlock& block, const Frame& frame, PageNumbers numbers) {
+Band ParagraphBand(const QTextBlock& block, const Frame& frame, PageNumbers numbers, LineCache* cache) {
     const QTextBlockFormat format = block.blockFormat();
     const bool shaded = format.background().style() != Qt::NoBrush;
     const qreal spaceAbove = block.previous().isValid() ? block.previous().blockFormat().bottomMargin() : 0;
@@ -28,8 +28,9 @@ Band ParagraphBand(const QTextBlock& block, const Frame& frame, PageNumbers numb
               .blank = block.length() == 1 && !shaded && block.textList() == nullptr,
               .startsPage = BreaksBefore(format),
               .keepWithNext = format.boolProperty(kKeepWithNextProperty)};
-    const ParagraphLayout layout(block, frame, numbers);
-    for (const ParagraphLayout::Line& line : layout.Lines()) {
+    const auto lines =
+        cache ? cache->LinesOf(block, frame, numbers) : ParagraphLayout(block, frame, numbers).Lines();
+    for (const ParagraphLayout::Line& line : lines) {
         const int position = block.position() + std::min(line.start, block.length() - 1);
         band.lines.push_back({block, frame, band.lines.size(), position, band.height, line.height});
         band.height += line.height;
@@ -47,8 +48,13 @@ Band ParagraphBand(const QTextBlock& block, const Frame& frame, PageNumbers numb
 /// Measures the rows of one table.
 class TableBands {
 public:
-    TableBands(const QTextTable& table, const Frame& frame, PageNumbers numbers)
-        : table(table), format(table.format()), frame(frame), numbers(numbers), edges(ColumnEdges()) {}
+    TableBands(const QTextTable& table, const Frame& frame, PageNumbers numbers, LineCache* cache)
+        : table(table),
+          format(table.format()),
+          frame(frame),
+          numbers(numbers),
+          cache(cache),
+          edges(ColumnEdges()) {}
 
     void ForEach(const std::function<void(Band)>& take) const {
         const auto heading = std::make_shared<std::vector<Band>>();
@@ -117,7 +123,7 @@ private:
         QTextBlock block = table.document()->findBlock(cell.firstPosition());
         for (const int last = cell.lastPosition(); block.isValid() && block.position() <= last;
              block = block.next()) {
-            Band paragraph = ParagraphBand(block, {left, right - left, frame.height}, numbers);
+            Band paragraph = ParagraphBand(block, {left, right - left, frame.height}, numbers, cache);
             if (content.lines.empty()) {
                 paragraph.spaceBefore = block.blockFormat().topMargin() * kTwipsPerPixel;
             }
@@ -170,6 +176,7 @@ private:
     const QTextTableFormat format;
     const Frame frame;
     const PageNumbers numbers;
+    LineCache* const cache;
     const std::vector<qreal> edges;
 };
 
@@ -250,7 +257,12 @@ void Band::Paint(QPainter& painter, qreal top, PageNumbers numbers) const {
     }
     std::optional<ParagraphLayout> paragraph;
     QTextBlock laidOut;
+    const QRectF clip = painter.clipBoundingRect().translated(0, -top);
     for (const Line& line : lines) {
+        if (painter.hasClipping() &&
+            (line.top - line.height > clip.bottom() || line.top + 2 * line.height < clip.top())) {
+            continue;
+        }
         if (line.block != laidOut) {
             laidOut = line.block;
             paragraph.emplace(line.block, line.frame, numbers);
@@ -260,7 +272,7 @@ void Band::Paint(QPainter& painter, qreal top, PageNumbers numbers) const {
 }
 
 void ForEachBand(const QTextDocument& text, const Frame& frame, PageNumbers numbers,
-                 const std::function<void(Band)>& take) {
+                 const std::function<void(Band)>& take, LineCache* cache) {
     const auto tableAfter = [&](const QTextBlock& block) {
         return qobject_cast<const QTextTable*>(text.frameAt(block.position() + block.length()));
     };
@@ -270,7 +282,7 @@ void ForEachBand(const QTextDocument& text, const Frame& frame, PageNumbers numb
         const bool breaks = BreaksBefore(block.blockFormat());
         const bool hidden = table != nullptr && block.length() == 1 && (breaks || block == text.begin());
         if (!hidden) {
-            take(ParagraphBand(block, frame, numbers));
+            take(ParagraphBand(block, frame, numbers, cache));
         }
         if (table == nullptr) {
             continue;
@@ -278,7 +290,7 @@ void ForEachBand(const QTextDocument& text, const Frame& frame, PageNumbers numb
         bool startsPage = BreaksBefore(table->format()) || (hidden && breaks);
         qreal space =
             std::max(table->format().topMargin(), block.blockFormat().bottomMargin()) * kTwipsPerPixel;
-        TableBands(*table, frame, numbers).ForEach([&](Band row) {
+        TableBands(*table, frame, numbers, cache).ForEach([&](Band row) {
             row.startsPage = std::exchange(startsPage, false);
             row.spaceBefore = std::exchange(space, 0);
             take(std::move(row));

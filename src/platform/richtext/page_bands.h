@@ -51,6 +51,6 @@ struct Band {
 /// Measures a text and hands over its paragraphs and table rows in order. Rows that share a cell are one
 /// band.
 void ForEachBand(const QTextDocument& text, const Frame& frame, PageNumbers numbers,
-                 const std::function<void(Band)>& take);
+                 const std::function<void(Band)>& take, LineCache* cache = nullptr);
 
 }  // namespace zq

@@ -38,7 +38,8 @@ QPageLayout PaperOf(const PageSetup& page) {
 
 }  // namespace
 
-Paginator::Paginator(const RichDocument& document) : document(document) {
+Paginator::Paginator(const RichDocument& document, LineCache* editing)
+    : document(document), showsCaret(editing != nullptr) {
     const PageSetup& page = document.page;
     const qreal header = Running(*document.header, page, kWidestNumbers).height;
     const qreal footer = Running(*document.footer, page, kWidestNumbers).height;
@@ -50,16 +51,19 @@ Paginator::Paginator(const RichDocument& document) : document(document) {
     Frame frame = TextFrame(page);
     frame.height = bottom - top;
     std::vector<Band> kept;
-    ForEachBand(*document.body, frame, kWidestNumbers, [&](Band band) {
-        if (band.startsPage) {
-            PlaceTogether(kept);
-        }
-        const bool holdsOn = band.keepWithNext || (band.blank && !kept.empty());
-        kept.push_back(std::move(band));
-        if (!holdsOn) {
-            PlaceTogether(kept);
-        }
-    });
+    ForEachBand(
+        *document.body, frame, kWidestNumbers,
+        [&](Band band) {
+            if (band.startsPage) {
+                PlaceTogether(kept);
+            }
+            const bool holdsOn = band.keepWithNext || (band.blank && !kept.empty());
+            kept.push_back(std::move(band));
+            if (!holdsOn) {
+                PlaceTogether(kept);
+            }
+        },
+        editing);
     PlaceTogether(kept);
 }
 
@@ -87,7 +91,10 @@ void Paginator::PlaceTogether(std::vector<Band>& bands) {
 }
 
 void Paginator::Place(Band band) {
-    // Blank lines never open a page: it might remain empty.
+    // Blank lines never open a page, which might remain empty, unless a caret in them would leave the paper.
+    if (band.blank && showsCaret && pages.back().height + band.height > document.page.height) {
+        StartPage();
+    }
     while (!band.blank && band.spaceBefore + band.height > Room()) {
         if (pageIsFresh || band.spaceBefore + band.leastHeight <= Room()) {
             Put(band.CutOff(Room() - band.spaceBefore));

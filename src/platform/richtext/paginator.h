@@ -18,7 +18,8 @@ namespace zq {
 /// The document is only read; it must stay as it is for as long as the paginator lives.
 class Paginator {
 public:
-    explicit Paginator(const RichDocument& document);
+    /// An editor passes its cache.
+    explicit Paginator(const RichDocument& document, LineCache* editing = nullptr);
     explicit Paginator(RichDocument&&) = delete;
 
     /// At least 1.
@@ -31,15 +32,19 @@ public:
     void Print(QPagedPaintDevice& device, int firstPage = 1,
                int lastPage = std::numeric_limits<int>::max()) const;
 
+    /// Paints in twips from the paper's top left corner.
+    void PaintPage(QPainter& painter, int number) const;
+    [[nodiscard]] const Band& Body(int number) const { return pages[number - 1]; }
+
 private:
     void PlaceTogether(std::vector<Band>& bands);
     void Place(Band band);
     void Put(const Band& band);
     void StartPage(const std::vector<Band>* heading = nullptr);
     [[nodiscard]] qreal Room() const { return bottom - pages.back().height; }
-    void PaintPage(QPainter& painter, int number) const;
 
     const RichDocument& document;
+    const bool showsCaret;
     qreal top = 0;  ///< Of the body, which gives way to a tall header or footer.
     qreal bottom = 0;
     std::vector<Band> pages;  ///< Each reaches from the paper's top edge to the end of its text.

@@ -186,11 +186,44 @@ void ParagraphLayout::PaintLine(QPainter& painter, size_t index, qreal top) {
     }
 }
 
+qreal ParagraphLayout::PlaceOf(size_t line, int position) {
+    line = std::min(line, lines.size() - 1);
+    SetTabsFor(line);
+    const QTextLine shaped = layout.lineAt(static_cast<int>(line));
+    const int index =
+        std::clamp(position - block.position(), shaped.textStart(), shaped.textStart() + shaped.textLength());
+    return frame.left + Indent(line) + shaped.cursorToX(index);
+}
+
+int ParagraphLayout::PositionAt(size_t line, qreal x) {
+    line = std::min(line, lines.size() - 1);
+    SetTabsFor(line);
+    const int index = layout.lineAt(static_cast<int>(line)).xToCursor(x - frame.left - Indent(line));
+    const int last = line + 1 < lines.size() ? layout.previousCursorPosition(lines[line + 1].start) : index;
+    return block.position() + std::min({index, last, block.length() - 1});
+}
+
 void ParagraphLayout::PaintListLabel(QPainter& painter, QPointF textStart) const {
     const QString label = ListLabel(block);
     painter.setFont(layout.font());
     painter.drawText(textStart - QPointF(QFontMetricsF(layout.font()).horizontalAdvance(label + "  "), 0),
                      label);
+}
+
+const std::vector<ParagraphLayout::Line>& LineCache::LinesOf(const QTextBlock& block, const Frame& frame,
+                                                             PageNumbers numbers) {
+    Entry& entry = entries[block.fragmentIndex()];
+    if (const QSizeF room(frame.width, frame.height); entry.room != room) {
+        entry = {room, ParagraphLayout(block, frame, numbers).Lines()};
+    }
+    return entry.lines;
+}
+
+void LineCache::Forget(const QTextDocument& text, int from, int to) {
+    for (QTextBlock block = text.findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        entries.erase(block.fragmentIndex());
+    }
 }
 
 }  // namespace zq

@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -39,6 +40,11 @@ public:
     [[nodiscard]] const std::vector<Line>& Lines() const { return lines; }
     void PaintLine(QPainter& painter, size_t index, qreal top);
 
+    /// Where a caret at a position of the text stands, or else the nearer end of the line.
+    [[nodiscard]] qreal PlaceOf(size_t line, int position);
+    /// The way back. It never gives the start of the next line.
+    [[nodiscard]] int PositionAt(size_t line, qreal x);
+
 private:
     struct Picture {
         int index = 0;
@@ -61,6 +67,22 @@ private:
     bool hasTabs = false;
     std::vector<Picture> pictures;
     std::vector<Line> lines;
+};
+
+/// Remembers the lines of one text's paragraphs, so that an editor measures only those that change.
+class LineCache {
+public:
+    [[nodiscard]] const std::vector<ParagraphLayout::Line>& LinesOf(const QTextBlock& block,
+                                                                    const Frame& frame, PageNumbers numbers);
+    /// The text between two positions is new or has changed.
+    void Forget(const QTextDocument& text, int from, int to);
+
+private:
+    struct Entry {
+        QSizeF room;
+        std::vector<ParagraphLayout::Line> lines;
+    };
+    std::unordered_map<int, Entry> entries;
 };
 
 }  // namespace zq
