@@ -113,8 +113,11 @@ std::optional<QString> WindowPrompter::PickFile(const FileRequest& request) {
 }
 
 std::optional<QString> WindowPrompter::PickFileToSave(const FileRequest& request) {
-    return UnlessCancelled(
-        QFileDialog::getSaveFileName(FrontWindow(), request.title, request.start, request.filter));
+    QFileDialog dialog(FrontWindow(), request.title, request.start, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog adds the filter's extension itself, so that it asks before overwriting the right file.
+    dialog.setDefaultSuffix(QRegularExpression(R"(\*\.(\w+))").match(request.filter).captured(1));
+    return UnlessCancelled(dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString());
 }
 
 std::optional<QString> WindowPrompter::PickFolder(const FileRequest& request) {

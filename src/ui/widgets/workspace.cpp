@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -135,6 +136,13 @@ bool Workspace::CloseDataEntryScreens() {
 void Workspace::ReleaseAll() {
     const auto open = Forms();
     std::ranges::for_each(open | std::views::reverse, &baseform::Release);
+}
+
+QPrinter& Workspace::Printer() {
+    if (!printer) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    return *printer;
 }
 
 void Workspace::FormClose(const QString& name, TariffKey tariff) {

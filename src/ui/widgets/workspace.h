@@ -10,6 +10,8 @@
 #include "ui/widgets/base_form.h"
 #include "ui/widgets/dispatch_table.h"
 
+class QPrinter;
+
 namespace zq {
 
 /// The open windows of one desktop: it opens and closes them, and carries the news from one to the others.
@@ -81,6 +83,9 @@ public:
     /// Closes the window of that name that works on that tariff, if there is one.
     void FormClose(const QString& name, TariffKey tariff);
 
+    /// The printer that the user has set up in this run, or else the system's default.
+    [[nodiscard]] QPrinter& Printer();
+
     Desktop& desktop;
 
 Q_SIGNALS:
@@ -120,6 +125,7 @@ private:
     std::vector<baseform*> forms;
     std::vector<std::unique_ptr<QWidget>> closedFrames;
     int toolbarBlocks = 0;
+    std::unique_ptr<QPrinter> printer;  ///< Made when first needed: finding the printers can take seconds.
 };
 
 }  // namespace zq
