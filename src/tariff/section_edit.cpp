@@ -1,0 +1,261 @@
+#include "tariff/section_edit.h"
+
+#include "framework/date_text.h"
+#include "platform/os/error.h"
+#include "tariff/lookups.h"
+#include "tariff/section_files.h"
+#include "tariff/section_numbers.h"
+#include "tariff/tariffs.h"
+
+namespace zq {
+namespace {
+
+Message CouldNotLock() {
+    return {{}, "could not lock the data"};
+}
+
+Message InUse(const QString& user) {
+    return {"Data in Use",
+            "   The item is already being edited by someone else: \n     User ID: " + user +
+                "\n\nData will be presented in View-only Mode",
+            Icon::Information};
+}
+
+Message NoLongerEditable(const QString& reason) {
+    return {
+        "Section Cannot Be Changed",
+        reason + "\nNothing was saved. Your text is still in the window, where you can copy or export it.",
+        Icon::Stop};
+}
+
+Record ChangedFields(const SectionFields& before, const SectionFields& after) {
+    const Record old = ToRecord(before);
+    Record changed;
+    for (const auto& [name, value] : ToRecord(after)) {
+        if (value != old[name]) {
+            changed.Set(name, value);
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+SectionEdit::SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMode mode)
+    : cTbl(std::move(table)), nRecord(record), desktop(desktop) {
+    if (!Read()) {
+        return;
+    }
+    Container& database = desktop.Database();
+    if (cTbl == ProposedRow::kTable) {
+        const ProposedRow proposal = database.First<ProposedRow>(AtRow(nRecord)).value_or(ProposedRow());
+        filingId = proposal.revision_id;
+        if (proposal.sect_rev_type.contains("CANCEL", Qt::CaseInsensitive)) {
+            state = State::Cancellation;
+            return;
+        }
+    } else {
+        filingId = database.First<ApprovedRow>(AtRow(nRecord)).value_or(ApprovedRow()).rev_id;
+    }
+    state = mode == EditorMode::Edit ? State::Editing : State::Viewing;
+}
+
+bool SectionEdit::Read() {
+    auto stored = desktop.Database().First<WithText<SectionVersion>>(AtRow(nRecord), cTbl);
+    if (stored) {
+        version = std::move(*stored);
+    }
+    return stored.has_value();
+}
+
+bool SectionEdit::Begin() {
+    if (state == State::Editing && !LockData()) {
+        state = State::Refused;
+    }
+    // Read anew: a colleague may have saved while we waited for the row.
+    if (!Read()) {
+        desktop.prompter.Tell({"System Error: Record out of range",
+                               "  Record number to use was greater than record count in table", Icon::Stop});
+        return false;
+    }
+    return true;
+}
+
+bool SectionEdit::LockData() {
+    Container& database = desktop.Database();
+    const auto stored = database.First<SectionVersion>(AtRow(nRecord), cTbl);
+    if (!stored) {
+        return false;
+    }
+    if (const QString holder = stored->locked_by.trimmed();
+        !holder.isEmpty() && holder != desktop.app.cUserID) {
+        desktop.prompter.Tell(InUse(holder));
+        TellInUse(*stored);
+        return false;
+    }
+    if (lock) {
+        return true;
+    }
+    const Record stamp{{"locked_by", desktop.app.cUserID}, {"t_stamp", desktop.clock.Now()}};
+    lock = database.LockRow(cTbl, nRecord);
+    if (!lock || !database.Transact([&] { database.Update(cTbl, AtRow(nRecord), stamp); })) {
+        lock.reset();
+        TellInUse(*stored);
+    }
+    return lock.has_value();
+}
+
+void SectionEdit::TellInUse(const SectionVersion& stored) const {
+    const QString holder = stored.locked_by.trimmed();
+    const qint64 minutes = std::max<qint64>(stored.t_stamp.secsTo(desktop.clock.Now()) / 60, 0);
+    desktop.prompter.Tell(InUse((holder.isEmpty() ? "<Unknown>" : holder) + " - has been editing data for\n" +
+                                QString("about %1 minutes").arg(minutes)));
+}
+
+void SectionEdit::End() {
+    const std::optional<Lock> held = std::exchange(lock, std::nullopt);
+    if ((!held && state != State::Refused) || !desktop.HasDatabase()) {
+        return;
+    }
+    // The write is refused while another desktop holds the row, whose stamp then rightly stays.
+    Container& database = desktop.Database();
+    std::ignore = database.Transact([&] {
+        database.Update(cTbl, AtRow(nRecord), {{"locked_by", QString()}, {"t_stamp", QDateTime()}});
+    });
+}
+
+SectionFields SectionEdit::Fields() const {
+    return FromRecord<SectionFields>(ToRecord(version));
+}
+
+bool SectionEdit::IsTitlePage() const {
+    return version.spec_type.contains(kTitlePageType);
+}
+
+bool SectionEdit::CheckEffectiveDate(QDate date) const {
+    const QDate today = desktop.clock.Now().date();
+    if (!date.isValid() || date <= today ||
+        TariffGetStatus(desktop, version.Tariff()) != StatusCode::NotBaselined) {
+        return true;
+    }
+    desktop.prompter.Tell({"Invalid Effective Date",
+                           "    When entering an effective dates for sections in a non-baselined tariff, \n"
+                           "the effective date cannot be in the future. Please enter a date earlier than\n" +
+                               DateText(today) + " to continue",
+                           Icon::Stop});
+    return false;
+}
+
+bool SectionEdit::CheckPriority(int priority) const {
+    if (priority < 0) {
+        desktop.prompter.Tell(
+            {"Invalid Priority Order", "    The priority order must be between 0 and 9999\n", Icon::Stop});
+    }
+    return priority >= 0;
+}
+
+std::optional<Message> SectionEdit::Obstacle() const {
+    Container& database = desktop.Database();
+    const auto stored = database.First<SectionVersion>(AtRow(nRecord), cTbl);
+    if (!stored) {
+        return NoLongerEditable("The section has been deleted since this window was opened.");
+    }
+    if (stored->Section() != version.Section()) {
+        return Message{"System Error: Record ID mismatch",
+                       "  System Error occurred. Record data of table does not match what\n"
+                       "is being edited. Data will not be saved.",
+                       Icon::Stop};
+    }
+    if (cTbl == ProposedRow::kTable) {
+        if (const auto filing = FindFiling(database, Filing());
+            !filing || filing->revision_status != StatusCode::Open) {
+            return NoLongerEditable("The filing that holds this section has been sent to ZEMB.");
+        }
+    } else if (GetTariffStatus(database, version.Tariff()) != StatusCode::NotBaselined) {
+        return NoLongerEditable("The tariff has been sent to ZEMB, and changes only through filings now.");
+    }
+    return std::nullopt;
+}
+
+bool SectionEdit::TellObstacle() const {
+    const auto obstacle = Obstacle();
+    if (obstacle) {
+        desktop.prompter.Tell(*obstacle);
+    }
+    return obstacle.has_value();
+}
+
+bool SectionEdit::Save(const SectionFields& fields, const std::optional<SectionText>& text) {
+    const bool valid =
+        (IsTitlePage() || SectNumValidate(fields.sect_num, desktop.prompter)) &&
+        (fields.effective_date == version.effective_date || CheckEffectiveDate(fields.effective_date)) &&
+        CheckPriority(fields.apply_ord);
+    // Asked before the row is taken too, so that no stamp lands on what has been sent.
+    if (!valid || state == State::Viewing || state == State::Refused || TellObstacle()) {
+        return false;
+    }
+    if (!LockData()) {
+        state = state == State::Editing ? State::Refused : state;
+        desktop.prompter.Tell(CouldNotLock());
+        return false;
+    }
+    Record changes = ChangedFields(Fields(), fields);
+    changes.Set("sect_author", desktop.app.cUserID);
+    if (text) {
+        changes.Set("sect_text", text->sect_text);
+        changes.Set("sect_plain", text->sect_plain);
+    }
+    Container& database = desktop.Database();
+    std::optional<Message> obstacle;
+    const bool saved = database.Transact([&] {
+        obstacle = Obstacle();
+        return !obstacle && database.Update(cTbl, AtRow(nRecord), changes) == 1;
+    });
+    if (!saved) {
+        desktop.prompter.Tell(obstacle.value_or(CouldNotLock()));
+        return false;
+    }
+    Read();
+    return true;
+}
+
+std::optional<int> SectionEdit::AttachFile() {
+    const auto path = desktop.prompter.PickFile({"Select Image File"});
+    if (!path || TellObstacle()) {
+        return std::nullopt;
+    }
+    try {
+        const auto imageId = SectImageFileAdd(desktop.Database(), version.Tariff(), *path);
+        if (!imageId) {
+            desktop.prompter.Tell(CouldNotLock());
+        }
+        return imageId;
+    } catch (const Error& error) {
+        desktop.prompter.Tell({"File Not Attached", error.Text(), Icon::Stop});
+        return std::nullopt;
+    }
+}
+
+bool SectionEdit::RemoveFile(int imageId) {
+    const Message question{"Removing Image File",
+                           "Note: this will affect all sections that are \"pointing\" to the affected, \n"
+                           "image file. This process removes the file from the database.\n\n"
+                           "Do you want to remove the image file from the tariff database?",
+                           Icon::Question};
+    if (desktop.prompter.Ask(question, Buttons::YesNoCancel) != Answer::Yes) {
+        return false;
+    }
+    Container& database = desktop.Database();
+    std::optional<Message> obstacle;
+    // A file that another desktop holds stays in the table, and the link goes all the same.
+    std::ignore = database.Transact([&] {
+        obstacle = Obstacle();
+        return !obstacle && SectImageFileDelete(database, version.Tariff(), imageId);
+    });
+    if (obstacle) {
+        desktop.prompter.Tell(*obstacle);
+    }
+    return !obstacle;
+}
+
+}  // namespace zq

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "tariff/desktop.h"
+#include "tariff/records.h"
+
+namespace zq {
+
+enum class EditorMode { Edit, View };
+
+/// What the user can change of a version, besides its text.
+struct SectionFields : Row {
+    QString sect_num;
+    QString sect_title;
+    QString sect_alt_num;
+    QDate effective_date;
+    int apply_ord = 0;
+    QString user_text;
+    int image_id = 0;
+
+    ZQ_FIELDS(sect_num, sect_title, sect_alt_num, effective_date, apply_ord, user_text, image_id);
+};
+
+/// A text in the stored format, and the same without formatting.
+struct SectionText {
+    QByteArray sect_text;
+    QString sect_plain;
+};
+
+/// One user's work on one row of ZQ_APPROVED or ZQ_UNDER_REVISION, from Begin to End. While it edits, it
+/// holds the row's lock and leaves the user's stamp on it. Whatever it refuses, it tells the user why.
+class SectionEdit {
+public:
+    enum class State {
+        Editing,
+        Refused,  ///< Opened for editing, but somebody else has the row.
+        Viewing,
+        Cancellation,  ///< A proposal to end a section: only its date can change, whatever the mode.
+    };
+
+    SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMode mode);
+
+    /// Takes the row if it is to be edited. False when there is no such row.
+    [[nodiscard]] bool Begin();
+    /// Gives the row up. It also clears a stamp whose desktop no longer holds the row.
+    void End();
+
+    [[nodiscard]] State CurrentState() const { return state; }
+    /// As stored when the work began or was last saved.
+    [[nodiscard]] const WithText<SectionVersion>& Version() const { return version; }
+    [[nodiscard]] SectionFields Fields() const;
+    /// The filing that brought or proposes the version.
+    [[nodiscard]] FilingKey Filing() const { return {version.Tariff(), filingId}; }
+    [[nodiscard]] bool IsTitlePage() const;
+
+    [[nodiscard]] bool CheckEffectiveDate(QDate date) const;
+    [[nodiscard]] bool CheckPriority(int priority) const;
+
+    /// Writes the text, if given, and those fields that differ from Fields(), so that a renumbering or a date
+    /// set meanwhile stays. Refused once the row is gone or its tariff or filing has been sent.
+    [[nodiscard]] bool Save(const SectionFields& fields, const std::optional<SectionText>& text);
+
+    /// Asks for a file and stores it. The row points to it only once its id is saved.
+    [[nodiscard]] std::optional<int> AttachFile();
+    /// Asks, and removes a stored file at once. True when the user's link to it is to go.
+    [[nodiscard]] bool RemoveFile(int imageId);
+
+    const QString cTbl;
+    const RecNo nRecord;
+
+private:
+    bool Read();
+    [[nodiscard]] bool LockData();
+    void TellInUse(const SectionVersion& stored) const;
+    /// Why the stored row may no longer be changed.
+    [[nodiscard]] std::optional<Message> Obstacle() const;
+    [[nodiscard]] bool TellObstacle() const;
+
+    Desktop& desktop;
+    State state = State::Viewing;
+    WithText<SectionVersion> version;
+    int filingId = 0;
+    std::optional<Lock> lock;
+};
+
+}  // namespace zq

@@ -1,0 +1,342 @@
+#include "ui/editor/section_editor.h"
+
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+#include "platform/os/error.h"
+#include "platform/richtext/rtf.h"
+#include "tariff/filing_records.h"
+#include "tariff/section_numbers.h"
+#include "ui/editor/status_box.h"
+#include "ui/widgets/date_box.h"
+#include "ui/widgets/look.h"
+#include "ui/widgets/pop_menu.h"
+#include "ui/widgets/rich_text/document_files.h"
+#include "ui/widgets/rich_text/format_bar.h"
+#include "ui/widgets/rich_text/ruler.h"
+#include "ui/widgets/rich_text/tariff_page.h"
+#include "ui/widgets/rich_text/text_commands.h"
+#include "ui/widgets/rich_text/text_sheet.h"
+
+namespace zq {
+namespace {
+
+using State = SectionEdit::State;
+
+constexpr auto kImportFolderTag = "SECT IMPORT DIR";
+constexpr auto kExportFolderTag = "SECT EXPORT DIR";
+constexpr QColor kCancelledPaper(212, 212, 212);
+constexpr int kDesignHeight = 580;
+
+QLabel* LabelFor(QWidget* box, const QString& caption) {
+    QLabel* label = MakeLabel(caption);
+    label->setBuddy(box);
+    return label;
+}
+
+QToolButton* MakeToolButton(const QString& name, const QString& icon, const QString& tip,
+                            const Handler& onClick) {
+    auto* button = WithTip(tip, Named(name, new QToolButton));
+    button->setIcon(AppIcon(icon));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button, &QToolButton::clicked, button, onClick);
+    return button;
+}
+
+QPoint Below(const QWidget* button) {
+    return button->mapToGlobal(button->rect().bottomLeft());
+}
+
+}  // namespace
+
+EDSECTION::EDSECTION(Workspace& workspace, RecNo record, const QString& table, EditorMode mode)
+    : EDSECTION(workspace, SectionEdit(workspace.desktop, table, record, mode)) {}
+
+EDSECTION::EDSECTION(Workspace& workspace, SectionEdit&& work)
+    : form_entry(workspace, work.Version().Tariff(), kName, "Tariff Section"),
+      edit(std::move(work)),
+      oTx(new TextSheet(TextSheet::View::Pages)),
+      txtEffectiveDate(new DateBox("txtEffectiveDate")) {
+    lSavePosition = true;
+    QBoxLayout* text = Down({ToolButtons(), new Ruler(*oTx), Grow(oTx)});
+    text->setSpacing(2);
+    auto* btnExport = MakeButton("btnExport", "&Export", [this] { Export(); });
+    Arrange(Down({HeaderBoxes(), Grow(text), StatusBoxes()}),
+            {WithTip("Replace section text with Import from Word Document", btnImport),
+             WithTip("Export this section to a Word document", btnExport), Gap(), btnSave, btnSaveClose,
+             btnClose},
+            {oTx->sizeHint().width() + 2 * kWindowMargin, kDesignHeight});
+    btnSave->setHidden(edit.CurrentState() == State::Viewing);
+    btnSaveClose->setHidden(edit.CurrentState() == State::Viewing);
+
+    SetPopMenu(oTx, [this](PopMenu& menu) { BuildTextMenu(menu); });
+    CheckBoxesOnLeaving();
+    MarkModifiedBy({txtSectNum, txtSectTitle, txtSectAltNum, txtEffectiveDate, txtApplyOrd, txtUserText});
+    connect(oTx, &TextSheet::Changed, this, [this] {
+        keepStoredText = false;
+        SetMadeMod(true);
+    });
+}
+
+QLayout* EDSECTION::HeaderBoxes() {
+    txtSectNum->setToolTip("Section Number (recommend n.n.n.n. format)");
+    txtSectAltNum->setToolTip("Company Specified Section Number");
+    txtEffectiveDate->setToolTip("(mm/dd/yyyy) Effective Date of Section");
+    txtApplyOrd->setToolTip("Priority Order (only used when identical effective dates occur)");
+    txtApplyOrd->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("-[0-9]{0,3}|[0-9]{0,4}"), this));
+    txtUserText->setToolTip("User-specified reference (e.g. modification #, mod type, etc)");
+    lblEffective->setBuddy(txtEffectiveDate);
+
+    QLabel* lblNumber = LabelFor(txtSectNum, "&Number:");
+    for (QLabel* label : {lblNumber, lblEffective}) {
+        label->setFixedWidth(fontMetrics().horizontalAdvance("Effective: "));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    QWidget* names =
+        Panel(Across({lblNumber, Narrow(16, txtSectNum), LabelFor(txtSectTitle, "&Title:"),
+                      Grow(txtSectTitle), LabelFor(txtSectAltNum, "Other:"), Narrow(16, txtSectAltNum)}));
+    QLabel* lblCoverPage = MakeHeading("Title Page", "lblCoverPage");
+    imgGrandFather = MakeToolButton(
+        "imgGrandFather", "grandfather_none", "Grandfathered Contracts (click for options)", [this] {
+            PopMenu::Open(this, Below(imgGrandFather), [this](PopMenu& menu) { BuildFileMenu(menu); });
+        });
+    imgGrandFather->setIconSize({20, 20});
+    (edit.IsTitlePage() ? names : lblCoverPage)->hide();
+    return Down(
+        {names, lblCoverPage,
+         Across({lblEffective, txtEffectiveDate, LabelFor(txtApplyOrd, "&Priority:"), Narrow(5, txtApplyOrd),
+                 LabelFor(txtUserText, "&Ref:"), Narrow(14, txtUserText), Gap(), imgGrandFather})});
+}
+
+QLayout* EDSECTION::StatusBoxes() {
+    const bool forEditing = edit.CurrentState() == State::Editing;
+    const QString filingTitle = GetRevisionTitle(desktop.Database(), edit.Filing());
+    QLineEdit* txtRevTitle = WithTip("FilingTitle", MakeInfoBox("txtRevTitle", filingTitle));
+    QLineEdit* txtRevOpt = WithTip("Filing Option", MakeInfoBox("txtRevOpt", edit.Version().option_letter));
+    if (filingTitle == "<Revision Not Found>") {
+        txtRevTitle->hide();
+        txtRevOpt->hide();
+    }
+    return Across({Narrow(9, WithTip("Current Editing Mode",
+                                     MakeInfoBox("Txteditstatus1", forEditing ? "Editing" : "Viewing"))),
+                   Narrow(18, WithTip("Current Section Status",
+                                      MakeStatusBox("Txtsectstatus1", edit.Version().sect_status))),
+                   Grow(txtRevTitle, 3), Narrow(2, txtRevOpt),
+                   Grow(WithTip("Last Editor/Author", txtSectAuthor))});
+}
+
+QLayout* EDSECTION::ToolButtons() {
+    QToolButton* btnUndo = MakeToolButton("btnUndo", "undo", "Undo", [this] { oTx->Undo(); });
+    QToolButton* btnRedo = MakeToolButton("btnRedo", "redo", "Redo", [this] { oTx->Redo(); });
+    connect(oTx, &TextSheet::CaretChanged, this, [=, this] {
+        btnUndo->setEnabled(!oTx->IsReadOnly() && oTx->Text().isUndoAvailable());
+        btnRedo->setEnabled(!oTx->IsReadOnly() && oTx->Text().isRedoAvailable());
+    });
+    const auto inText = [this](void (TextSheet::*command)()) {
+        return [this, command] {
+            oTx->setFocus();
+            (oTx->*command)();
+        };
+    };
+    btnSpecFormat = MakeToolButton("btnSpecFormat", "table", "Special Formatting & Tables", [this] {
+        PopMenu::Open(this, Below(btnSpecFormat), [this](PopMenu& menu) { BuildFormatMenu(menu); });
+    });
+    cboZoom->setEditable(true);
+    cboZoom->setInsertPolicy(QComboBox::NoInsert);
+    cboZoom->setCompleter(nullptr);
+    cboZoom->setCurrentIndex(cboZoom->findText("100%"));
+    cboZoom->setFocusPolicy(Qt::ClickFocus);
+    connect(cboZoom, &QComboBox::activated, this, &EDSECTION::ApplyZoom);
+    connect(cboZoom->lineEdit(), &QLineEdit::editingFinished, this, &EDSECTION::ApplyZoom);
+
+    QBoxLayout* buttons = Across({Grow(new FormatBar(*oTx)), btnSpecFormat, btnUndo, btnRedo,
+                                  MakeToolButton("btnCopy", "copy", "Copy", inText(&TextSheet::Copy)),
+                                  MakeToolButton("btnPaste", "paste", "Paste", inText(&TextSheet::Paste)),
+                                  WithTip("Zoom Factor", cboZoom)});
+    buttons->setSpacing(2);
+    return buttons;
+}
+
+void EDSECTION::CheckBoxesOnLeaving() {
+    const auto onLeaving = [this](QLineEdit* box, const Handler& check) {
+        connect(box, &QLineEdit::editingFinished, this, [this, box, check] {
+            if (!IsClosed() && !box->isReadOnly()) {
+                check();
+            }
+        });
+    };
+    onLeaving(txtSectNum, [this] {
+        txtSectNum->setText(WithFinalDot(txtSectNum->text()));
+        std::ignore = SectNumValidate(txtSectNum->text(), prompter);
+    });
+    onLeaving(txtApplyOrd, [this] {
+        if (!edit.CheckPriority(txtApplyOrd->text().toInt())) {
+            txtApplyOrd->setFocus();
+        }
+    });
+    connect(txtEffectiveDate, &DateBox::DateChanged, this, [this](QDate date) {
+        if (!IsClosed() && !edit.CheckEffectiveDate(date)) {
+            txtEffectiveDate->setFocus();
+        }
+    });
+}
+
+bool EDSECTION::Init() {
+    if (!edit.Begin()) {
+        return false;
+    }
+    LoadText();
+    ShowFields();
+    SetEditControls();
+    return true;
+}
+
+void EDSECTION::Shown() {
+    (edit.CurrentState() == State::Cancellation ? static_cast<QWidget*>(txtEffectiveDate) : oTx)->setFocus();
+}
+
+void EDSECTION::LoadText() {
+    TxGenSetPageData(*oTx, desktop, tariff);
+    try {
+        oTx->LoadTxData(edit.Version().sect_text);
+    } catch (const Error& error) {
+        keepStoredText = true;
+        prompter.Tell(
+            {"Section Text Damaged",
+             "The stored text of this section cannot be shown. It stays as it is unless you write a new one.\n\n" +
+                 error.Text(),
+             Icon::Exclamation});
+    }
+}
+
+void EDSECTION::ShowFields() {
+    const SectionFields fields = edit.Fields();
+    txtSectNum->setText(fields.sect_num);
+    txtSectTitle->setText(fields.sect_title);
+    txtSectTitle->setCursorPosition(0);
+    txtSectAltNum->setText(fields.sect_alt_num);
+    txtEffectiveDate->SetDate(fields.effective_date);
+    txtApplyOrd->setText(QString::number(fields.apply_ord));
+    txtUserText->setText(fields.user_text);
+    txtSectAuthor->setText(edit.Version().sect_author);
+    imageId = fields.image_id;
+    ShowStoredFile();
+}
+
+void EDSECTION::ShowStoredFile() {
+    imgGrandFather->setIcon(AppIcon(imageId > 0 ? "grandfather_exist" : "grandfather_none"));
+}
+
+void EDSECTION::SetEditControls() {
+    const bool cancellation = edit.CurrentState() == State::Cancellation;
+    oTx->SetEditMode(IsEditing() ? TextSheet::EditMode::Editable : TextSheet::EditMode::ReadOnly);
+    for (QLineEdit* box : {txtSectNum, txtSectTitle, txtSectAltNum, txtApplyOrd, txtUserText}) {
+        box->setReadOnly(!IsEditing());
+    }
+    txtEffectiveDate->setReadOnly(!IsEditing() && !cancellation);
+    btnImport->setEnabled(IsEditing());
+    btnSpecFormat->setEnabled(IsEditing());
+    btnSave->setEnabled(IsEditing() || cancellation);
+    btnSaveClose->setEnabled(IsEditing() || cancellation);
+    if (cancellation) {
+        lblEffective->setText("Cancel:");
+        lblEffective->setAlignment(Qt::AlignCenter);
+        QFont bold = lblEffective->font();
+        bold.setBold(true);
+        lblEffective->setFont(bold);
+        // Yellow needs a dark ground to be read.
+        lblEffective->setAutoFillBackground(true);
+        Tint(lblEffective, QPalette::Window, kWarningColor);
+        Tint(lblEffective, QPalette::WindowText, kMarkerColor);
+        txtEffectiveDate->setToolTip("(mm/dd/yyyy) Enter cancellation date of section");
+        oTx->SetPaperColor(kCancelledPaper);
+    }
+}
+
+bool EDSECTION::CheckDate() {
+    if (!txtEffectiveDate->IsReadable()) {
+        prompter.Tell({"Invalid Effective Date", "Please enter the date as mm/dd/yyyy.", Icon::Stop});
+        txtEffectiveDate->setFocus();
+    }
+    return txtEffectiveDate->IsReadable();
+}
+
+bool EDSECTION::SaveData() {
+    if (!CheckDate()) {
+        return false;
+    }
+    SectionFields fields = edit.Fields();
+    // A box that was not touched may show less than is stored.
+    const auto take = [](QString& field, const QLineEdit* box) {
+        if (box->text() != field.left(box->maxLength())) {
+            field = box->text().trimmed();
+        }
+    };
+    if (txtSectNum->text() != fields.sect_num) {
+        fields.sect_num = WithFinalDot(txtSectNum->text());
+    }
+    take(fields.sect_title, txtSectTitle);
+    take(fields.sect_alt_num, txtSectAltNum);
+    take(fields.user_text, txtUserText);
+    fields.effective_date = txtEffectiveDate->Date();
+    fields.apply_ord = txtApplyOrd->text().toInt();
+    fields.image_id = imageId;
+    const SectionText text{WriteDocument(oTx->Document()), PlainText(oTx->Text())};
+
+    if (!edit.Save(fields, keepStoredText ? std::nullopt : std::optional(text))) {
+        SetEditControls();
+        if (!edit.IsTitlePage() && !SectNumValidate(fields.sect_num)) {
+            txtSectNum->setFocus();
+        }
+        return false;
+    }
+    ShowFields();
+    SetMadeMod(false);
+    btnClose->setFocus();
+    Q_EMIT workspace.SectionSaved(edit.Version().Section());
+    return true;
+}
+
+QString EDSECTION::LastFolder(const QString& tag) const {
+    const QString folder = app.Info(tag);
+    return folder.isEmpty() ? app.cStartDir : folder;
+}
+
+void EDSECTION::Import() {
+    const auto path = prompter.PickFile(
+        {"Select File to Import", LastFolder(kImportFolderTag), "Word Documents (*.doc *.docx *.rtf)"});
+    if (!path) {
+        return;
+    }
+    QByteArray rtf;
+    try {
+        const ScopedProgress progress(prompter, "Reading the document...");
+        rtf = WriteRtf(*LoadDocument(*path).body);
+    } catch (const Error& error) {
+        prompter.Tell({"Document Not Imported", error.Text(), Icon::Stop});
+        return;
+    }
+    // As an edit rather than a new document, so that importing the wrong file can be undone.
+    oTx->Edit([&](QTextCursor& cursor) { ReplaceText(cursor, rtf); });
+    app.SetInfo(kImportFolderTag, QFileInfo(*path).absolutePath() + '/');
+}
+
+void EDSECTION::Export() {
+    if (const auto path =
+            SaveDocumentAs(prompter, oTx->Document(), DocumentFormat::Word, LastFolder(kExportFolderTag))) {
+        app.SetInfo(kExportFolderTag, QFileInfo(*path).absolutePath() + '/');
+    }
+}
+
+void EDSECTION::ApplyZoom() {
+    const int typed = cboZoom->currentText().remove('%').toInt();
+    oTx->SetZoom(typed >= TextSheet::kSmallestZoom && typed <= TextSheet::kLargestZoom ? typed : 100);
+    cboZoom->setEditText(QString::number(oTx->Zoom()) + '%');
+    if (cboZoom->hasFocus()) {
+        oTx->setFocus();
+    }
+}
+
+}  // namespace zq

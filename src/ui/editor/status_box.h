@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include "tariff/status_code.h"
+
+namespace zq {
+
+/// Shows the status of a section version in a word or two, on yellow when it is only pro forma.
+[[nodiscard]] QLineEdit* MakeStatusBox(const QString& name, StatusCode status);
+
+}  // namespace zq
