@@ -58,9 +58,15 @@ class DataChannel(DTPHandler):
         super().handle_close()
 
 
+class BreakingChannel(DTPHandler):
+    def handle_read_event(self):
+        self.handle_read()
+        self.cmd_channel.respond("426 Connection lost; transfer aborted.")
+        self.close()
+
+
 class FileHandler(FTPHandler):
     abstracted_fs = EitherSlash
-    dtp_handler = DataChannel
     banner = "Stand-in for ZEMB's server."
     auth_failed_timeout = 0.001
 
@@ -102,6 +108,7 @@ def serve(folder, options):
     http.folder = folder
 
     handler = ActiveOnlyHandler if options.refuse_passive else FileHandler
+    handler.dtp_handler = BreakingChannel if options.drop_uploads else DataChannel
     handler.authorizer = _authorizer(folder, options.logon)
     ftp = FTPServer((LOOPBACK, options.ftp_port), handler)
     ftp.folder = folder

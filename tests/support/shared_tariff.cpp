@@ -172,6 +172,7 @@ ProposedRow SharedTariff::Propose(FilingKey filing, const QString& number, QDate
     row.apply_ord = 500;
     row.effective_date = effective;
     row.retired_date = {};
+    row.fielddone = row.stat_done = {};
     return Add(row);
 }
 
