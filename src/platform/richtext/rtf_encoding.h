@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/richtext/rtf_syntax.h"
+
+// How the characters of a text are spelt in RTF.
+
+namespace zq::rtf {
+
+constexpr int kWesternCodePage = 1252;
+/// Stand-ins for the code pages of two fonts that show other characters than their bytes say.
+constexpr int kSymbolCodePage = -1;
+constexpr int kDingbatCodePage = -2;
+
+/// The code page of a \fcharset, or `otherwise` when it names none.
+[[nodiscard]] int CodePageOfCharset(int charset, int otherwise);
+
+/// Gathers the text that consecutive nodes spell.
+class TextDecoder {
+public:
+    /// False for a node that is not text. `fallbackLength` is the \uc in force.
+    bool Add(const Node& node, int codePage, int fallbackLength);
+    /// The text gathered since the last call.
+    [[nodiscard]] QString Take();
+
+private:
+    void AddBytes(std::string_view more, int codePage);
+    void DecodeBytes();
+
+    QString text;
+    QByteArray bytes;  ///< Not yet decoded, since a character may take several.
+    int bytesCodePage = kWesternCodePage;
+    size_t toSkip = 0;
+};
+
+/// The text of a group and of the groups in it, except those that are starred.
+[[nodiscard]] QString TextOf(const Node& group, int codePage);
+
+/// The character that a byte shows in the font of a stand-in code page.
+[[nodiscard]] QChar SymbolCharacter(uchar byte, int codePage);
+
+[[nodiscard]] QByteArray Escaped(QStringView text);
+
+}  // namespace zq::rtf

@@ -1,0 +1,491 @@
+#include <QRegularExpression>
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/richtext/rtf.h"
+#include "platform/richtext/rtf_properties.h"
+
+namespace zq {
+namespace rtf {
+namespace {
+
+/// Groups that hold no text of the document, although they are not starred.
+const std::unordered_set<std::string_view> kSkipped = {
+    "fonttbl",  "colortbl",  "stylesheet", "info",       "listtable",    "listoverridetable",
+    "revtbl",   "filetbl",   "pn",         "nonshppict", "nonesttables", "shprslt",
+    "xe",       "tc",        "tcn",        "txe",        "rxe",          "fldinst",
+    "objdata",  "mmathPict", "ftnsep",     "ftnsepc",    "ftncn",        "aftnsep",
+    "aftnsepc", "aftncn",    "annotation", "template",   "keycode"};
+/// Starred groups that do.
+const std::unordered_set<std::string_view> kEntered = {"shppict", "shpinst",    "do",      "ud",
+                                                       "moMath",  "moMathPara", "fldrslt", "result"};
+
+/// What a group inherits and gives back at its end.
+struct State {
+    CharacterProperties character;
+    ParagraphProperties paragraph;
+    int fallbackLength = 1;
+    QString link;
+};
+
+/// A story while it is being read.
+struct Draft {
+    Story story;
+    StoryParagraph paragraph;
+    std::optional<TextRun> label;
+    bool continuesParagraph = false;  ///< A page break has split the paragraph; its label is used up.
+    bool startsPage = false;
+    bool startsSection = false;
+    std::vector<StoryParagraph> textBoxes;  ///< They follow the paragraph that holds them.
+    RowProperties row;
+    std::vector<StoryParagraph> cell;
+    std::vector<std::vector<StoryParagraph>> cells;
+};
+
+struct Content {
+    Story body;
+    Story header;
+    Story footer;
+    PageSetup page;
+};
+
+QString WordsOf(const Story& story) {
+    QString words;
+    for (const StoryParagraph& paragraph : ParagraphsOf(story)) {
+        for (const TextRun& run : paragraph.runs) {
+            words += run.text;
+        }
+    }
+    return words.trimmed();
+}
+
+/// Takes out what Qt would mistake for the structure of the document.
+void Clean(QString& text) {
+    for (QChar& character : text) {
+        const char16_t unit = character.unicode();
+        if (unit == u'\n' || unit == u'\r' || unit == u'\v' || unit == QChar::ParagraphSeparator) {
+            character = QChar::LineSeparator;
+        } else if ((unit < u' ' && unit != u'\t') || unit == 0xFDD0 || unit == 0xFDD1 || unit == 0xFFFC) {
+            character = QChar::Null;
+        }
+    }
+    text.remove(QChar::Null);
+}
+
+QString LinkTarget(const QString& instruction) {
+    static const QRegularExpression kArgument(R"re((\\[lot]\s+)?(?:"([^"]*)"|([^\s"\\]\S*))|\\\w)re");
+    QString address;
+    QString place;
+    for (const QRegularExpressionMatch& match : kArgument.globalMatch(instruction)) {
+        const QString argument = QString(match.captured(2) + match.captured(3)).replace("\\\\", "\\");
+        if (match.captured(1).startsWith("\\l")) {
+            place = "#" + argument;
+        } else if (match.captured(1).isEmpty() && address.isEmpty()) {
+            address = argument;
+        }
+    }
+    return address + place;
+}
+
+QTextImageFormat PictureOf(const Node& group) {
+    QByteArray digits;
+    QByteArray binary;
+    for (const Node& node : group.children) {
+        if (node.kind == Node::Kind::Text || node.kind == Node::Kind::Binary) {
+            (node.kind == Node::Kind::Text ? digits : binary).append(QByteArrayView(node.text));
+        }
+    }
+    const auto length = [&group](std::string_view goal, std::string_view scale) {
+        return std::min(TwipsToPixels(group.NumberOf(goal)) * (group.NumberOf(scale, 100) / 100.0), 5000.0);
+    };
+    return PictureFormat(binary.isEmpty() ? QByteArray::fromHex(digits) : binary,
+                         {length("picwgoal", "picscalex"), length("pichgoal", "picscaley")});
+}
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes)
+        : root(Parse(bytes)), definitions(root), counters(root, definitions) {}
+
+    Content Read() {
+        content.body = ReadStory(root);
+        PlaceMarginal(headers, content.header);
+        PlaceMarginal(footers, content.footer);
+        content.body.insert(content.body.end(), notes.begin(), notes.end());
+        if (content.page.TextWidth() <= 0 || content.page.TextHeight() <= 0) {
+            content.page = {};
+        }
+        return std::move(content);
+    }
+
+private:
+    using GroupReader = void (Reader::*)(const Node&);
+
+    Story ReadStory(const Node& group) {
+        Draft outerDraft = std::exchange(draft, {});
+        const State outerState = std::exchange(state, {.fallbackLength = state.fallbackLength});
+        ReadChildren(group);
+        if (!draft.paragraph.runs.empty() || !draft.textBoxes.empty() || draft.startsPage) {
+            EndParagraph();
+        }
+        EndRow();
+        state = outerState;
+        return std::exchange(draft, std::move(outerDraft)).story;
+    }
+
+    void ReadChildren(const Node& group) {
+        TextDecoder decoder;
+        for (const Node& node : group.children) {
+            if (decoder.Add(node, definitions.FontAt(state.character.font).codePage, state.fallbackLength)) {
+                continue;
+            }
+            AddText(decoder.Take());
+            if (node.kind == Node::Kind::Word) {
+                ReadWord(node);
+            } else if (node.kind == Node::Kind::Group) {
+                const State outer = state;
+                ReadGroup(node);
+                state = outer;
+            }
+        }
+        AddText(decoder.Take());
+    }
+
+    void ReadGroup(const Node& group) {
+        static const std::unordered_map<std::string_view, GroupReader> kReaders = {
+            {"field", &Reader::ReadField},        {"pict", &Reader::ReadPicture},
+            {"listtext", &Reader::ReadLabel},     {"pntext", &Reader::ReadLabel},
+            {"footnote", &Reader::ReadNote},      {"shptxt", &Reader::ReadTextBox},
+            {"dptxbxtext", &Reader::ReadTextBox}, {"sp", &Reader::ReadShapeProperty},
+            {"upr", &Reader::ReadUnicodeVariant}, {"nesttableprops", &Reader::EndNestedRow},
+            {"header", &Reader::ReadMarginal},    {"footer", &Reader::ReadMarginal},
+            {"headerr", &Reader::ReadMarginal},   {"footerr", &Reader::ReadMarginal},
+            {"headerl", &Reader::ReadMarginal},   {"footerl", &Reader::ReadMarginal},
+            {"headerf", &Reader::ReadMarginal},   {"footerf", &Reader::ReadMarginal}};
+        const std::string_view destination = group.Destination();
+        if (const auto reader = kReaders.find(destination); reader != kReaders.end()) {
+            (this->*reader->second)(group);
+        } else if (group.Starred() ? kEntered.contains(destination) : !kSkipped.contains(destination)) {
+            ReadChildren(group);
+        }
+    }
+
+    void ReadWord(const Node& word) {
+        if (state.character.Apply(word) || state.paragraph.Apply(word) ||
+            draft.row.Apply(word, definitions) || ReadBreak(word)) {
+            return;
+        }
+        if (word.Is("uc")) {
+            state.fallbackLength = word.Number();
+        } else if (word.Is("chpgn")) {
+            AddPageField(PageField::PageNumber);
+        } else if (word.Is("chftn")) {
+            AddText(QString::number(noteCount + 1));
+            noteIsNumbered = true;
+        } else {
+            ReadSectionWord(word);
+        }
+    }
+
+    bool ReadBreak(const Node& word) {
+        if (word.Is("par")) {
+            if (state.character.Shown()) {
+                EndParagraph();
+            }
+        } else if (word.Is("cell")) {
+            state.paragraph.inTable = 1;
+            EndParagraph();
+            draft.cells.push_back(std::exchange(draft.cell, {}));
+        } else if (word.Is("row")) {
+            EndRow();
+        } else if (word.Is("nestcell")) {
+            AddText("\t");
+        } else if (word.Is("page") || word.Is("column") || word.Is("sect")) {
+            BreakPage(word);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void BreakPage(const Node& word) {
+        if (!state.character.Shown()) {
+            return;
+        }
+        if (!draft.paragraph.runs.empty()) {
+            EndParagraph();
+            draft.continuesParagraph = !word.Is("sect");
+        }
+        draft.startsPage = draft.startsPage || word.Is("page");
+        draft.startsSection = draft.startsSection || word.Is("sect");
+        inFirstSection = inFirstSection && !word.Is("sect");
+    }
+
+    void ReadSectionWord(const Node& word) {
+        if (word.Is("sectd") || word.text.starts_with("sbk")) {
+            sectionStartsPage = !word.Is("sbknone") && !word.Is("sbkcol");
+        }
+        hasTitlePage = hasTitlePage || word.Is("titlepg");
+        hasFacingPages = hasFacingPages || word.Is("facingp");
+        for (const PageWord& entry : kPageWords) {
+            if (inFirstSection && (word.Is(entry.ofDocument) || word.Is(entry.ofSection))) {
+                content.page.*entry.length = std::min(std::abs(word.Number()), 100 * kTwipsPerInch);
+            }
+        }
+    }
+
+    QTextCharFormat CurrentFormat() {
+        if (formatted != state.character) {
+            formatted = state.character;
+            format = state.character.Format(definitions);
+        }
+        QTextCharFormat current = format;
+        if (!state.link.isEmpty()) {
+            current.setAnchor(true);
+            current.setAnchorHref(state.link);
+        }
+        return current;
+    }
+
+    void AddText(QString text, const QTextCharFormat* extra = nullptr) {
+        if (text.isEmpty() || !state.character.Shown()) {
+            return;
+        }
+        TextRun run{std::move(text), CurrentFormat()};
+        if (extra != nullptr) {
+            run.format.merge(*extra);
+        } else {
+            Clean(run.text);
+        }
+        draft.paragraph.runs.push_back(std::move(run));
+    }
+
+    void AddPageField(PageField field) {
+        QTextCharFormat extra;
+        extra.setProperty(kPageFieldProperty, static_cast<int>(field));
+        AddText(kPageFieldMark, &extra);
+    }
+
+    void EndParagraph() {
+        StoryParagraph paragraph = std::exchange(draft.paragraph, {});
+        paragraph.format = state.paragraph.Format(definitions);
+        paragraph.mark = CurrentFormat();
+        paragraph.mark.clearBackground();
+        paragraph.label = TakeLabel(paragraph.mark);
+        paragraph.tabStopsAtIndent = !definitions.ownFile;
+        if (draft.startsPage || (draft.startsSection && sectionStartsPage)) {
+            paragraph.format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        }
+        draft.startsPage = draft.startsSection = false;
+
+        draft.cell.push_back(std::move(paragraph));
+        std::ranges::move(std::exchange(draft.textBoxes, {}), std::back_inserter(draft.cell));
+        if (state.paragraph.inTable == 0 && draft.cells.empty()) {
+            EndRow();
+        }
+    }
+
+    /// Moves the finished cells into the story, and after them the paragraphs that no cell has claimed.
+    void EndRow() {
+        if (!draft.cells.empty()) {
+            draft.story.emplace_back(draft.row.RowOf(std::exchange(draft.cells, {})));
+        }
+        for (StoryParagraph& paragraph : draft.cell) {
+            draft.story.emplace_back(std::move(paragraph));
+        }
+        draft.cell.clear();
+    }
+
+    /// A row of a nested table becomes a paragraph with tabs between its cells.
+    void EndNestedRow(const Node&) {
+        if (!draft.paragraph.runs.empty() && draft.paragraph.runs.back().text == "\t") {
+            draft.paragraph.runs.pop_back();
+        }
+        state.paragraph.inTable = 1;
+        EndParagraph();
+    }
+
+    std::optional<ListLabel> TakeLabel(const QTextCharFormat& mark) {
+        const ParagraphProperties& properties = state.paragraph;
+        const std::optional<TextRun> spelt = std::exchange(draft.label, std::nullopt);
+        if (std::exchange(draft.continuesParagraph, false) || (!spelt && properties.list == 0)) {
+            return std::nullopt;
+        }
+        ListLabel label{{}, properties.list, std::clamp(properties.level, 0, kListLevels - 1)};
+        label.shown = spelt.value_or(TextRun{counters.Next(label.list, label.level), mark});
+        Clean(label.shown.text);
+        if (label.shown.text.trimmed().isEmpty()) {
+            return std::nullopt;
+        }
+        // Word's hollow bullet is a letter.
+        if (label.shown.text == "o\t" && label.shown.format.font().family() == "Courier New") {
+            label.shown.text = "◦\t";
+        }
+        if (definitions.ownFile) {
+            label.itemIndent = TwipsToPixels(properties.first + kLabelHang);
+        } else if (properties.first < 0 && properties.left >= kLabelHang &&
+                   label.shown.text.endsWith(u'\t')) {
+            label.itemIndent = 0;
+        }
+        return label;
+    }
+
+    void ReadLabel(const Node& group) {
+        const std::vector<StoryParagraph> paragraphs = ParagraphsOf(ReadStory(group));
+        if (paragraphs.empty() || paragraphs.front().runs.empty()) {
+            return;
+        }
+        TextRun label{{}, paragraphs.front().runs.front().format};
+        for (const TextRun& run : paragraphs.front().runs) {
+            label.text += run.text;
+        }
+        while (label.text.startsWith(u' ')) {
+            label.text.remove(0, 1);
+        }
+        draft.label = label;
+    }
+
+    void ReadField(const Node& group) {
+        const Node* code = group.Find("fldinst");
+        const QString instruction =
+            code != nullptr ? TextOf(*code, definitions.codePage).trimmed() : QString();
+        const QString name = instruction.section(u' ', 0, 0).toUpper();
+        const Node* result = group.Find("fldrslt");
+        if (name == "PAGE" || name == "NUMPAGES") {
+            if (result != nullptr) {
+                AdoptFormatOf(*result);
+            }
+            AddPageField(name == "PAGE" ? PageField::PageNumber : PageField::PageCount);
+        } else if (name == "SYMBOL") {
+            const int number = instruction.section(u' ', 1, 1, QString::SectionSkipEmpty).toInt(nullptr, 0);
+            const int codePage = instruction.contains("Wingdings") ? kDingbatCodePage : kSymbolCodePage;
+            const bool symbol = codePage == kDingbatCodePage || instruction.contains("\"Symbol\"");
+            AddText(symbol ? SymbolCharacter(number & 0xFF, codePage) : QChar(static_cast<char16_t>(number)));
+        } else {
+            if (name == "HYPERLINK") {
+                state.link = LinkTarget(instruction.mid(name.size()));
+            }
+            ReadChildren(group);
+        }
+    }
+
+    /// Takes on the character format of a group's first text.
+    void AdoptFormatOf(const Node& group) {
+        for (const Node& node : group.children) {
+            if (node.kind != Node::Kind::Word) {
+                AdoptFormatOf(node);
+                return;
+            }
+            state.character.Apply(node);
+        }
+    }
+
+    void ReadPicture(const Node& group) {
+        if (const QTextImageFormat picture = PictureOf(group); !picture.name().isEmpty()) {
+            AddText(QChar(QChar::ObjectReplacementCharacter), &picture);
+        }
+    }
+
+    void ReadShapeProperty(const Node& group) {
+        const Node* name = group.Find("sn");
+        const Node* value = group.Find("sv");
+        const QString property = name != nullptr ? TextOf(*name, definitions.codePage).trimmed() : QString();
+        if (value != nullptr && (property == "pib" || property == "gtextUNICODE")) {
+            ReadChildren(*value);
+        }
+    }
+
+    void ReadUnicodeVariant(const Node& group) {
+        const Node* variant = group.Find("ud");
+        ReadChildren(variant != nullptr ? *variant : group);
+    }
+
+    void ReadTextBox(const Node& group) {
+        if (state.character.Shown()) {
+            const Story story = ReadStory(group);
+            std::ranges::move(ParagraphsOf(story), std::back_inserter(draft.textBoxes));
+        }
+    }
+
+    void ReadNote(const Node& group) {
+        if (state.character.Shown()) {
+            const Story story = ReadStory(group);
+            notes.insert(notes.end(), story.begin(), story.end());
+            noteCount += std::exchange(noteIsNumbered, false) ? 1 : 0;
+        }
+    }
+
+    void ReadMarginal(const Node& group) {
+        const std::string_view name = group.Destination();
+        const bool ofFirstPage = name.ends_with('f');
+        const bool ofLeftPages = name.ends_with('l');
+        if ((ofFirstPage && !hasTitlePage) || (ofLeftPages && !hasFacingPages)) {
+            return;
+        }
+        Story story = ReadStory(group);
+        Marginals& marginals = name.starts_with("header") ? headers : footers;
+        (ofFirstPage || ofLeftPages ? marginals.special : marginals.ordinary).push_back(std::move(story));
+    }
+
+    struct Marginals {
+        std::vector<Story> ordinary;
+        std::vector<Story> special;
+    };
+
+    /// A document has one header and one footer. The words of any others go to its end.
+    void PlaceMarginal(const Marginals& marginals, Story& place) {
+        QSet<QString> seen = {QString()};
+        for (const auto* stories : {&marginals.ordinary, &marginals.special}) {
+            for (const Story& story : *stories) {
+                if (const QString words = WordsOf(story); !seen.contains(words)) {
+                    seen.insert(words);
+                    Story& target = place.empty() ? place : notes;
+                    target.insert(target.end(), story.begin(), story.end());
+                }
+            }
+        }
+    }
+
+    const Node root;
+    const Definitions definitions;
+    ListCounters counters;
+    Content content;
+    State state;
+    Draft draft;
+    Marginals headers;
+    Marginals footers;
+    Story notes;
+    int noteCount = 0;
+    bool noteIsNumbered = false;
+    bool inFirstSection = true;
+    bool sectionStartsPage = true;
+    bool hasTitlePage = false;
+    bool hasFacingPages = false;
+    std::optional<CharacterProperties> formatted;  ///< What `format` was made from.
+    QTextCharFormat format;
+};
+
+void Fill(QTextDocument& text, const Story& story) {
+    QTextCursor cursor(&text);
+    InsertStory(cursor, story);
+    text.setModified(false);
+}
+
+}  // namespace
+}  // namespace rtf
+
+RichDocument ReadRtf(const QByteArray& bytes) {
+    const rtf::Content content = rtf::Reader(bytes).Read();
+    RichDocument document{.page = content.page};
+    rtf::Fill(*document.body, content.body);
+    rtf::Fill(*document.header, content.header);
+    rtf::Fill(*document.footer, content.footer);
+    return document;
+}
+
+void InsertRtf(QTextCursor& cursor, const QByteArray& bytes) {
+    InsertStory(cursor, rtf::Reader(bytes).Read().body);
+}
+
+}  // namespace zq

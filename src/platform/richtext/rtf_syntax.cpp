@@ -1,0 +1,143 @@
+#include "platform/richtext/rtf_syntax.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/os/error.h"
+#include "platform/richtext/rtf.h"
+
+namespace zq {
+
+bool IsRtf(const QByteArray& bytes) {
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return bytes.mid(start, 64).trimmed().startsWith("{\\rtf");
+}
+
+namespace rtf {
+namespace {
+
+/// Far beyond what word processors write, and well within the stack of whoever walks the groups.
+constexpr int kDeepestGroup = 200;
+/// Keeps sums of a few numbers within an int.
+constexpr long long kLargestNumber = 500'000'000;
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+class Parser {
+public:
+    explicit Parser(const QByteArray& bytes)
+        : at(bytes.constData() + bytes.indexOf('{') + 1), end(bytes.constData() + bytes.size()) {}
+
+    Node Group(int depth) {
+        if (depth > kDeepestGroup) {
+            throw Error(ErrorNumber::BadFormat, "The document is damaged: it is nested too deeply.");
+        }
+        Node group;
+        for (char c = Take(); c != '}'; c = Take()) {
+            if (c == '{') {
+                group.children.push_back(Group(depth + 1));
+            } else if (c == '\\') {
+                group.children.push_back(Control());
+            } else if (c != '\r' && c != '\n') {
+                group.children.push_back(Text());
+            }
+        }
+        return group;
+    }
+
+private:
+    const char* Take(std::ptrdiff_t count) {
+        if (count < 0 || count > end - at) {
+            throw Error(ErrorNumber::BadFormat, "The document is damaged: its end is missing.");
+        }
+        at += count;
+        return at - count;
+    }
+
+    char Take() { return *Take(1); }
+
+    Node Text() {
+        const char* start = at - 1;
+        while (at != end && *at != '\\' && *at != '{' && *at != '}' && *at != '\r' && *at != '\n') {
+            ++at;
+        }
+        return {Node::Kind::Text, {start, at}};
+    }
+
+    Node Control() {
+        const char* start = at;
+        const char first = Take();
+        if (IsLetter(first)) {
+            return Word(start);
+        }
+        if (first == '\'') {
+            const char* digits = Take(2);
+            int byte = '?';
+            std::from_chars(digits, at, byte, 16);
+            return {Node::Kind::Byte, {}, byte};
+        }
+        if (first == '\r' || first == '\n') {
+            return {Node::Kind::Word, "par"};
+        }
+        const bool escaped = first == '\\' || first == '{' || first == '}';
+        return {escaped ? Node::Kind::Text : Node::Kind::Word, {start, at}};
+    }
+
+    Node Word(const char* start) {
+        while (at != end && IsLetter(*at)) {
+            ++at;
+        }
+        Node word{Node::Kind::Word, {start, at}};
+        long long number = 0;
+        if (const char* after = std::from_chars(at, end, number).ptr; after != at) {
+            // List ids use the whole range of an int, and have to stay distinct.
+            word.value = static_cast<int>(
+                word.text == "listid" ? number : std::clamp(number, -kLargestNumber, kLargestNumber));
+            at = after;
+        }
+        if (at != end && *at == ' ') {
+            ++at;
+        }
+        if (word.text == "bin") {
+            const char* data = Take(word.Number());
+            return {Node::Kind::Binary, {data, at}};
+        }
+        return word;
+    }
+
+    const char* at;
+    const char* end;
+};
+
+}  // namespace
+
+std::string_view Node::Destination() const {
+    const size_t first = Starred() ? 1 : 0;
+    return first < children.size() && children[first].kind == Kind::Word ? children[first].text : "";
+}
+
+const Node* Node::Find(std::string_view word) const {
+    for (const Node& child : children) {
+        if (child.Is(word) || child.Destination() == word) {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+int Node::NumberOf(std::string_view word, int otherwise) const {
+    const Node* found = Find(word);
+    return found != nullptr ? found->value.value_or(otherwise) : otherwise;
+}
+
+Node Parse(const QByteArray& bytes) {
+    if (!IsRtf(bytes)) {
+        throw Error(ErrorNumber::BadFormat, "The document is not in Rich Text Format.");
+    }
+    return Parser(bytes).Group(1);
+}
+
+}  // namespace rtf
+}  // namespace zq

@@ -1,0 +1,85 @@
+#include "platform/richtext/word_converter.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+#include "platform/os/process_group.h"
+
+namespace zq {
+namespace {
+
+constexpr auto kCompoundFileMark = "\xD0\xCF\x11\xE0";
+constexpr auto kZipMark = "PK\x03\x04";
+constexpr auto kResultFolder = "rtf";
+constexpr int kPollMilliseconds = 50;
+// LibreOffice silently ignores the arguments beyond some 250.
+constexpr qsizetype kFilesToOneProcess = 220;
+
+QString FindLibreOffice() {
+    const QString program = QStandardPaths::findExecutable("soffice");
+    if (program.isEmpty()) {
+        throw Error(ErrorNumber::OutsideProgram,
+                    "Reading Word files needs LibreOffice Writer. Please install it (the package "
+                    "libreoffice-writer), or save the document as RTF in Word.");
+    }
+    return program;
+}
+
+}  // namespace
+
+bool IsBinaryWord(const QByteArray& bytes) {
+    return bytes.startsWith(kCompoundFileMark) || bytes.startsWith(kZipMark);
+}
+
+WordConverter::WordConverter(std::chrono::milliseconds patience) : patience(patience) {
+    if (!folder.isValid()) {
+        throw Error(ErrorNumber::CannotWrite, "Could not create a working folder: " + folder.errorString());
+    }
+}
+
+// Copies under names of our own keep the user's file names off the command line, and lock files out of the
+// user's folders.
+int WordConverter::Add(const QByteArray& bytes) {
+    const int number = static_cast<int>(inputs.size());
+    inputs << folder.filePath(QString::number(number) + (bytes.startsWith(kZipMark) ? ".docx" : ".doc"));
+    WriteFile(inputs.back(), bytes);
+    return number;
+}
+
+void WordConverter::Run(const std::function<void(int)>& progress) {
+    const QString results = folder.filePath(kResultFolder);
+    const QString profile = QUrl::fromLocalFile(folder.filePath("profile")).toString(QUrl::FullyEncoded);
+    for (qsizetype first = 0; first < inputs.size(); first += kFilesToOneProcess) {
+        ProcessGroup office(FindLibreOffice(),
+                            QStringList{"-env:UserInstallation=" + profile, "--headless", "--norestore",
+                                        "--convert-to", "rtf", "--outdir", results} +
+                                inputs.mid(first, kFilesToOneProcess));
+        QDeadlineTimer deadline(patience);
+        for (int done = 0; !office.WaitForEnd(kPollMilliseconds);) {
+            const int count =
+                static_cast<int>(QDir(results).entryList({"*.rtf"}, QDir::Files, QDir::NoSort).size());
+            if (std::exchange(done, count) != count) {
+                deadline.setRemainingTime(patience);
+            } else if (deadline.hasExpired()) {
+                throw Error(ErrorNumber::OutsideProgram, "LibreOffice did not finish reading the Word file.");
+            }
+            if (progress) {
+                progress(done);
+            }
+        }
+    }
+}
+
+QByteArray WordConverter::Rtf(int number) const {
+    const QString path = folder.filePath(QString("%1/%2.rtf").arg(kResultFolder).arg(number));
+    if (!QFile::exists(path)) {
+        throw Error(ErrorNumber::BadFormat, "The Word file is damaged or protected by a password.");
+    }
+    return ReadFile(path);
+}
+
+}  // namespace zq
