@@ -154,7 +154,7 @@ QLayout* EDSECTION::ToolButtons() {
     QBoxLayout* buttons = Across({Grow(new FormatBar(*oTx)), btnSpecFormat, btnUndo, btnRedo,
                                   MakeToolButton("btnCopy", "copy", "Copy", inText(&TextSheet::Copy)),
                                   MakeToolButton("btnPaste", "paste", "Paste", inText(&TextSheet::Paste)),
-                                  WithTip("Zoom Factor", cboZoom)});
+                                  WithTip("Zoom Factor", Narrow(9, cboZoom))});
     buttons->setSpacing(2);
     return buttons;
 }

@@ -30,12 +30,14 @@ QIcon Swatch(const QBrush& brush) {
 
 }  // namespace
 
-ColorButton::ColorButton(const char* name, const QString& none, QWidget* parent) : QToolButton(parent) {
+ColorButton::ColorButton(const char* name, Use use) : use(use) {
     setObjectName(name);
     setPopupMode(InstantPopup);
-    setIcon(Swatch(brush));
+    setIcon(Face());
     setMenu(new QMenu(this));
-    menu()->addAction(Swatch({}), none, this, [this] { Pick({}); });
+    if (use == Use::Fill) {
+        menu()->addAction(Swatch({}), "None", this, [this] { Pick({}); });
+    }
     for (const auto& [caption, rgb] : kCommonColors) {
         const QColor color(rgb);
         menu()->addAction(Swatch(color), caption, this, [this, color] { Pick(color); });
@@ -50,8 +52,24 @@ ColorButton::ColorButton(const char* name, const QString& none, QWidget* parent)
 
 void ColorButton::SetBrush(const QBrush& newBrush) {
     if (std::exchange(brush, newBrush) != newBrush) {
-        setIcon(Swatch(brush));
+        setIcon(Face());
     }
+}
+
+QIcon ColorButton::Face() const {
+    if (use == Use::Fill) {
+        return Swatch(brush);
+    }
+    QPixmap face(32, 32);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    QFont letter = font();
+    letter.setPixelSize(26);
+    painter.setFont(letter);
+    painter.drawText(QRect(0, 0, 32, 24), Qt::AlignCenter, "A");
+    painter.fillRect(QRect(2, 25, 28, 7), brush.color());
+    painter.end();
+    return face;
 }
 
 void ColorButton::Pick(const QBrush& picked) {

@@ -9,8 +9,10 @@ class ColorButton : public QToolButton {
     Q_OBJECT
 
 public:
-    /// `none` names the choice of no colour, such as "Automatic".
-    ColorButton(const char* name, const QString& none, QWidget* parent = nullptr);
+    /// Ink is for letters and lines, and black unless chosen; a fill can be absent.
+    enum class Use { Ink, Fill };
+
+    ColorButton(const char* name, Use use);
 
     /// No brush stands for no colour.
     [[nodiscard]] const QBrush& Brush() const { return brush; }
@@ -21,8 +23,10 @@ Q_SIGNALS:
     void Picked(const QBrush& brush);
 
 private:
+    [[nodiscard]] QIcon Face() const;
     void Pick(const QBrush& picked);
 
+    const Use use;
     QBrush brush;
 };
 

@@ -11,7 +11,7 @@ FontNameBox::FontNameBox() {
     setEditable(true);
     setInsertPolicy(NoInsert);
     setSizeAdjustPolicy(AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(16);
+    setMinimumContentsLength(12);
     // Every desktop has these three, or a substitute of the same measurements.
     QStringList families = QStringList{"Arial", "Courier New", "Times New Roman"} + QFontDatabase::families();
     families.removeDuplicates();

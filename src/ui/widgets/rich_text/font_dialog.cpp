@@ -12,16 +12,18 @@ constexpr int kSampleHeight = 72;
 class FontDialog final : public FormatDialog {
 public:
     FontDialog(TextSheet& sheet, AppMisc& app) : FormatDialog(sheet, app, "FONT", "Font") {
-        ArrangeWithOk(Down(
-            {Across({Grow(Labelled(
-                         {{"&Font:", FamilyBox()},
-                          {"&Size:", SizeBox()},
-                          {"&Color:", ColorBox("btnTextColor", "Automatic", QTextFormat::ForegroundBrush)},
-                          {"Bac&kground:", ColorBox("btnHighlight", "None", QTextFormat::BackgroundBrush)}})),
-                     Boxed("Style", StyleBoxes())}),
-             Grow(sample)}));
+        ArrangeWithOk(
+            Down({Across({Grow(Labelled({{"&Font:", FamilyBox()},
+                                         {"&Size:", SizeBox()},
+                                         {"&Color:", ColorBox("btnTextColor", ColorButton::Use::Ink,
+                                                              QTextFormat::ForegroundBrush)},
+                                         {"Bac&kground:", ColorBox("btnHighlight", ColorButton::Use::Fill,
+                                                                   QTextFormat::BackgroundBrush)}})),
+                          Boxed("Style", StyleBoxes())}),
+                  Grow(sample)}));
         sample->setFocusPolicy(Qt::NoFocus);
         sample->setFixedHeight(kSampleHeight);
+        sample->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         ShowChoice();
     }
 
@@ -50,8 +52,8 @@ private:
         return box;
     }
 
-    QWidget* ColorBox(const char* name, const QString& none, QTextFormat::Property property) {
-        auto* button = new ColorButton(name, none);
+    QWidget* ColorBox(const char* name, ColorButton::Use use, QTextFormat::Property property) {
+        auto* button = new ColorButton(name, use);
         button->SetBrush(Choice().brushProperty(property));
         connect(button, &ColorButton::Picked, this, [this, property](const QBrush& brush) {
             changes.merge(ColorFormat(property, brush));

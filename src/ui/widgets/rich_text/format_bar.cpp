@@ -76,9 +76,9 @@ void FormatBar::AddStyles() {
 }
 
 void FormatBar::AddColors() {
-    const auto add = [this](const char* name, const QString& tip, const QString& none,
+    const auto add = [this](const char* name, const QString& tip, ColorButton::Use use,
                             QTextFormat::Property property) {
-        auto* button = new ColorButton(name, none);
+        auto* button = new ColorButton(name, use);
         button->setToolTip(tip);
         button->setFocusPolicy(Qt::NoFocus);
         addWidget(button);
@@ -88,8 +88,8 @@ void FormatBar::AddColors() {
         followers.emplace_back(
             [this, button, property] { button->SetBrush(sheet.CharFormat().brushProperty(property)); });
     };
-    add("btnTextColor", "Text Color", "Automatic", QTextFormat::ForegroundBrush);
-    add("btnHighlight", "Background Color", "None", QTextFormat::BackgroundBrush);
+    add("btnTextColor", "Text Color", ColorButton::Use::Ink, QTextFormat::ForegroundBrush);
+    add("btnHighlight", "Background Color", ColorButton::Use::Fill, QTextFormat::BackgroundBrush);
 }
 
 void FormatBar::AddAlignments() {

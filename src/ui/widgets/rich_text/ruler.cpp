@@ -181,7 +181,7 @@ void Ruler::PaintScale(QPainter& painter) const {
     const auto band = [&](qreal from, qreal to) {
         return QRectF(QPointF(placeOf(from), kBandTop), QPointF(placeOf(to), kBandBottom));
     };
-    painter.fillRect(band(paperLeft, paperRight), palette().midlight());
+    painter.fillRect(band(paperLeft, paperRight), palette().window().color().darker(115));
     painter.fillRect(band(0, column.width), palette().base());
 
     QFont small = font();

@@ -94,8 +94,8 @@ private:
     QSpinBox* const spnHeadingRows = MakeSpinner("spnHeadingRows", 0, table.rows());
     LengthBox* const spnWidth = new LengthBox("spnWidth", Unit::Inches, widths[range.column]);
     LengthBox* const spnBorder = new LengthBox("spnBorder", Unit::Points, firstCell.topBorder());
-    ColorButton* const btnBorderColor = new ColorButton("btnBorderColor", "Automatic");
-    ColorButton* const btnShading = new ColorButton("btnShading", "None");
+    ColorButton* const btnBorderColor = new ColorButton("btnBorderColor", ColorButton::Use::Ink);
+    ColorButton* const btnShading = new ColorButton("btnShading", ColorButton::Use::Fill);
     QComboBox* const cboVertical = MakeComboBox("cboVertical", {"Top", "Middle", "Bottom"});
     QCheckBox* const chkMerged = MakeCheckBox("chkMerged", "&Merged into one cell", wasMerged);
     QCheckBox* const chkAllCells = MakeCheckBox("chkAllCells", "Apply to a&ll cells");

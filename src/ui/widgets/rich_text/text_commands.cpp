@@ -88,9 +88,8 @@ std::span<const CharStyle> CharStyles() {
 }
 
 QTextCharFormat ColorFormat(QTextFormat::Property property, const QBrush& brush) {
-    const bool invisibleText = property == QTextFormat::ForegroundBrush && brush.style() == Qt::NoBrush;
     QTextCharFormat format;
-    format.setProperty(property, invisibleText ? QBrush(Qt::black) : brush);
+    format.setProperty(property, brush);
     return format;
 }
 

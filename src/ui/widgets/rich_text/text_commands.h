@@ -26,7 +26,7 @@ struct CharStyle {
 };
 [[nodiscard]] std::span<const CharStyle> CharStyles();
 
-/// What to merge into a text to set its foreground or background. No brush is black text, or no background.
+/// What to merge into a text to set its foreground or background.
 [[nodiscard]] QTextCharFormat ColorFormat(QTextFormat::Property property, const QBrush& brush);
 
 /// Changes the format of each paragraph that the selection touches.
