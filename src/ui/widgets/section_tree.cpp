@@ -1,5 +1,6 @@
 #include "ui/widgets/section_tree.h"
 
+#include <QPainter>
 #include <QStandardItemModel>
 
 #include "tariff/section_items.h"
@@ -40,6 +41,12 @@ ocxtree::ocxtree(const QString& name) : items(new QStandardItemModel(0, 1, this)
     setUniformRowHeights(true);
     setEditTriggers(NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &ocxtree::CurrentSectionChanged);
+}
+
+// The arrow is dark, and would vanish on the colour of the selection.
+void ocxtree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+    painter->fillRect(rect, palette().base());
+    QTreeView::drawBranches(painter, rect, index);
 }
 
 void ocxtree::Load(const std::vector<ApprovedRow>& versions) {

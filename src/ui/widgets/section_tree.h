@@ -63,6 +63,8 @@ Q_SIGNALS:
 private:
     class Node;
 
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+
     Node* Append(const SectionVersion& version);
     [[nodiscard]] Node* NodeAt(const QModelIndex& index) const;
     /// What lies below an index, in display order.

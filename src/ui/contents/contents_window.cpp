@@ -1,0 +1,211 @@
+#include "ui/contents/contents_window.h"
+
+#include "platform/os/error.h"
+#include "tariff/in_force.h"
+#include "tariff/section_items.h"
+#include "ui/widgets/pop_menu.h"
+#include "ui/widgets/rich_text/tariff_page.h"
+#include "ui/widgets/rich_text/text_sheet.h"
+
+namespace zq {
+namespace {
+
+constexpr int kPriorityColumn = 3;
+
+QColor SetSectBackColor(const HistoryRow& row) {
+    using enum StatusCode;
+    if (row.retired_date.isValid()) {
+        return {128, 128, 128};
+    }
+    switch (row.sect_status) {
+        case Pending:
+        case Suspended:
+            return {255, 255, 0};
+        case Accepted:
+            return {0, 255, 0};
+        case ConditionallyAccepted:
+            return {0, 128, 0};
+        case Rejected:
+        case Withdrawn:
+            return {128, 0, 0};
+        default:
+            return row.sect_status >= ProForma ? QColor(192, 192, 192) : QColor(255, 255, 255);
+    }
+}
+
+Grid<HistoryRow>* MakeHistoryGrid() {
+    auto* grid = new Grid<HistoryRow>("gridSections", {{"Effective", 12, &HistoryRow::effective_date},
+                                                       {"Superceded", 12, &HistoryRow::retired_date},
+                                                       {"Status", 0, &HistoryRow::text_status},
+                                                       {"Priority", 9, &HistoryRow::apply_ord},
+                                                       {"Reference", 12, &HistoryRow::user_text}});
+    grid->decorate = [](const HistoryRow& row, int column, int role) -> QVariant {
+        if (column != kPriorityColumn) {
+            return {};
+        }
+        const QColor color = SetSectBackColor(row);
+        if (role == Qt::ForegroundRole) {
+            return QColor(color.value() <= 128 ? Qt::white : Qt::black);
+        }
+        return role == Qt::BackgroundRole ? QVariant(color) : QVariant();
+    };
+    return grid;
+}
+
+auto SameVersionAs(const HistoryRow& version) {
+    return [&version](const HistoryRow& row) {
+        return row.recno == version.recno && row.table == version.table;
+    };
+}
+
+}  // namespace
+
+CONTENTS::CONTENTS(Workspace& workspace, TariffKey tariff)
+    : form_entry(workspace, tariff, kName),
+      dCurrEffDate(desktop.context.dCurrEffDate.isValid() ? desktop.context.dCurrEffDate
+                                                          : desktop.clock.Today()),
+      gridSections(MakeHistoryGrid()),
+      oTx(Named("oTx", new TextSheet(TextSheet::View::Pane))) {
+    lSavePosition = true;
+    ShowCaption();
+    Build();
+    Connect();
+}
+
+void CONTENTS::Build() {
+    const auto tree =
+        Down({Grow(oTree1),
+              WithTip("Check this to display the Company Specified Section numbers assigned to sections",
+                      chkUseAltNum)});
+    const auto history = Down({MakeHeading("Listing of Section Changes"), Grow(gridSections)});
+    txtAltNum->setPlaceholderText("Company number");
+    txtDocket->setPlaceholderText("Docket");
+    const auto preview = Down({Across({Grow(WithTip("Section Number/Title", txtSection), 3),
+                                       Grow(WithTip("Company Section Number", txtAltNum)),
+                                       Grow(WithTip("ZEMB Docket", txtDocket))}),
+                               Grow(oTx)});
+    Arrange(Panes(Qt::Horizontal,
+                  {Grow(tree, 1), Grow(Panes(Qt::Vertical, {Grow(history), Grow(preview, 2)}), 2)}),
+            {Gap(), MakeButton("btnRefresh", "&Refresh List", [this] { ShowHistory(); }),
+             MakeCloseButton("&Close", "btnClose1")},
+            {900, 540});
+}
+
+void CONTENTS::Connect() {
+    connect(oTree1, &ocxtree::CurrentSectionChanged, this, &CONTENTS::ShowHistory);
+    connect(oTree1, &ocxtree::doubleClicked, this, [this] {
+        if (oTree1->DescendantCount(Selected().sect_id) == 0) {
+            IsBaselined() ? TreeViewSect() : TreeEditSect();
+        }
+    });
+    connect(gridSections, &basegrid::CurrentRowChanged, this, &CONTENTS::ShowVersion);
+    connect(chkUseAltNum, &QCheckBox::toggled, this, &CONTENTS::ShowCompanyNumbers);
+    SetPopMenu(oTree1, [this](PopMenu& menu) { IsBaselined() ? base_content(menu) : nonbase_content(menu); });
+    SetPopMenu(gridSections, [this](PopMenu& menu) { sect_hist(menu); });
+
+    // A closed window lives on for a while, and its database may be gone by then.
+    connect(this, &QDialog::finished, this, [this] { workspace.disconnect(this); });
+    connect(&workspace, &Workspace::TariffListChanged, this, &CONTENTS::ShowCaption);
+    connect(&workspace, &Workspace::SectionSaved, this, [this](SectionKey section) {
+        if (section.tariff == tariff) {
+            oTree1->RefreshText(AcceptedVersions(desktop.Database(), section));
+        }
+        if (section == Selected()) {
+            RefreshHistory();
+        }
+    });
+    connect(&workspace, &Workspace::SectionsChanged, this, [this](TariffKey changed) {
+        if (changed == tariff) {
+            RefreshTree();
+        }
+    });
+    connect(&workspace, &Workspace::FilingChanged, this, [this](FilingKey filing) {
+        if (filing.tariff == tariff) {
+            RefreshHistory();
+        }
+    });
+}
+
+bool CONTENTS::Init() {
+    const ScopedProgress progress(prompter, "Retrieving and arranging Content Data");
+    TxGenSetPageData(*oTx, desktop, tariff);
+    LoadTree();
+    oTree1->setFocus();
+    return true;
+}
+
+void CONTENTS::ShowCaption() {
+    SetCaption(cTariffName.trimmed().isEmpty() ? "Tariff Contents"
+                                               : "Tariff Contents - " + cTariffName.trimmed());
+}
+
+void CONTENTS::LoadTree() {
+    oTree1->Load(BuildTariffData(desktop, tariff, dCurrEffDate, SectionOrder::TreePath));
+}
+
+// ZEMB's answers decide which sections are in force, whereas a draft keeps its nodes whatever dates they get.
+void CONTENTS::RefreshTree() {
+    if (IsBaselined()) {
+        const int selected = Selected().sect_id;
+        LoadTree();
+        oTree1->Select(selected);
+    } else {
+        oTree1->RefreshText(AcceptedVersions(desktop.Database(), tariff));
+    }
+    RefreshHistory();
+}
+
+void CONTENTS::ShowHistory() {
+    const auto history = oTree1->Current() ? SectionHistory(desktop, Selected()) : std::vector<HistoryRow>();
+    {
+        // The rows pass through being current; only the one that stays so is worth reading.
+        const QSignalBlocker quiet(gridSections);
+        gridSections->SetRows(history);
+        if (!history.empty()) {
+            gridSections->Select(SameVersionAs(LeadingVersion(history, dCurrEffDate)));
+        }
+    }
+    ShowVersion();
+}
+
+void CONTENTS::RefreshHistory() {
+    const auto shown = gridSections->Current();
+    ShowHistory();
+    if (shown) {
+        gridSections->Select(SameVersionAs(*shown));
+    }
+}
+
+void CONTENTS::ShowVersion() {
+    const auto version = gridSections->Current();
+    const HistoryRow shown = version.value_or(HistoryRow());
+    for (const auto& [box, text] :
+         {std::pair(txtSection, SectionLabel(shown)), std::pair(txtAltNum, shown.sect_alt_num),
+          std::pair(txtDocket, shown.ZEMB_docket)}) {
+        box->setText(text.trimmed());
+        box->setCursorPosition(0);
+    }
+    const QByteArray text = version ? ReadSectionText(desktop.Database(), *version) : QByteArray();
+    try {
+        oTx->LoadTxData(text);
+    } catch (const Error& error) {
+        // One unreadable text must not end the program each time its tariff opens.
+        oTx->LoadTxData({});
+        app.Write2Log("Section " + SectionLabel(shown) + " could not be shown: " + error.Text());
+        oTx->Text().setPlainText("The text of this version cannot be shown. " + error.Text());
+    }
+}
+
+void CONTENTS::ShowCompanyNumbers(bool show) {
+    const ScopedProgress progress(prompter, "Rebuilding data. Please wait.");
+    oTree1->ShowCompanyNumbers(show);
+    oTree1->RefreshText(AcceptedVersions(desktop.Database(), tariff));
+    oTree1->SelectFirst();
+}
+
+SectionKey CONTENTS::Selected() const {
+    const auto version = oTree1->Current();
+    return {tariff, version ? version->sect_id : 0};
+}
+
+}  // namespace zq

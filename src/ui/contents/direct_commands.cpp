@@ -1,0 +1,101 @@
+#include "tariff/section_items.h"
+#include "tariff/sections.h"
+#include "tariff/title_page.h"
+#include "ui/contents/contents_window.h"
+#include "ui/contents/section_popups.h"
+#include "ui/editor/section_editor.h"
+
+namespace zq {
+
+void CONTENTS::TreeEditSect() {
+    if (!oTree1->Current()) {
+        return;
+    }
+    const auto versions = AcceptedVersions(desktop.Database(), Selected());
+    if (versions.empty()) {
+        prompter.Tell(SectionNotFoundMessage());
+        return;
+    }
+    workspace.DoForm<EDSECTION>(versions.front().recno, ApprovedRow::kTable);
+}
+
+void CONTENTS::TreeAddSect() {
+    AddUnder(oTree1->ParentOf(Selected().sect_id));
+}
+
+void CONTENTS::TreeAddSubSect() {
+    if (oTree1->LevelOf(Selected().sect_id) >= ZEMBTARIFF::nMaxLevel) {
+        prompter.Tell(
+            {"Cannot add Sub-section",
+             "The maximum levels allowed has been reached. Cannot add additional \nsub-section levels.",
+             Icon::Stop});
+    } else if (oTree1->Current()) {
+        AddUnder(Selected().sect_id);
+    }
+}
+
+void CONTENTS::AddUnder(int parent) {
+    const auto name = workspace.DoForm<SECTNAME>(tariff);
+    if (!name) {
+        return;
+    }
+    if (const auto section = AppendSection(desktop, {tariff, parent}, name->title, name->companyNumber)) {
+        oTree1->AddSectID(*section);
+        oTree1->Select(section->sect_id);
+        Q_EMIT workspace.SectionsChanged(tariff);
+        workspace.DoForm<EDSECTION>(section->recno, ApprovedRow::kTable);
+    }
+}
+
+void CONTENTS::TreeDeleteItem() {
+    if (!oTree1->Current()) {
+        return;
+    }
+    const SectionKey section = Selected();
+    const QString question = QString(
+                                 "   This deletion will remove the selected item as well as all\n"
+                                 "subsections - %1 sections will be deleted\n\n"
+                                 "Are you sure you want to Delete?\n\n"
+                                 "          Click \"Yes\" to delete\n"
+                                 "          Click \"No\" to cancel")
+                                 .arg(SubtreeSize(desktop.Database(), section));
+    if (prompter.Confirm({"Deleting Sections", question, Icon::Question}) &&
+        SectionDelete(desktop, section)) {
+        oTree1->Remove(section.sect_id);
+        Q_EMIT workspace.SectionsChanged(tariff);
+    }
+}
+
+void CONTENTS::TreeSetEffDate() {
+    // Even a run that the user gives up on may have dated some sections.
+    workspace.DoForm<POPSETNONBASEEFFDATE>(tariff);
+    Q_EMIT workspace.SectionsChanged(tariff);
+}
+
+void CONTENTS::Renumber() {
+    if (!oTree1->Current()) {
+        return;
+    }
+    const SectionKey section = Selected();
+    const QString number =
+        GetSectTitle(desktop.Database(), ApprovedRow::kTable, {section}, SectionItem::Number);
+    if (workspace.DoForm<POPNEWSECTNUM>(section, number)) {
+        Q_EMIT workspace.SectionsChanged(tariff);
+        oTree1->Select(section.sect_id);
+    }
+}
+
+void CONTENTS::BumpNumbers() {
+    if (oTree1->Current() &&
+        workspace.DoForm<POPBUMPSECTNUM>(tariff, oTree1->WithLaterSiblings(Selected().sect_id))) {
+        Q_EMIT workspace.SectionsChanged(tariff);
+    }
+}
+
+void CONTENTS::TreeEditTitlePage() {
+    if (const auto page = EnsureTitlePage(desktop.Database(), tariff)) {
+        workspace.DoForm<EDSECTION>(page->recno, ApprovedRow::kTable);
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,231 @@
+#include "ui/contents/contents_window.h"
+
+#include "support/shared_tariff.h"
+#include "support/windows.h"
+#include "ui/editor/section_editor.h"
+#include "ui/widgets/rich_text/text_sheet.h"
+
+namespace zq {
+
+class Contents : public WithWindows<SharedTariff> {
+protected:
+    void Open() { window = workspace.DoForm<CONTENTS>(tariff); }
+    void Command(const QString& bar) { Choose(RightClick(*window, "oTree1"), bar); }
+    void Command(const QString& node, const QString& bar) {
+        ClickRow(*window, "oTree1", node);
+        Command(bar);
+    }
+    void HistoryCommand(const QString& bar) { Choose(RightClick(*window, "gridSections"), bar); }
+    QStringList Nodes() { return Entries(*window, "oTree1"); }
+    QString Preview() { return Find<TextSheet>(*window, "oTx").Text().toPlainText().trimmed(); }
+    EDSECTION& Editor() { return *workspace.Forms<EDSECTION>().at(workspace.Forms<EDSECTION>().size() - 1); }
+
+    void AddNamed(const QString& bar, const QString& title) {
+        dialogs.Expect("SECTNAME", [&](QWidget& dialog) {
+            Type(dialog, "txtSectName", title);
+            Screenshot(dialog, "SECTNAME");
+            Click(dialog, "btnSave");
+        });
+        Command(bar);
+    }
+
+    CONTENTS* window = nullptr;
+};
+
+TEST_F(Contents, ATariffIsWrittenFromNothingAndFoundAgain) {
+    Open();
+    dialogs.Expect("SECTNAME");
+    Command("Add Section");
+    AddNamed("Add Section", "Rates");
+    QTest::keyClicks(&Find<TextSheet>(Editor(), "oTx"), "Five cents");
+    Type(Editor(), "txtSectTitle", "Firm Rates");
+    Click(Editor(), "btnSaveClose");
+    EXPECT_EQ(Preview(), "Five cents");
+    AddNamed("Add Subsection", "Winter");
+    AddNamed("Add Section", "Summer");
+    Command("Edit Title page");
+    Command("Edit Title page");
+    EXPECT_THAT(workspace.Forms<EDSECTION>(), SizeIs(3));
+    EXPECT_THAT(Nodes(), ElementsAre("1. Firm Rates", "1.1. Winter", "1.2. Summer"));
+
+    workspace.ReleaseAll();
+    Open();
+
+    EXPECT_EQ(window->windowTitle(), "Tariff Contents - Gas Tariff");
+    EXPECT_THAT(Nodes(), ElementsAre("1. Firm Rates", "1.1. Winter", "1.2. Summer"));
+    EXPECT_EQ(Preview(), "Five cents");
+    ClickRow(*window, "oTree1", "Winter");
+    EXPECT_EQ(Preview(), "");
+}
+
+TEST_F(Contents, ASaveReachesThePreviewOnlyOfItsOwnSection) {
+    AddSections({"1.", "2."});
+    Open();
+    DoubleClickRow(*window, "oTree1", "1. Section");
+    ClickRow(*window, "oTree1", "2. Section");
+
+    Type(Editor(), "txtSectNum", "10.");
+    Click(Editor(), "btnSaveClose");
+
+    EXPECT_THAT(Nodes(), ElementsAre("2. Section 2.", "10. Section 1."));
+    EXPECT_EQ(Preview(), "Text of 2.");
+}
+
+TEST_F(Contents, SectionsAreRenumberedAndBumped) {
+    AddSections({"1.", "1.1.", "2.", "3."});
+    Open();
+
+    dialogs.Expect("POPNEWSECTNUM", [&](QWidget& dialog) {
+        Screenshot(dialog, "POPNEWSECTNUM");
+        Type(dialog, "txtNewNumber", " ");
+        Click(dialog, "btnApply");
+        Type(dialog, "txtNewNumber", "10");
+        Click(dialog, "btnApply");
+    });
+    Command("1. Section 1.", "Renumber Section");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Invalid Section Number"));
+    EXPECT_EQ(TextOf(*window, "txtSection"), "10. Section 1.");
+
+    dialogs.Expect("POPBUMPSECTNUM", [&](QWidget& dialog) {
+        Screenshot(dialog, "POPBUMPSECTNUM");
+        Click(dialog, "btnApply");
+    });
+    Command("3. Section 3.", "Bump Section Numbers");
+
+    EXPECT_THAT(Nodes(),
+                ElementsAre("2. Section 2.", "4. Section 3.", "11. Section 1.", "11.1. Section 1.1."));
+}
+
+TEST_F(Contents, DeletionCountsWhatIsStoredAndRespectsAColleaguesEditor) {
+    AddSections({"1.", "1.1.", "2."});
+    Open();
+    AddSection("1.2.");
+    auto* editor = colleagueWorkspace.DoForm<EDSECTION>(Version("1.1.").recno, ApprovedRow::kTable);
+
+    prompter.WillAnswer(Answer::Yes);
+    Command("1. Section 1.", "Delete Section");
+    EXPECT_THAT(prompter.shown.front().text, HasText("- 3 sections"));
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Deleting Sections", "Data Access for Deletion Denied"));
+    EXPECT_THAT(Nodes(), SizeIs(3));
+
+    editor->Release();
+    prompter.WillAnswer(Answer::Yes);
+    Command("Delete Section");
+    EXPECT_THAT(Nodes(), ElementsAre("2. Section 2."));
+    EXPECT_EQ(Preview(), "Text of 2.");
+
+    prompter.WillAnswer(Answer::Yes);
+    Command("Delete Section");
+    EXPECT_THAT(Entries(*window, "gridSections"), IsEmpty());
+    EXPECT_EQ(Preview(), "");
+}
+
+TEST_F(Contents, TheSeventhLevelIsTheLast) {
+    for (int level = 1; level <= 7; ++level) {
+        AddSection(QString("1.").repeated(level));
+    }
+    Open();
+
+    Command("Section 1.1.1.1.1.1.1.", "Add Subsection");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Cannot add Sub-section"));
+}
+
+TEST_F(Contents, ACopyIsPastedIntoAnotherTariffAsOftenAsWanted) {
+    AddSections({"1.", "1.1."});
+    Open();
+    EXPECT_THAT(EnabledBars(RightClick(*window, "oTree1")), Not(Contains("Paste Section(s)")));
+    Command("Copy Section with Sub-Sections");
+    tariff = AddTariff("Storage");
+    Open();
+
+    dialogs.Expect("POPPASTESECTIONS", [](QWidget& dialog) { Click(dialog, "btnPaste"); });
+    Command("Paste Section(s)");
+    dialogs.Expect("POPPASTESECTIONS", [](QWidget& dialog) {
+        Pick(dialog, "cboPosition", "Sub-section");
+        Screenshot(dialog, "POPPASTESECTIONS");
+        Click(dialog, "btnPaste");
+    });
+    Command("Section 1.1.", "Paste Section(s)");
+
+    EXPECT_THAT(Nodes(),
+                ElementsAre("1. Section 1.", "1.1. Section 1.1.", "1. Section 1.", "1.1. Section 1.1."));
+    EXPECT_EQ(Find<ocxtree>(*window, "oTree1").LevelOf(Section("1.1.").sect_id), 4);
+}
+
+TEST_F(Contents, DatesAreSetAroundARowThatIsHeld) {
+    AddSections({"1.", "2.", "3."});
+    Set(ApprovedRow::kTable, Of(Section("3.")), {{"effective_date", Day("2020-01-01")}});
+    Open();
+    std::optional editing = ColleagueEdits("2.");
+
+    dialogs.Expect("POPSETNONBASEEFFDATE", [&](QWidget& dialog) {
+        Screenshot(dialog, "POPSETNONBASEEFFDATE");
+        Click(dialog, "chkForce");
+        for (const char* date : {"", "03/10/2026", "03/09/2026"}) {
+            Type(dialog, "txtEffDate", date);
+            Click(dialog, "btnApply");
+        }
+        EXPECT_EQ(Version("1.").effective_date, clock.Today());
+        editing.reset();
+        Click(dialog, "btnApply");
+    });
+    Command("Set Effective Date for all Sections");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Invalid Effective Date", "Invalid Effective Date",
+                                               "Effective Dates not all set"));
+    EXPECT_EQ(Version("2.").effective_date, clock.Today());
+    EXPECT_EQ(Version("3.").effective_date, Day("2020-01-01"));
+}
+
+TEST_F(Contents, TheJumpFindsWhicheverNumbersAreShown) {
+    AddSections({"1.", "1.10.", "1.1.", "2."});
+    Set(ApprovedRow::kTable, Of(Section("2.")), {{"sect_alt_num", "GT.7."}});
+    Open();
+    const auto jump = [&](const QStringList& tries, Qt::Key key) {
+        dialogs.Expect("POPJUMP2SECTION", [&](QWidget& dialog) {
+            Screenshot(dialog, "POPJUMP2SECTION");
+            auto& box = Find<QLineEdit>(dialog, "txtNumber");
+            for (const QString& number : tries) {
+                box.setText(number);
+                QTest::keyClick(&box, key);
+            }
+        });
+        Command("Jump to Section");
+        return Preview();
+    };
+
+    EXPECT_EQ(jump({"4.2", "1.1"}, Qt::Key_Return), "Text of 1.1.");
+    Click(*window, "chkUseAltNum");
+    EXPECT_EQ(Preview(), "Text of 1.");
+    EXPECT_EQ(jump({"", "GT.7"}, Qt::Key_Tab), "Text of 2.");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Section Not Found"));
+}
+
+TEST_F(Contents, TheHistoryOpensOnTheVersionInForce) {
+    AddSections({"1.", "1.1.", "1.2.", "2."});
+    Baseline();
+    const FilingKey accepted = OpenFiling();
+    Set(FilingRow::kTable, Of(accepted), {{"ZEMB_docket", "RP26-7-000"}});
+    AddVersion("1.", accepted, Day("2026-02-01"), "February");
+    AddVersion("1.", OpenFiling(), Day("2026-06-01"), "June");
+    Propose(OpenFiling(), "1.", Day("2026-09-01"));
+    Open();
+    const auto statuses = [&] { return Entries(*window, "gridSections", 2); };
+
+    Screenshot(*window, "CONTENTS");
+    EXPECT_THAT(statuses(), ElementsAre("Superceded", "Effective", "Accepted", "Work-in-Progress"));
+    EXPECT_EQ(Preview(), "February");
+    EXPECT_EQ(TextOf(*window, "txtDocket"), "RP26-7-000");
+
+    ClickHeader(*window, "gridSections", "Status");
+    EXPECT_EQ(statuses().front(), "Accepted");
+    ClickRow(*window, "gridSections", "Superceded");
+    HistoryCommand("Clear Sort Order");
+    HistoryCommand("View Section");
+    EXPECT_EQ(statuses().front(), "Superceded");
+    EXPECT_EQ(Find<TextSheet>(Editor(), "oTx").Text().toPlainText().trimmed(), "Text of 1.");
+    EXPECT_TRUE(Find<TextSheet>(Editor(), "oTx").IsReadOnly());
+}
+
+}  // namespace zq
