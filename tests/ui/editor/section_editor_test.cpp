@@ -1,0 +1,272 @@
+#include "ui/editor/section_editor.h"
+
+#include <QSignalSpy>
+
+#include "platform/os/files.h"
+#include "platform/richtext/formats.h"
+#include "support/shared_tariff.h"
+#include "support/windows.h"
+#include "tariff/sections.h"
+#include "ui/widgets/rich_text/text_sheet.h"
+
+namespace zq {
+namespace {
+
+class SectionEditor : public WithWindows<SharedTariff> {
+protected:
+    template <class Version>
+    EDSECTION& Open(const Version& row, EditorMode mode = EditorMode::Edit) {
+        return *workspace.DoForm<EDSECTION>(row.recno, Version::kTable, mode);
+    }
+
+    template <class Version>
+    [[nodiscard]] WithText<Version> Stored(const Version& row) {
+        return Database().First<WithText<Version>>(AtRow(row.recno)).value();
+    }
+
+    static TextSheet& Sheet(QWidget& editor) { return Find<TextSheet>(editor, "oTx"); }
+    static void Write(QWidget& editor, const QString& text) { QTest::keyClicks(&Sheet(editor), text); }
+    static QString Text(QWidget& editor) { return PlainText(Sheet(editor).Text()); }
+
+    static QMenu& MenuOf(QWidget& editor, const QString& button) {
+        Click(editor, button);
+        return dynamic_cast<QMenu&>(*QApplication::activePopupWidget());
+    }
+
+    const ApprovedRow section = AddSection("1.", "Rates", "Old text");
+};
+
+TEST_F(SectionEditor, SavesTextAndFieldsAndHoldsTheRowUntilItCloses) {
+    QSignalSpy saves(&workspace, &Workspace::SectionSaved);
+    EDSECTION& editor = Open(section);
+    EXPECT_EQ(&Open(section, EditorMode::View), &editor);
+    EXPECT_EQ(editor.windowTitle(), "Tariff Section");
+    EXPECT_FALSE(IsEnabled(editor, "btnUndo"));
+    Settle();
+    EXPECT_EQ(editor.focusWidget(), &Sheet(editor));
+
+    Click(editor, "btnBold");
+    Write(editor, "New ");
+    Type(editor, "txtSectNum", " 1.2");
+    Type(editor, "txtSectTitle", "Firm Rates");
+    Type(editor, "txtEffectiveDate", "03/09/2026");
+    Type(editor, "txtApplyOrd", "12345");
+    EXPECT_EQ(editor.windowTitle(), "Tariff Section *");
+    Click(editor, "btnSave");
+
+    const auto stored = Stored(section);
+    EXPECT_EQ(stored.sect_plain, "New Old text");
+    EXPECT_TRUE(QTextCursor(ReadDocument(stored.sect_text).body.get()).charFormat().font().bold());
+    EXPECT_EQ(stored.sect_num, "1.2.");
+    EXPECT_EQ(stored.sect_title, "Firm Rates");
+    EXPECT_EQ(stored.effective_date, Day("2026-03-09"));
+    EXPECT_EQ(stored.apply_ord, 1234);
+    EXPECT_EQ(stored.sect_author, mine.app.cUserID);
+    EXPECT_EQ(stored.locked_by, mine.app.cUserID);
+    EXPECT_EQ(editor.windowTitle(), "Tariff Section");
+    EXPECT_EQ(saves.count(), 1);
+    EXPECT_FALSE(SectionDelete(colleague, section.Section()));
+
+    Write(editor, "dropped");
+    Click(editor, "btnClose");
+    EXPECT_EQ(Stored(section).sect_plain, "New Old text");
+    EXPECT_EQ(Stored(section).locked_by, "");
+    EXPECT_TRUE(SectionDelete(colleague, section.Section()));
+    EXPECT_THAT(prompter.shown, IsEmpty());
+}
+
+TEST_F(SectionEditor, WrongFieldsAreRefusedOnLeavingAndOnSaving) {
+    const struct {
+        const char *box, *value, *title;
+        int messages;
+    } cases[] = {
+        {"txtSectNum", "01.2", "Invalid Section Number", 2},
+        {"txtEffectiveDate", "03/10/2026", "Invalid Effective Date", 2},
+        {"txtEffectiveDate", "13/45/2026", "Invalid Effective Date", 1},
+        {"txtApplyOrd", "-1", "Invalid Priority Order", 2},
+    };
+    for (const auto& [box, value, title, messages] : cases) {
+        prompter.shown.clear();
+        EDSECTION& editor = Open(section);
+        Write(editor, "x");
+        Type(editor, box, value);
+        Click(editor, "btnSaveClose");
+        EXPECT_EQ(prompter.Titles(), QStringList(messages, title));
+        EXPECT_FALSE(editor.IsClosed());
+        EXPECT_EQ(Stored(section).sect_plain, "Old text");
+        editor.Close();
+    }
+}
+
+TEST_F(SectionEditor, ARenumberingMadeMeanwhileStays) {
+    EDSECTION& editor = Open(section);
+    ASSERT_TRUE(SectionRenumber(mine, section.Section(), "7."));
+    Type(editor, "txtSectTitle", "Charges");
+    Click(editor, "btnSave");
+
+    EXPECT_EQ(Version("7.").sect_title, "Charges");
+    EXPECT_EQ(TextOf(editor, "txtSectNum"), "7.");
+}
+
+TEST_F(SectionEditor, NothingIsSavedIntoWhatWasDeletedOrSentMeanwhile) {
+    const auto expectRefusal = [this](EDSECTION& editor, const char* reason) {
+        Write(editor, "Late ");
+        Click(editor, "btnSaveClose");
+        EXPECT_THAT(prompter.LastText(), HasText(reason));
+        EXPECT_THAT(Text(editor), HasText("Late "));
+        EXPECT_TRUE(editor.lMadeMod());
+        editor.Close();
+    };
+    const ApprovedRow doomed = AddSection("2.");
+    EDSECTION& onDeleted = Open(doomed);
+    ASSERT_TRUE(SectionDelete(mine, doomed.Section()));
+    expectRefusal(onDeleted, "deleted");
+    EXPECT_EQ(workspace.DoForm<EDSECTION>(doomed.recno, ApprovedRow::kTable, EditorMode::Edit), nullptr);
+
+    EDSECTION& onBaseline = Open(section);
+    SetTariffStatus(StatusCode::BaselinePending);
+    expectRefusal(onBaseline, "The tariff has been sent");
+    EXPECT_EQ(Stored(section).sect_plain, "Old text");
+
+    Baseline();
+    const FilingKey filing = OpenFiling();
+    const ProposedRow proposal = Propose(filing, "1.");
+    EDSECTION& onFiling = Open(proposal);
+    Set(FilingRow::kTable, Of(filing), {{"revision_status", StatusCode::Pending}});
+    expectRefusal(onFiling, "The filing");
+    EXPECT_EQ(Stored(proposal).sect_plain, "Old text");
+}
+
+TEST_F(SectionEditor, ARowThatAColleagueEditsOpensReadOnlyWithBothNotices) {
+    Set(ApprovedRow::kTable, AtRow(section.recno), {{"image_id", 1}});
+    colleagueWorkspace.DoForm<EDSECTION>(section.recno, ApprovedRow::kTable);
+    clock.Wait(std::chrono::minutes(7));
+    EDSECTION& editor = Open(section);
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Data in Use", "Data in Use"));
+    EXPECT_THAT(prompter.LastText(),
+                HasText(colleague.app.cUserID + " - has been editing data for\nabout 7 minutes"));
+    EXPECT_EQ(TextOf(editor, "Txteditstatus1"), "Editing");
+    EXPECT_FALSE(IsEnabled(editor, "btnSave"));
+    EXPECT_THAT(EnabledBars(RightClick(editor, "oTx")), ElementsAre("Find", "Export"));
+    EXPECT_THAT(EnabledBars(MenuOf(editor, "imgGrandFather")), ElementsAre("Open (View) File"));
+
+    editor.Close();
+    EXPECT_EQ(Stored(section).locked_by, colleague.app.cUserID);
+}
+
+TEST_F(SectionEditor, AStampLeftByACrashClearsWhenTheRefusedWindowCloses) {
+    Set(ApprovedRow::kTable, AtRow(section.recno), {{"locked_by", "GONE"}, {"t_stamp", clock.Now()}});
+    EDSECTION& refused = Open(section);
+    EXPECT_TRUE(Sheet(refused).IsReadOnly());
+    refused.Close();
+
+    EXPECT_FALSE(Sheet(Open(section)).IsReadOnly());
+}
+
+TEST_F(SectionEditor, ALockWithoutAStampRefusesToo) {
+    const Lock held = ColleagueLocks(section);
+    EXPECT_TRUE(Sheet(Open(section)).IsReadOnly());
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Data in Use"));
+    EXPECT_THAT(prompter.LastText(), HasText("<Unknown>"));
+}
+
+TEST_F(SectionEditor, ViewingTouchesNothingAndStillZooms) {
+    EDSECTION& editor = Open(section, EditorMode::View);
+    EXPECT_EQ(Stored(section).locked_by, "");
+    EXPECT_TRUE(Find(editor, "btnSave").isHidden());
+    for (const auto& [typed, zoom] :
+         {std::pair{"150", 150}, {"5", 100}, {"400%", 400}, {"500", 100}, {"10", 10}}) {
+        auto* box = Find<QComboBox>(editor, "cboZoom").lineEdit();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(Sheet(editor).Zoom(), zoom);
+        EXPECT_EQ(box->text(), QString::number(zoom) + "%");
+    }
+}
+
+TEST_F(SectionEditor, ACancellationTakesOnlyItsDateAndStampsAtTheFirstSave) {
+    Baseline();
+    const ProposedRow proposal = Propose(OpenFiling(), "1.");
+    Set(ProposedRow::kTable, AtRow(proposal.recno), {{"sect_rev_type", "REV Cancel SECT"}});
+    EDSECTION& editor = Open(proposal);
+    EXPECT_EQ(TextOf(editor, "lblEffective"), "Cancel:");
+    EXPECT_EQ(TextOf(editor, "txtRevTitle"), "Rate Change");
+    EXPECT_TRUE(Sheet(editor).IsReadOnly());
+    EXPECT_EQ(Stored(proposal).locked_by, "");
+
+    Type(editor, "txtEffectiveDate", "12/31/2030");
+    Click(editor, "btnSave");
+    Screenshot(editor, "editor_cancellation");
+    EXPECT_EQ(Stored(proposal).effective_date, Day("2030-12-31"));
+    EXPECT_EQ(Stored(proposal).locked_by, mine.app.cUserID);
+    editor.Close();
+    EXPECT_EQ(Stored(proposal).locked_by, "");
+}
+
+TEST_F(SectionEditor, TheTitlePageHasNoNumberAndADamagedTextIsNotOverwritten) {
+    const ApprovedRow page = AddTitlePage();
+    const QByteArray damaged = "{\\rtf1 cut {short";
+    Set(ApprovedRow::kTable, AtRow(page.recno), {{"sect_text", damaged}});
+    EDSECTION& editor = Open(page);
+    Screenshot(editor, "editor_title_page");
+    EXPECT_FALSE(Find(editor, "txtSectNum").isVisible());
+    Type(editor, "txtUserText", "Mod 1");
+    Click(editor, "btnSaveClose");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Section Text Damaged"));
+    EXPECT_EQ(Stored(page).user_text, "Mod 1");
+    EXPECT_EQ(Stored(page).sect_num, "Title Page");
+    EXPECT_EQ(Stored(page).sect_text, damaged);
+}
+
+TEST_F(SectionEditor, AWordFileGoesOutAndComesBackAndABadOneChangesNothing) {
+    const QString file = folder.Path("rates.doc");
+    EDSECTION& source = Open(section);
+    Choose(MenuOf(source, "btnSpecFormat"), "Insert Table");
+    Write(source, "Zone\tRate");
+    prompter.WillPick(file);
+    Click(source, "btnExport");
+
+    EDSECTION& target = Open(AddSection("2."));
+    WriteFile(folder.Path("bad.doc"), "{\\rtf1 cut {short");
+    prompter.WillPick(folder.Path("bad.doc"));
+    Click(target, "btnImport");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Document Not Imported"));
+    EXPECT_FALSE(target.lMadeMod());
+
+    prompter.WillPick(file);
+    Click(target, "btnImport");
+    EXPECT_EQ(Text(target), Text(source));
+    EXPECT_EQ(mine.app.Info("SECT IMPORT DIR"), folder.Path() + "/");
+    Click(target, "btnUndo");
+    EXPECT_EQ(Text(target), "Text of 2.");
+}
+
+TEST_F(SectionEditor, AStoredFileIsLinkedBySavingAndRemovedOnlyOnYesAndWhileUnsent) {
+    WriteFile(folder.Path("contract.pdf"), "signed");
+    EDSECTION& editor = Open(section);
+    prompter.WillPick(folder.Path("contract.pdf"));
+    Choose(MenuOf(editor, "imgGrandFather"), "Attach Image File (grandfathered contract)");
+    EXPECT_TRUE(editor.lMadeMod());
+    EXPECT_EQ(Stored(section).image_id, 0);
+    Click(editor, "btnSave");
+    EXPECT_EQ(Stored(section).image_id, 1);
+
+    const auto filesAfterAnswering = [&](Answer answer) {
+        prompter.WillAnswer(answer);
+        Choose(MenuOf(editor, "imgGrandFather"), "Remove Image File");
+        return Database().Count(SectFileRow::kTable);
+    };
+    EXPECT_EQ(filesAfterAnswering(Answer::Cancel), 1);
+    SetTariffStatus(StatusCode::BaselinePending);
+    EXPECT_EQ(filesAfterAnswering(Answer::Yes), 1);
+    SetTariffStatus(StatusCode::NotBaselined);
+    EXPECT_EQ(filesAfterAnswering(Answer::Yes), 0);
+    Click(editor, "btnSave");
+    EXPECT_EQ(Stored(section).image_id, 0);
+}
+
+}  // namespace
+}  // namespace zq
