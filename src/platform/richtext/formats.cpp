@@ -85,6 +85,20 @@ QByteArray ReadDocumentFile(const QString& path) {
     return bytes;
 }
 
+/// Qt would give the paragraph's page break to every new line as well.
+void InsertPlainText(QTextCursor& cursor, const QString& text) {
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const int start = cursor.position();
+    const QTextBlockFormat paragraph = cursor.blockFormat();
+    QTextBlockFormat unbroken = paragraph;
+    unbroken.clearProperty(QTextFormat::PageBreakPolicy);
+    cursor.setBlockFormat(unbroken);
+    cursor.insertText(text);
+    QTextCursor(cursor.document()->findBlock(start)).setBlockFormat(paragraph);
+    cursor.endEditBlock();
+}
+
 }  // namespace
 
 RichDocument ReadDocument(const QByteArray& bytes) {
@@ -169,7 +183,7 @@ void Paste(QTextCursor& cursor, const QMimeData& data) {
     } else if (data.hasHtml()) {
         InsertRtf(cursor, RtfOfHtml(data.html()));
     } else {
-        cursor.insertText(data.text());
+        InsertPlainText(cursor, data.text());
     }
 }
 

@@ -324,6 +324,18 @@ TEST_F(Sheet, WhatIsEditedAndPastedSurvivesSaving) {
     EXPECT_THAT(Paragraph(0).tabPositions(), SizeIs(1));
 }
 
+TEST_F(Sheet, BrokenRtfIsPastedAsPlainLinesThatStartNoPagesOfTheirOwn) {
+    auto* broken = new QMimeData;
+    broken->setData("text/rtf", "{\\rtf1 cut {short");
+    broken->setText("one\ntwo\nthree");
+    QGuiApplication::clipboard()->setMimeData(broken);
+    sheet.Edit(InsertPageBreak);
+    sheet.Paste();
+
+    EXPECT_EQ(Text(), "\none\ntwo\nthree");
+    EXPECT_EQ(sheet.PageCount(), 2);
+}
+
 TEST_F(Sheet, HighlightingStopsAtFiftyAndIsLogged) {
     Holds(QString("Gas ").repeated(60));
     sheet.HighlightText(" gas ", mine.app);

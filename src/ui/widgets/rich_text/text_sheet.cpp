@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include "framework/app_misc.h"
+#include "platform/os/error.h"
 #include "platform/richtext/formats.h"
 #include "ui/widgets/rich_text/sheet_layout.h"
 #include "ui/widgets/rich_text/text_commands.h"
@@ -194,7 +195,16 @@ void TextSheet::Copy() {
 void TextSheet::Paste() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (data && CanPaste(*data)) {
-        Edit([data](QTextCursor& cursor) { zq::Paste(cursor, *data); });
+        Edit([data](QTextCursor& cursor) {
+            try {
+                zq::Paste(cursor, *data);
+            } catch (const Error&) {
+                // Another program's broken RTF must not cost the user the work in this window.
+                QMimeData plain;
+                plain.setText(data->text());
+                zq::Paste(cursor, plain);
+            }
+        });
     }
 }
 
