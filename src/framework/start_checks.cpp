@@ -5,6 +5,7 @@
 #include "framework/date_text.h"
 #include "platform/os/error.h"
 #include "platform/os/files.h"
+#include "platform/os/folders.h"
 #include "platform/tables/free_table.h"
 
 namespace zq {
@@ -56,6 +57,24 @@ void mqMutex::DisplayPrevInstance(Prompter& prompter) {
     prompter.Tell({"Program already running",
                    "   It appears you are already running this application. Please\n"
                    "check the task bar and select it from there."});
+}
+
+bool CheckFolderRights(const AppMisc& app) {
+    QString refused;
+    for (const QString& folder : {app.cStartDir, app.Info("DB LOC")}) {
+        if (!folder.isEmpty() && !CheckFullRights(folder)) {
+            refused += "     " + QDir::toNativeSeparators(folder) + '\n';
+        }
+    }
+    if (!refused.isEmpty()) {
+        app.prompter.Tell({"Access Permissions not Adequate",
+                           "The following folders to not have adequate permissions: \n\n" + refused +
+                               "\nThe logged on user must have \"Full Rights\" to these folders. Otherwise,\n"
+                               "the program may not function properly. Please contact your local system\n"
+                               "administrator to correct the access rights.",
+                           Icon::Stop});
+    }
+    return refused.isEmpty();
 }
 
 bool Check4NewVerInfo(const AppMisc& app) {

@@ -28,6 +28,9 @@ private:
     InstanceGuard guard;
 };
 
+/// Whether the user has full rights in the program folder and the database folder. Tells them where not.
+bool CheckFolderRights(const AppMisc& app);
+
 /// Whether the release notes are newer than those last shown. From now on they count as shown.
 [[nodiscard]] bool Check4NewVerInfo(const AppMisc& app);
 

@@ -69,23 +69,6 @@ bool ZQstart_init(AppMisc& app) {
     return true;
 }
 
-void CheckFolderRights(AppMisc& app) {
-    QString refused;
-    for (const QString& folder : {app.cStartDir, app.Info("DB LOC")}) {
-        if (!folder.isEmpty() && !CheckFullRights(folder)) {
-            refused += "     " + QDir::toNativeSeparators(folder) + '\n';
-        }
-    }
-    if (!refused.isEmpty()) {
-        app.prompter.Tell({"Access Permissions not Adequate",
-                           "The following folders to not have adequate permissions: \n\n" + refused +
-                               "\nThe logged on user must have \"Full Rights\" to these folders. Otherwise,\n"
-                               "the program may not function properly. Please contact your local system\n"
-                               "administrator to correct the access rights.",
-                           Icon::Stop});
-    }
-}
-
 void CheckEnv(AppMisc& app, const QStringList& windows) {
     QStringList lines{"OS(1): " + QSysInfo::prettyProductName(), "OS(2): \r\n",
                       "Running from: " + app.cStartDir + "\r\n",

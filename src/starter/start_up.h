@@ -12,9 +12,6 @@ namespace zq {
 /// when the programs lie on a network drive.
 [[nodiscard]] bool ZQstart_init(AppMisc& app);
 
-/// Warns of a program folder or database folder that the user may not change.
-void CheckFolderRights(AppMisc& app);
-
 /// Describes the desktop in the log, and warns of a database that colleagues cannot share.
 /// `windows` has a line for each open window.
 void CheckEnv(AppMisc& app, const QStringList& windows);

@@ -46,6 +46,25 @@ std::optional<TariffKey> CreateNewTariff(Desktop& desktop, int company, const QS
     return tariff;
 }
 
+bool RenameTariff(Desktop& desktop, TariffKey tariff, const QString& title) {
+    Container& database = desktop.Database();
+    bool taken = false;
+    const bool renamed = database.Transact([&] {
+        taken = TariffTitleTaken(database, tariff.respondent_id, title, tariff.tariff_id);
+        return !taken && database.Update(TariffRow::kTable, Of(tariff), {{"tariff_title", title}}) > 0;
+    });
+    if (!renamed) {
+        desktop.prompter.Tell(taken ? TariffTitleTakenMessage()
+                                    : Message{"Tariff Not Renamed",
+                                              "  The tariff could not be renamed. It may be in use\n"
+                                              "by someone else, or have been deleted.",
+                                              Icon::Stop});
+    } else if (tariff == desktop.context.CurrentTariff()) {
+        desktop.context.cTariffTitle = title;
+    }
+    return renamed;
+}
+
 std::optional<TariffKey> InsertTariff(Container& database, int company, const QString& title,
                                       const QString& program, bool filedBefore) {
     TariffKey key{company};

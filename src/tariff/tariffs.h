@@ -19,6 +19,9 @@ namespace zq {
 /// The filing type of a baseline request under a program; 0 when there is none.
 [[nodiscard]] int BaselineFilingType(Container& database, const QString& program, bool filedBefore);
 
+/// Gives a tariff a title that no other of its company has, or says why not.
+[[nodiscard]] bool RenameTariff(Desktop& desktop, TariffKey tariff, const QString& title);
+
 /// Whether a tariff of the company, other than `except`, has the title; case and outer blanks do not count.
 [[nodiscard]] bool TariffTitleTaken(Container& database, int company, const QString& title, int except = -1);
 /// What the user is told then.

@@ -2,6 +2,7 @@
 
 #include <QWindow>
 
+#include "framework/start_checks.h"
 #include "starter/destination.h"
 #include "starter/start_up.h"
 #include "ui/starter/download_dialog.h"

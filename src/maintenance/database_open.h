@@ -1,0 +1,27 @@
+#pragma once
+
+#include "maintenance/operations.h"
+
+namespace zq {
+
+enum class OpenStatus {
+    Open = 1,
+    NoFolder = 0,
+    Busy = -1,
+    NoRights = -9,
+    Tampered = -64,
+    Unreadable = -1000000,  ///< Nothing is amiss but the container itself: the program runs restricted.
+};
+
+/// Waits while the database is marked busy, checks the user's rights, upgrades the database, opens and checks
+/// it, and makes the company and tariff of the last run current. Asks for the folder when it has to.
+[[nodiscard]] OpenStatus INITOPEN(Desktop& desktop, const BackupOffer& offerBackup);
+
+/// Opens the container of the database folder, or else its published twin. A failure is logged.
+bool OpenContainer(Desktop& desktop);
+
+/// Asks for another database folder and moves the desktop there. False when the user cancels. The program is
+/// restricted afterwards if that database cannot be read.
+[[nodiscard]] bool ChangeDatabaseLocation(Desktop& desktop, const BackupOffer& offerBackup);
+
+}  // namespace zq

@@ -1,0 +1,128 @@
+#include "maintenance/program_run.h"
+
+#include "framework/date_text.h"
+#include "framework/start_checks.h"
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "platform/tables/free_table.h"
+#include "tariff/desktop_checks.h"
+
+namespace zq {
+namespace {
+
+constexpr auto kStarter = "ZQSTART";
+
+const Message kInvalidStart{"Invalid Program Start",
+                            "   The application was not invoked in the proper sequence. The\n"
+                            "startup application (ZQstart.exe) must be invoked to run the\n"
+                            "system. The system will now exit. Please run the startup program.",
+                            Icon::Stop};
+
+const Message kUnavailable{"System Shutdown",
+                           "The ZEMBTARIFF database is currently unavailable. Database maintenance \n"
+                           "is probably being performed. Please retry the system in a few minutes.\n",
+                           Icon::Information};
+
+const Message kNoLocation{"System Shutdown",
+                          "The ZEMBTARIFF database location has not been set.\n"
+                          "The application cannot execute until the ZEMBTARIFF.\n"
+                          "database has been located.",
+                          Icon::Information};
+
+void LogMilestone(const AppMisc& app, const QString& text) {
+    app.AppendToLog("\r\n\r\n" + DateTimeText(app.clock.Now()) + " - " + text + "\r\n");
+}
+
+QString StagedStarter(const AppMisc& app) {
+    return PathIn(app.Path("specupdate"), kStarter);
+}
+
+void InstallStagedStarter(const AppMisc& app) {
+    const QString staged = StagedStarter(app);
+    if (!QFile::exists(staged)) {
+        return;
+    }
+    try {
+        InstallFile(staged, app.Path(kStarter));
+        QFile::remove(staged);
+        LogMilestone(app, "Copied an updated ZQSTART.EXE into the app directory");
+    } catch (const Error&) {
+        LogMilestone(app, "Could not copy the startup exe for some reason");
+    }
+}
+
+}  // namespace
+
+bool AdmitStart(const AppMisc& app) {
+    LogMilestone(app, app.cAppCaption);
+    if (SeqFileCheck(app) || QFile::exists(StagedStarter(app))) {
+        return true;
+    }
+    app.prompter.Tell(kInvalidStart);
+    return false;
+}
+
+void DumpVersions(const AppMisc& app) {
+    const QString path = app.Path("ZQsubver.dbf");
+    if (!QFile::exists(path)) {
+        return;
+    }
+    QString lines;
+    try {
+        for (const Record& row : FreeTable::Open(path).Records()) {
+            lines += row["FILENAME"].ToText().leftJustified(32) +
+                     row["update_num"].ToText().rightJustified(11) + "\r\n";
+        }
+    } catch (const Error& error) {
+        lines = error.Text();
+    }
+    const QString rule(45, '=');
+    app.Write2Log(rule);
+    app.Write2Log("ZQsubver.DBF contents ");
+    app.Write2Log(QString(40, '-') + "\r\n" + lines + "\r\n");
+    app.Write2Log(rule + "\r\n\r\n");
+}
+
+bool OpenForRun(Desktop& desktop, const BackupOffer& offerBackup) {
+    if (CheckFullRights(desktop.app.cStartDir)) {
+        std::ignore = desktop.app.Folder("temp");
+    }
+    switch (INITOPEN(desktop, offerBackup)) {
+        case OpenStatus::Open:
+            // The user may have chosen another folder since the first check.
+            CheckFolderRights(desktop.app);
+            [[fallthrough]];
+        case OpenStatus::Unreadable:
+            TablesOK2Open(desktop);
+            return true;
+        case OpenStatus::Busy:
+            desktop.prompter.Tell(kUnavailable);
+            break;
+        case OpenStatus::NoFolder:
+            desktop.prompter.Tell(kNoLocation);
+            break;
+        case OpenStatus::NoRights:
+        case OpenStatus::Tampered:
+            break;
+    }
+    return false;
+}
+
+void RunExitSteps(const AppMisc& app) {
+    InstallStagedStarter(app);
+    LogMilestone(app, "Exiting ZEMBTARIFF.EXE");
+    EraseFiles(app.cStartDir, "curSrvFiles.*");
+}
+
+std::vector<ReleaseNote> ReleaseNotes(const AppMisc& app) {
+    try {
+        return FreeTable::Open(app.Path(kReleaseNotesFile)).Select<ReleaseNote>();
+    } catch (const Error&) {
+        ReleaseNote none;
+        none.ver_info = "<Version Table not Found>";
+        return {none};
+    }
+}
+
+}  // namespace zq

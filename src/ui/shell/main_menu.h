@@ -1,0 +1,9 @@
+#pragma once
+
+namespace zq {
+
+class MainWindow;
+
+void BuildMainMenu(MainWindow& window);
+
+}  // namespace zq

@@ -1,0 +1,94 @@
+#include "ui/shell/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+
+#include "framework/database_version.h"
+#include "framework/start_checks.h"
+#include "maintenance/program_run.h"
+#include "ui/shell/database_commands.h"
+#include "ui/shell/main_menu.h"
+#include "ui/shell/release_notes_dialog.h"
+#include "ui/widgets/rich_text/notice_viewer.h"
+
+namespace zq {
+
+MainWindow::MainWindow(Desktop& desktop) : desktop(desktop), workspace(desktop, area) {
+    setWindowTitle(desktop.app.cAppCaption);
+    setCentralWidget(&area);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    // Windows are placed before the window manager has answered the request to maximise.
+    resize(screen()->availableSize());
+}
+
+bool MainWindow::Start() {
+    const AppMisc& app = desktop.app;
+    DumpVersions(app);
+    if (!OpenForRun(desktop, [this] { OfferBackup(workspace); })) {
+        return false;
+    }
+    qApp->installEventFilter(this);
+    BuildMainMenu(*this);
+    oToolBar1 = new basetbar(workspace);
+    addToolBar(oToolBar1);
+    oToolBar1->show();
+    layout()->activate();
+    oToolBar1->ShowContents();
+
+    app.Write2Log("Main exe location: " + QDir::toNativeSeparators(app.cStartDir + '/'));
+    app.Write2Log("\r\nZEMBTARIFF.exe initialzed successfully\r\n");
+    raise();
+    ShowNews();
+    return true;
+}
+
+void MainWindow::ShowNews() {
+    if (Check4NewVerInfo(desktop.app)) {
+        workspace.DoForm<DISPVERINFO>();
+    }
+    const double version = desktop.app.lAppOK2Run ? GetDBVersion(desktop.Database()) : 0;
+    if (const auto notice = Check4Notice(desktop.app, version)) {
+        SWNOTICE::Open(workspace, *notice);
+    }
+}
+
+bool MainWindow::SystemShutdown() {
+    if (workspace.DataScreensExist() && !ConfirmCancellingEdits(desktop.prompter, "Exiting Application")) {
+        return false;
+    }
+    workspace.ReleaseAll();
+    delete help;
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->setAccepted(SystemShutdown());
+}
+
+void MainWindow::ShowHelp(const QString& topic) {
+    // A modal dialog blocks every window but its own.
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    if (!help || help->parentWidget() != owner) {
+        delete help;
+        help = new HelpWindow(owner);
+    }
+    help->ShowTopic(topic);
+}
+
+void MainWindow::help1() {
+    const baseform* form = workspace.ActiveForm();
+    ShowHelp(form ? form->cHelpTopic : QString());
+}
+
+// A shortcut of this window would not work while a dialog is open.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        help1();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace zq

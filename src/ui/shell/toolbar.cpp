@@ -1,0 +1,93 @@
+#include "ui/shell/toolbar.h"
+
+#include <QApplication>
+
+#include "tariff/current_tariff.h"
+#include "ui/widgets/form_entry.h"
+#include "ui/widgets/pickers.h"
+
+namespace zq {
+
+basetbar::basetbar(Workspace& workspace) : workspace(workspace), desktop(workspace.desktop) {
+    setObjectName("oToolBar1");
+    setMovable(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+
+    auto* separator = Named("Shape1", new QFrame);
+    separator->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    QPushButton* btnUser = WithTip("Current User: " + desktop.app.cUserID, MakeButton(
+                                                                               "btnUser", {}, [] {}, "user"));
+    btnUser->setFlat(true);
+    btnUser->setFocusPolicy(Qt::NoFocus);
+    QWidget* controls = Panel(Across({
+        Grow(cboRespondent1, 2),
+        MakeLabel("   Tariff:  ", "Label1"),
+        Grow(cboTariff1, 2),
+        separator,
+        MakeButton(
+            "btnTariffContents", "Tariff Contents", [this] { ShowContents(); }, "contents"),
+        MakeButton(
+            "btnRevisions", "Revise/File", [this] { ShowFilings(); }, "filing"),
+        Gap(),
+        btnUser,
+    }));
+    controls->layout()->setContentsMargins(6, 3, 6, 3);
+    addWidget(controls);
+
+    connect(cboRespondent1, &QComboBox::activated, this, &basetbar::ChooseCompany);
+    connect(cboTariff1, &QComboBox::activated, this, &basetbar::ChooseTariff);
+    connect(&workspace, &Workspace::TariffListChanged, this, &basetbar::Setup);
+    connect(&workspace, &Workspace::ToolbarAvailable, this, [this](bool now) {
+        available = now;
+        setEnabled(available && desktop.app.lAppOK2Run);
+    });
+    Setup();
+}
+
+void basetbar::Setup() {
+    setEnabled(available && desktop.app.lAppOK2Run);
+    ListCompanies(cboRespondent1, desktop);
+    FindID(cboRespondent1, desktop.context.nRespondentID);
+    ListTariffs(cboTariff1, desktop);
+    FindID(cboTariff1, desktop.context.nTariffID);
+
+    // The menu must never act on another tariff than the one that is shown here.
+    const TariffKey shown{desktop.context.nRespondentID, cboTariff1->currentData().toInt()};
+    if (desktop.app.lAppOK2Run && desktop.HasDatabase() && shown != desktop.context.CurrentTariff()) {
+        SetTariffData(desktop, shown);
+    }
+}
+
+void basetbar::ChooseCompany() {
+    SetCompanyData(desktop, cboRespondent1->currentData().toInt());
+    Setup();
+    ChooseTariff();
+}
+
+void basetbar::ChooseTariff() {
+    SetTariffData(desktop, {desktop.context.nRespondentID, cboTariff1->currentData().toInt()});
+    // A colleague may have added or deleted a tariff since the list was made.
+    Setup();
+    const bool isOpen = std::ranges::any_of(workspace.Forms<form_entry>(), [this](const form_entry* form) {
+        return form->objectName() == "CONTENTS" && form->tariff == desktop.context.CurrentTariff();
+    });
+    if (!isOpen) {
+        ShowContents();
+    }
+}
+
+bool basetbar::CanOpenWindows() const {
+    return desktop.app.lAppOK2Run && desktop.context.nTariffID > 0 && !QApplication::activeModalWidget();
+}
+
+void basetbar::ShowContents() {
+    if (CanOpenWindows()) {
+    }
+}
+
+void basetbar::ShowFilings() {
+    if (CanOpenWindows()) {
+    }
+}
+
+}  // namespace zq

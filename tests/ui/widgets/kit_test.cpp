@@ -1,0 +1,251 @@
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
+#include "framework/tags.h"
+#include "support/shared_tariff.h"
+#include "support/windows.h"
+#include "ui/widgets/anchor_layout.h"
+#include "ui/widgets/application.h"
+#include "ui/widgets/form_entry.h"
+#include "ui/widgets/grid.h"
+#include "ui/widgets/pop_menu.h"
+#include "ui/widgets/tag_binding.h"
+#include "ui/widgets/window_prompter.h"
+
+namespace zq {
+namespace {
+
+struct Delivery {
+    QString place;
+    QDate day;
+    bool done = false;
+};
+
+/// A modeless window under the reuse rule.
+class Deliveries : public form_entry {
+public:
+    static constexpr auto kName = "CONTENTS";
+
+    Deliveries(Workspace& workspace, TariffKey tariff, const char* name = kName)
+        : form_entry(workspace, tariff, name, "Deliveries") {
+        lSavePosition = true;
+        Arrange(Down({txtNote, grid}), {MakeCloseButton()}, {600, 400});
+        MarkModifiedBy({txtNote});
+        grid->SetRows(
+            {{"west", Day("2026-01-05")}, {"North", Day("2025-12-31")}, {"east", Day("2026-02-01")}});
+    }
+
+    QLineEdit* const txtNote = MakeTextBox("txtNote");
+    Grid<Delivery>* const grid = new Grid<Delivery>(
+        "grid", {{"Place", 0, &Delivery::place}, {"Day", 10, &Delivery::day}, {"Done", 5, &Delivery::done}});
+    int closings = 0;
+
+private:
+    void Destroy() override { ++closings; }
+};
+
+/// The same under the replace rule.
+struct ReplacedDeliveries final : Deliveries {
+    static constexpr auto kName = "ZQSEARCH";
+    ReplacedDeliveries(Workspace& workspace, TariffKey tariff) : Deliveries(workspace, tariff, kName) {}
+};
+
+class NameQuestion final : public base_form {
+public:
+    static constexpr auto kName = "POPJUMP2SECTION";
+
+    NameQuestion(Workspace& workspace, bool opens) : base_form(workspace, kName, "Name"), opens(opens) {
+        Arrange(txtName, {MakeDefaultButton("btnOK", "OK", [this] { Accept(); })});
+    }
+    [[nodiscard]] QString Result() const { return txtName->text(); }
+
+private:
+    bool Init() override { return opens; }
+
+    QLineEdit* const txtName = MakeTextBox("txtName");
+    bool opens;
+};
+
+class WindowKit : public WithWindows<SharedTariff> {
+protected:
+    Deliveries& Open() { return *workspace.DoForm<Deliveries>(tariff); }
+};
+
+TEST_F(WindowKit, TheDispatcherReusesOrReplacesByTheKeysRule) {
+    Deliveries& first = Open();
+    first.parentWidget()->showMinimized();
+    EXPECT_EQ(&Open(), &first);
+    EXPECT_TRUE(first.isVisible());
+
+    auto* other = workspace.DoForm<Deliveries>(AddTariff("Oil Tariff"));
+    EXPECT_EQ(TextOf(*other, "infoEdit"), "Oil Tariff (Northern Pipeline)");
+    EXPECT_EQ(other->parentWidget()->pos(), first.parentWidget()->pos() + QPoint(15, 21));
+    Screenshot(myScreen.area, "kit");
+    workspace.FormClose("CONTENTS", tariff);
+    EXPECT_THAT(workspace.Forms(), ElementsAre(other));
+
+    auto* old = workspace.DoForm<ReplacedDeliveries>(tariff);
+    auto* fresh = workspace.DoForm<ReplacedDeliveries>(tariff);
+    EXPECT_EQ(old->closings, 1);
+    EXPECT_THAT(workspace.Forms(), ElementsAre(other, fresh));
+
+    EXPECT_TRUE(workspace.CloseDataEntryScreens());
+    EXPECT_FALSE(other->parentWidget()->isVisible());
+}
+
+TEST_F(WindowKit, ADialogGivesItsResultAndKeepsTheToolbarOffMeanwhile) {
+    bool toolbar = true;
+    QObject::connect(&workspace, &Workspace::ToolbarAvailable, [&](bool available) { toolbar = available; });
+    dialogs.Expect(NameQuestion::kName, [&](QWidget& dialog) {
+        EXPECT_FALSE(toolbar);
+        EXPECT_FALSE(workspace.DataScreensExist());
+        Type(dialog, "txtName", "Zoë\n");
+    });
+    EXPECT_EQ(workspace.DoForm<NameQuestion>(true), "Zoë");
+    EXPECT_TRUE(toolbar);
+
+    dialogs.Expect(NameQuestion::kName, [](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_EQ(workspace.DoForm<NameQuestion>(true), std::nullopt);
+    EXPECT_EQ(workspace.DoForm<NameQuestion>(false), std::nullopt);
+    EXPECT_THAT(workspace.Forms(), IsEmpty());
+}
+
+TEST_F(WindowKit, AModelessWindowMarksChangesSurvivesEscAndClosesOnceByItsFrame) {
+    Deliveries& window = Open();
+    window.txtNote->setText("set by code");
+    EXPECT_FALSE(window.lMadeMod());
+    Type(window, "txtNote", "ab");
+    EXPECT_EQ(window.parentWidget()->windowTitle(), "Deliveries *");
+
+    QTest::keyClick(window.txtNote, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+
+    window.parentWidget()->showMinimized();
+    window.parentWidget()->close();
+    EXPECT_EQ(window.closings, 1);
+    EXPECT_FALSE(workspace.DataScreensExist());
+}
+
+TEST_F(WindowKit, APositionIsRememberedButNeverTooSmallOrOutOfSight) {
+    const QString file = mine.app.Path(AppMisc::kDispFile);
+    const auto openedWith = [&](const QString& entry) {
+        PutFileTagVal("CONTENTS DISP", entry, file);
+        Deliveries& window = Open();
+        const QRect place = window.parentWidget()->geometry();
+        Click(window, "btnClose");
+        return place;
+    };
+    const QRect design = openedWith("10,20,900");
+
+    EXPECT_EQ(openedWith("10,20,100,100"), QRect({20, 10}, design.size()));
+    EXPECT_EQ(openedWith("-500,9000,500,700"), QRect(myScreen.area.width() - 700, 0, 700, 500));
+    EXPECT_EQ(openedWith("30,40,500,700"), QRect(40, 30, 700, 500));
+    EXPECT_EQ(GetFileTagVal("CONTENTS DISP", file), "30,40,500,700");
+}
+
+TEST_F(WindowKit, AGridSortsByValueAndKeepsItsCurrentRow) {
+    Deliveries& window = Open();
+    QString chosen;
+    SetPopMenu(window.grid, [&](PopMenu& menu) {
+        menu.Bar("&Take", [&] { chosen = window.grid->Current()->place; });
+        menu.Bar(
+            "Never", [] {}, false);
+    });
+    ClickRow(window, "grid", "east");
+
+    ClickHeader(window, "grid", "Day");
+    EXPECT_THAT(Entries(window, "grid", 1), ElementsAre("12/31/2025", "01/05/2026", "02/01/2026"));
+    ClickHeader(window, "grid", "Place");
+    EXPECT_THAT(Entries(window, "grid"), ElementsAre("east", "North", "west"));
+    Screenshot(window, "kit_sorted");
+
+    EXPECT_THAT(EnabledBars(RightClick(window, "grid")), ElementsAre("Take"));
+    Choose(RightClick(window, "grid"), "Take");
+    EXPECT_EQ(chosen, "east");
+    window.grid->ResetHeaderBackground();
+    EXPECT_THAT(Entries(window, "grid"), ElementsAre("west", "North", "east"));
+}
+
+TEST(Anchoring, EachFlagKeepsItsDistanceAndTheDesignSizeIsTheLeast) {
+    const std::pair<Anchoring, QMargins> cases[] = {
+        {{}, {0, 100, 0, 100}},
+        {{.lTopRef = true}, {0, 0, 0, 0}},
+        {{.lTopRef = true, .lLeftRef = false}, {200, 0, 200, 0}},
+        {{.lTopRef = true, .lLeftRef = false, .lCenterRef = true}, {100, 0, 100, 0}},
+        {{.lStretchH = true, .lStretchV = true}, {0, 0, 200, 100}},
+    };
+    for (const auto& [anchoring, moved] : cases) {
+        QWidget window;
+        auto* control = new QLabel("Control");
+        (new AnchorLayout(&window))->Add(control, anchoring);
+        window.show();
+        window.resize(1, 1);
+        Settle();
+        EXPECT_EQ(window.size(), window.sizeHint());
+        const QRect design = control->geometry();
+
+        window.resize(window.size() + QSize(200, 100));
+        Settle();
+
+        EXPECT_EQ(control->geometry(),
+                  design.adjusted(moved.left(), moved.top(), moved.right(), moved.bottom()));
+    }
+}
+
+TEST(TagBinding, ControlsShowTheirTagsAndWriteChangesBack) {
+    QString tags = "</OGWHERE>2<OGWHERE/></TXTFROM>13/45/2005<TXTFROM/>";
+    auto* group = new OptionGroup("ogWhere", {"Here", "There"});
+    auto* date = new DateBox("txtFrom");
+    auto* flag = MakeCheckBox("chkAll", "All", true);
+    const std::unique_ptr<QWidget> panel(Panel(Down({group, date, flag})));
+    BindToTag(group, tags);
+    BindToTag(date, tags);
+    BindToTag(flag, tags);
+    EXPECT_EQ(group->Value(), 2);
+    EXPECT_EQ(date->text(), "");
+    EXPECT_FALSE(flag->isChecked());
+
+    Type(*panel, "txtFrom", "2/30/2026");
+    EXPECT_FALSE(date->IsReadable());
+    Type(*panel, "txtFrom", "2/3/26");
+    EXPECT_FALSE(date->IsReadable());
+    Type(*panel, "txtFrom", "2/3/2026");
+    Pick(*panel, "ogWhere", "Here");
+    Click(*panel, "chkAll");
+
+    EXPECT_THAT((QStringList{TagGet("TXTFROM", tags), TagGet("OGWHERE", tags), TagGet("CHKALL", tags)}),
+                ElementsAre("02/03/2026", "1", "1"));
+}
+
+TEST_F(WindowKit, MessageBoxesShowPlainTextAndClosingOneRefuses) {
+    WindowPrompter boxes;
+    const auto pressing = [&](Qt::Key key, Answer preset) {
+        dialogs.Expect("QMessageBox", [key](QWidget& box) {
+            EXPECT_EQ(dynamic_cast<QMessageBox&>(box).textFormat(), Qt::PlainText);
+            QTest::keyClick(&box, key);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !box.isVisible(); }));
+        });
+        return boxes.Ask({"Title", "<b>Sure?</b>", Icon::Question}, Buttons::YesNo, preset);
+    };
+    EXPECT_EQ(pressing(Qt::Key_Return, Answer::Yes), Answer::Yes);
+    EXPECT_EQ(pressing(Qt::Key_Return, Answer::No), Answer::No);
+    EXPECT_EQ(pressing(Qt::Key_Escape, Answer::Yes), Answer::No);
+}
+
+TEST(EventGuard, TakesAFaultInAHandlerToTheErrorHandler) {
+    auto& application = static_cast<Application&>(*qApp);
+    QString reported;
+    const auto usual =
+        std::exchange(application.onError, [&](const Error& error) { reported = error.Text(); });
+    QObject receiver;
+
+    QMetaObject::invokeMethod(
+        &receiver, [] { throw Error(ErrorNumber::DiskFull, "Full."); }, Qt::QueuedConnection);
+    Settle();
+
+    application.onError = usual;
+    EXPECT_EQ(reported, "Full.");
+}
+
+}  // namespace
+}  // namespace zq
