@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "tariff/current_tariff.h"
-#include "ui/widgets/form_entry.h"
+#include "ui/contents/contents_window.h"
 #include "ui/widgets/pickers.h"
 
 namespace zq {
@@ -68,10 +68,10 @@ void basetbar::ChooseTariff() {
     SetTariffData(desktop, {desktop.context.nRespondentID, cboTariff1->currentData().toInt()});
     // A colleague may have added or deleted a tariff since the list was made.
     Setup();
-    const bool isOpen = std::ranges::any_of(workspace.Forms<form_entry>(), [this](const form_entry* form) {
-        return form->objectName() == "CONTENTS" && form->tariff == desktop.context.CurrentTariff();
-    });
-    if (!isOpen) {
+    const auto showsIt = [this](const CONTENTS* form) {
+        return form->Shows(desktop.context.CurrentTariff());
+    };
+    if (std::ranges::none_of(workspace.Forms<CONTENTS>(), showsIt)) {
         ShowContents();
     }
 }
@@ -82,6 +82,7 @@ bool basetbar::CanOpenWindows() const {
 
 void basetbar::ShowContents() {
     if (CanOpenWindows()) {
+        workspace.DoForm<CONTENTS>(desktop.context.CurrentTariff());
     }
 }
 

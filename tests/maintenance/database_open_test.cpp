@@ -1,0 +1,110 @@
+#include "framework/start_checks.h"
+#include "maintenance/program_run.h"
+#include "platform/os/files.h"
+#include "support/shared_tariff.h"
+#include "tariff/current_tariff.h"
+#include "tariff/schema.h"
+
+namespace zq {
+namespace {
+
+class ProgramStart : public SharedTariff {
+protected:
+    /// As the next run of the program does.
+    bool Restart() {
+        mine.CloseDatabase();
+        mine.context = {};
+        return OpenForRun(mine, [] {});
+    }
+
+    QString MarkBusy(int secondsAgo) {
+        QFile marker(databaseFolder + "/ZEMBTARIFFmaint.nfo");
+        EXPECT_TRUE(marker.open(QIODevice::WriteOnly) &&
+                    marker.setFileTime(clock.Now().addSecs(-secondsAgo), QFile::FileModificationTime));
+        return marker.fileName();
+    }
+};
+
+TEST_F(ProgramStart, ReturnsToTheLastTariffOrElseToTheFirst) {
+    const TariffKey last = AddTariff("Oil Tariff");
+    SetTariffData(mine, last);
+    ASSERT_TRUE(Restart());
+    EXPECT_EQ(mine.context.CurrentTariff(), last);
+
+    mine.app.SetInfo("PREV RESP", "999");
+    ASSERT_TRUE(Restart());
+    EXPECT_EQ(mine.context.CurrentTariff(), tariff);
+    EXPECT_THAT(prompter.Titles(), IsEmpty());
+}
+
+TEST_F(ProgramStart, WaitsForAFreshBusyMarkerAndRemovesAStaleOne) {
+    MarkBusy(180);
+    prompter.WillAnswer(Answer::Retry);
+    prompter.WillAnswer(Answer::Cancel);
+    EXPECT_FALSE(Restart());
+    EXPECT_THAT(prompter.LastText(), HasText("currently unavailable"));
+
+    const QString marker = MarkBusy(181);
+    EXPECT_TRUE(Restart());
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(ProgramStart, AsksForAFolderThatIsNotSetOrHasMoved) {
+    mine.app.SetInfo("DB LOC", "");
+    prompter.WillPick(std::nullopt);
+    EXPECT_FALSE(Restart());
+    EXPECT_THAT(prompter.LastText(), HasText("location has not been set"));
+
+    prompter.WillPick(databaseFolder);
+    EXPECT_TRUE(Restart());
+
+    mine.app.SetInfo("DB LOC", folder.Path("gone"));
+    prompter.WillPick(databaseFolder);
+    EXPECT_FALSE(Restart());
+    EXPECT_EQ(prompter.Titles().back(), "Access Permissions not Adequate");
+    EXPECT_TRUE(Restart());
+}
+
+TEST_F(ProgramStart, OpensAPublishedContainerAndRefusesOneWithOtherProcedures) {
+    const QString published = folder.Make("published");
+    Database().Snapshot(PathIn(published, kPublishedContainerFile));
+    mine.app.SetInfo("DB LOC", published);
+    ASSERT_TRUE(Restart());
+    EXPECT_TRUE(mine.app.lAppOK2Run);
+
+    Set(Container::kCatalogue, Where("objectname = 'StoredProceduresObject'"), {{"code", "replaced"}});
+    EXPECT_FALSE(Restart());
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Unauthorized Access"));
+}
+
+TEST_F(ProgramStart, RunsRestrictedWhenACoreTableIsMissing) {
+    ASSERT_TRUE(Database().Transact(
+        [&] { Database().ChangeStructure(CompanyRow::kTable, "DROP TABLE main.ZQ_S0_RESPONDENT_ID"); }));
+
+    EXPECT_TRUE(Restart());
+
+    EXPECT_FALSE(mine.app.lAppOK2Run);
+    EXPECT_THAT(myStation.Log(), HasText("ZQ_S0_RESPONDENT_ID could not be opened"));
+}
+
+TEST_F(ProgramStart, AStagedStarterAdmitsTheStartAndGoesOnlyOnceItIsInstalled) {
+    const QString staged = mine.app.Folder("specupdate") + "/ZQSTART";
+    const QString starter = mine.app.Path("ZQSTART");
+    WriteFile(staged, "#!/bin/sh\n");
+    EXPECT_TRUE(AdmitStart(mine.app));
+
+    QDir().mkdir(starter);
+    RunExitSteps(mine.app);
+    EXPECT_THAT(myStation.Log(), HasText("Could not copy the startup exe"));
+    EXPECT_TRUE(QFile::exists(staged));
+
+    QDir().rmdir(starter);
+    WriteFile(starter, "old");
+    RunExitSteps(mine.app);
+    EXPECT_EQ(ReadFile(starter), "#!/bin/sh\n");
+    EXPECT_TRUE(QFileInfo(starter).isExecutable());
+    EXPECT_FALSE(AdmitStart(mine.app));
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,103 @@
+#include "framework/start_checks.h"
+#include "platform/os/files.h"
+#include "support/display.h"
+#include "support/project_paths.h"
+#include "support/shared_tariff.h"
+#include "tariff/schema.h"
+
+namespace zq {
+namespace {
+
+constexpr auto kMainWindow = "^ZEMB Tariff System v[0-9.]+";
+constexpr auto kRunning = "initialzed successfully";
+constexpr auto kExitLine = " - Exiting ZEMBTARIFF.EXE\r\n";
+
+/// The real program, installed in my program folder.
+class MainProgram : public SharedTariff {
+protected:
+    MainProgram() { EXPECT_TRUE(QFile::copy(BuildPath("bin/ZEMBTARIFF"), program)); }
+
+    QProcess& StartAsTheStarterDoes() {
+        SeqFileCreate(mine.app);
+        return display.Launch(program);
+    }
+
+    QProcess& StartAndWait() {
+        QProcess& process = StartAsTheStarterDoes();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return myStation.Log().contains(kRunning); }, 30'000));
+        return process;
+    }
+
+    static int ExitCode(QProcess& process) {
+        const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished();
+        return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    const QString program = mine.app.Path("ZEMBTARIFF");
+    VirtualDisplay display;
+};
+
+TEST_F(MainProgram, RefusesAStartThatDidNotComeThroughTheStarter) {
+    QProcess& process = display.Launch(program);
+
+    display.Press("Invalid Program Start", {"Return"});
+
+    EXPECT_EQ(ExitCode(process), 1);
+    EXPECT_TRUE(
+        myStation.Log().contains(QRegularExpression("^\r\n\r\n.* - ZEMB Tariff System v[0-9.]+\r\n$")));
+}
+
+TEST_F(MainProgram, TurnsASecondInstanceAwayAndLogsItsOwnExit) {
+    const QString leftover = mine.app.Path("curSRVFILES.dbf");
+    WriteFile(leftover, "");
+    QProcess& first = StartAndWait();
+
+    QProcess& second = StartAsTheStarterDoes();
+    display.Press("Program already running", {"Return"});
+    EXPECT_EQ(ExitCode(second), 1);
+    EXPECT_FALSE(SeqFileCheck(mine.app));
+    EXPECT_THAT(myStation.Log(), Not(HasText(kExitLine)));
+
+    display.Press(kMainWindow, {"alt+f", "x"});
+    display.Press("Exiting Application", {"Return"});
+    EXPECT_EQ(ExitCode(first), 0);
+    EXPECT_TRUE(myStation.Log().endsWith(kExitLine));
+    EXPECT_FALSE(QFile::exists(leftover));
+}
+
+TEST_F(MainProgram, StaysOutOfABusyDatabase) {
+    WriteFile(databaseFolder + "/ZEMBTARIFFmaint.nfo", "");
+    QProcess& process = StartAsTheStarterDoes();
+
+    display.Press("Database currently 'busy'", {"Escape"});
+    display.Press("System Shutdown", {"Return"});
+
+    EXPECT_EQ(ExitCode(process), 1);
+    EXPECT_THAT(myStation.Log(), testing::AllOf(HasText(kExitLine), Not(HasText(kRunning))));
+}
+
+TEST_F(MainProgram, RunsRestrictedOnADamagedDatabase) {
+    mine.app.SetInfo("DB LOC", folder.Make("damaged"));
+    WriteFile(PathIn(folder.Path("damaged"), kContainerFile), QByteArray(4096, 'x'));
+    QProcess& process = StartAndWait();
+
+    display.Press(kMainWindow, {"alt+f", "x"});
+
+    EXPECT_EQ(ExitCode(process), 0);
+    EXPECT_THAT(myStation.Log(), HasText("ZQ_TARIFFS could not be opened"));
+}
+
+TEST_F(MainProgram, EndsWithAnErrorBlockWhenAHandlerFails) {
+    QProcess& process = StartAndWait();
+    ASSERT_TRUE(Database().Transact(
+        [&] { Database().ChangeStructure(GenOptionRow::kTable, "DROP TABLE main.ZQ_GEN_OPTIONS"); }));
+
+    display.Press(kMainWindow, {"alt+o", "o"});
+    display.Press("System Error", {"Return"});
+
+    EXPECT_EQ(ExitCode(process), 1);
+    EXPECT_THAT(myStation.Log(), testing::AllOf(HasText("AERROR Contents:"), Not(HasText(kExitLine))));
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,159 @@
+#include "ui/shell/main_window.h"
+
+#include <QMenuBar>
+
+#include "framework/start_checks.h"
+#include "platform/os/files.h"
+#include "platform/tables/free_table.h"
+#include "support/shared_tariff.h"
+#include "support/windows.h"
+#include "tariff/schema.h"
+
+namespace zq {
+namespace {
+
+class Shell : public SharedTariff {
+protected:
+    void Start() {
+        window.resize(1200, 780);
+        window.show();
+        ASSERT_TRUE(window.Start());
+    }
+
+    void ChooseFromMenu(const QString& caption) { Choose(*window.menuBar(), caption); }
+
+    /// A folder whose container is no database at all.
+    QString DamagedFolder() {
+        const QString damaged = folder.Make("damaged");
+        WriteFile(PathIn(damaged, kContainerFile), QByteArray(4096, 'x'));
+        return damaged;
+    }
+
+    DialogScript dialogs;
+    MainWindow window{mine};
+};
+
+TEST_F(Shell, TheToolbarChoosesTheContextAndFollowsIt) {
+    CompanyRow company;
+    company.respondent_id = 7;
+    company.respondent_name = "Acme";
+    Add(company);
+    const TariffKey oil = AddTariff("Oil Tariff");
+    Start();
+    EXPECT_THAT(Entries(window, "cboRespondent1"), ElementsAre("Acme", kCompanyName));
+
+    Pick(window, "cboTariff1", "Oil");
+    EXPECT_EQ(mine.context.CurrentTariff(), oil);
+    ASSERT_THAT(window.workspace.Forms(), SizeIs(2));
+
+    dialogs.Expect("NEWTARIFF", [&](QWidget& dialog) {
+        EXPECT_FALSE(IsEnabled(window, "cboTariff1"));
+        Type(dialog, "txtTitle", "Crude Tariff\n");
+    });
+    ChooseFromMenu("Change Tariff Name");
+    EXPECT_THAT(Entries(window, "cboTariff1"), ElementsAre("Crude Tariff", "Gas Tariff"));
+    EXPECT_EQ(TextOf(window, "cboTariff1"), "Crude Tariff");
+    EXPECT_THAT(TextOf(*window.workspace.Forms().back(), "infoEdit"), HasText("Crude"));
+    EXPECT_THAT(TextOf(*window.workspace.Forms().front(), "infoEdit"), HasText("Gas"));
+    Screenshot(window, "main_window");
+
+    Pick(window, "cboRespondent1", "Acme");
+    EXPECT_EQ(TextOf(window, "cboTariff1"), "<No Tariffs in System>");
+    EXPECT_EQ(mine.context.CurrentTariff(), (TariffKey{7, -1}));
+}
+
+TEST_F(Shell, ExitAsksEachTimeWhileADataEntryWindowIsOpen) {
+    Start();
+
+    prompter.WillAnswer(Answer::No);
+    ChooseFromMenu("Exit");
+    EXPECT_TRUE(window.isVisible() && window.workspace.DataScreensExist());
+
+    prompter.WillAnswer(Answer::Yes);
+    EXPECT_TRUE(window.close());
+    EXPECT_THAT(window.workspace.Forms(), IsEmpty());
+}
+
+TEST_F(Shell, ADamagedDatabaseLeavesOnlyWhatMayMendIt) {
+    mine.app.SetInfo("DB LOC", DamagedFolder());
+    Start();
+
+    EXPECT_FALSE(IsEnabled(window, "btnTariffContents"));
+    EXPECT_EQ(TextOf(window, "cboRespondent1"), "<no respondents found>");
+    const QStringList bars = EnabledBars(*window.menuBar());
+    EXPECT_THAT(bars, Contains("ZEMB Communications Setup"));
+    EXPECT_THAT(bars, Not(Contains(testing::AnyOf("Search", "Export Tariff", "General Options"))));
+
+    dialogs.Expect("INETSETUP");
+    ChooseFromMenu("ZEMB Communications Setup");
+    EXPECT_FALSE(IsEnabled(window, "btnTariffContents"));
+}
+
+TEST_F(Shell, AChangeOfLocationShowsTheOtherDatabaseOrSaysThatItCannot) {
+    const QString other = folder.Make("other data");
+    Database().Snapshot(PathIn(other, kContainerFile));
+    AddTariff("Only Here");
+    Start();
+    const auto moveTo = [&](const QString& target) {
+        prompter.WillAnswer(Answer::Yes);
+        prompter.WillPick(target);
+        ChooseFromMenu("Set ZEMB TARIFF DB Location");
+    };
+
+    moveTo(other);
+    EXPECT_EQ(prompter.LastText(), "Database location successfully changed");
+    EXPECT_THAT(Entries(window, "cboTariff1"), ElementsAre(kTariffTitle));
+
+    moveTo(DamagedFolder());
+    EXPECT_THAT(prompter.LastText(), HasText("cannot be read"));
+    EXPECT_FALSE(IsEnabled(window, "cboTariff1"));
+}
+
+TEST_F(Shell, NewReleaseNotesShowAtTheStartWithTheNewestCurrent) {
+    FreeTable notes = FreeTable::Create(
+        mine.app.Path(kReleaseNotesFile),
+        {{"ver_info", FreeField::Type::Character, 40}, {"ver_notes", FreeField::Type::Memo}});
+    notes.Append(Record{{"ver_info", "Version 1.0"}, {"ver_notes", "The first."}});
+    notes.Append(Record{{"ver_info", "Version 1.1"}, {"ver_notes", "The second."}});
+    dialogs.Expect("DISPVERINFO", [](QWidget& dialog) {
+        EXPECT_EQ(TextOf(dialog, "edNotes"), "The second.");
+        ClickRow(dialog, "grdVersions", "1.0");
+        EXPECT_EQ(TextOf(dialog, "edNotes"), "The first.");
+        Screenshot(dialog, "release_notes");
+    });
+    Start();
+
+    QFile::remove(notes.Path());
+    dialogs.Expect("DISPVERINFO", [](QWidget& dialog) {
+        EXPECT_THAT(Entries(dialog, "grdVersions"), ElementsAre("<Version Table not Found>"));
+    });
+    ChooseFromMenu("Version Release Notes");
+}
+
+TEST_F(Shell, F1ShowsTheTopicOfTheDialogInFront) {
+    Start();
+    dialogs.Expect("INETSETUP", [](QWidget& dialog) {
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        EXPECT_THAT(TextOf(dialog, "page"), HasText("FTP proxy"));
+        Screenshot(Find(dialog, "HELP"), "help_topic");
+    });
+    ChooseFromMenu("ZEMB Communications Setup");
+
+    ChooseFromMenu("Help");
+    EXPECT_THAT(TextOf(window, "page"), HasText("Topics"));
+    Screenshot(Find(window, "HELP"), "help_contents");
+}
+
+TEST(HelpPages, EveryLinkLeadsToAPage) {
+    const QFileInfoList pages = QDir(":/help").entryInfoList({"*.html"});
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QFileInfo& page : pages) {
+        const QString html = QString::fromUtf8(ReadFile(page.filePath()));
+        for (const auto& link : QRegularExpression("href=\"(.*?)\"").globalMatch(html)) {
+            EXPECT_TRUE(page.dir().exists(link.captured(1))) << qPrintable(link.captured(1));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zq
