@@ -181,7 +181,7 @@ private:
             AddTabAtIndent(format);
         }
 
-        OpenBlock(format, paragraph.mark);
+        OpenBlock(format, paragraph.mark, inCell);
         if (list != nullptr) {
             list->add(cursor.block());
         } else if (listFormat) {
@@ -191,7 +191,7 @@ private:
         }
     }
 
-    void OpenBlock(const QTextBlockFormat& format, const QTextCharFormat& mark) {
+    void OpenBlock(const QTextBlockFormat& format, const QTextCharFormat& mark, bool inCell) {
         if (!blockIsFree) {
             cursor.insertBlock(format, mark);
             return;
@@ -200,8 +200,9 @@ private:
             list->remove(cursor.block());
         }
         cursor.setBlockFormat(format);
-        // The mark of a cell's first paragraph also holds the format of the cell.
-        if (cursor.currentTable() != nullptr) {
+        // The mark of a cell's first paragraph also holds the format of the cell. The cursor cannot be asked
+        // where it is: Qt learns of a new table only when the edit block ends.
+        if (inCell) {
             cursor.mergeBlockCharFormat(mark);
         } else {
             cursor.setBlockCharFormat(mark);

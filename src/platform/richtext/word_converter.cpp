@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -14,6 +15,9 @@ namespace {
 
 constexpr auto kCompoundFileMark = "\xD0\xCF\x11\xE0";
 constexpr auto kZipMark = "PK\x03\x04";
+// Left to guess, LibreOffice would read a damaged file as plain text and call that a success.
+constexpr std::pair<const char*, const char*> kImportFilters[] = {{"doc", "MS Word 97"},
+                                                                  {"docx", "MS Word 2007 XML"}};
 constexpr auto kResultFolder = "rtf";
 constexpr int kPollMilliseconds = 50;
 // LibreOffice silently ignores the arguments beyond some 250.
@@ -51,25 +55,37 @@ int WordConverter::Add(const QByteArray& bytes) {
 }
 
 void WordConverter::Run(const std::function<void(int)>& progress) {
-    const QString results = folder.filePath(kResultFolder);
+    for (const auto& [extension, filter] : kImportFilters) {
+        const QStringList files = inputs.filter(QRegularExpression(QString(R"(\.%1$)").arg(extension)));
+        for (qsizetype first = 0; first < files.size(); first += kFilesToOneProcess) {
+            Convert(files.mid(first, kFilesToOneProcess), filter, progress);
+        }
+    }
+}
+
+void WordConverter::Convert(const QStringList& files, const QString& filter,
+                            const std::function<void(int)>& progress) {
+    const QDir results(folder.filePath(kResultFolder));
     const QString profile = QUrl::fromLocalFile(folder.filePath("profile")).toString(QUrl::FullyEncoded);
-    for (qsizetype first = 0; first < inputs.size(); first += kFilesToOneProcess) {
-        ProcessGroup office(FindLibreOffice(),
-                            QStringList{"-env:UserInstallation=" + profile, "--headless", "--norestore",
-                                        "--convert-to", "rtf", "--outdir", results} +
-                                inputs.mid(first, kFilesToOneProcess));
-        QDeadlineTimer deadline(patience);
-        for (int done = 0; !office.WaitForEnd(kPollMilliseconds);) {
-            const int count =
-                static_cast<int>(QDir(results).entryList({"*.rtf"}, QDir::Files, QDir::NoSort).size());
-            if (std::exchange(done, count) != count) {
-                deadline.setRemainingTime(patience);
-            } else if (deadline.hasExpired()) {
-                throw Error(ErrorNumber::OutsideProgram, "LibreOffice did not finish reading the Word file.");
-            }
-            if (progress) {
-                progress(done);
-            }
+    const QStringList options = {"-env:UserInstallation=" + profile,
+                                 "--headless",
+                                 "--norestore",
+                                 "--infilter=" + filter,
+                                 "--convert-to",
+                                 "rtf",
+                                 "--outdir",
+                                 results.path()};
+    ProcessGroup office(FindLibreOffice(), options + files);
+    QDeadlineTimer deadline(patience);
+    for (int done = 0; !office.WaitForEnd(kPollMilliseconds);) {
+        const int count = static_cast<int>(results.entryList({"*.rtf"}, QDir::Files, QDir::NoSort).size());
+        if (std::exchange(done, count) != count) {
+            deadline.setRemainingTime(patience);
+        } else if (deadline.hasExpired()) {
+            throw Error(ErrorNumber::OutsideProgram, "LibreOffice did not finish reading the Word file.");
+        }
+        if (progress) {
+            progress(done);
         }
     }
 }

@@ -26,6 +26,8 @@ public:
     [[nodiscard]] QByteArray Rtf(int number) const;
 
 private:
+    void Convert(const QStringList& files, const QString& filter, const std::function<void(int)>& progress);
+
     std::chrono::milliseconds patience;
     QTemporaryDir folder;
     QStringList inputs;

@@ -137,8 +137,9 @@ TEST(StoredText, EveryFeatureSurvivesSavingAndLoading) {
     EXPECT_EQ(table->cellAt(1, 1).format().background().color(), QColor(220, 220, 220));
     EXPECT_EQ(table->cellAt(1, 1).format().toTableCellFormat().topBorder(), 2);
     EXPECT_THAT(PdfPages(loaded), ElementsAre(HasText("Company head"), HasText("After the break Sheet 2")));
-    EXPECT_THAT(QString(WriteDocument(loaded, DocumentFormat::Html)),
-                AllOf(HasText(RedSquare().toBase64()), HasText("href=\"rates and terms.html\""), HasText("費")));
+    EXPECT_THAT(
+        QString(WriteDocument(loaded, DocumentFormat::Html)),
+        AllOf(HasText(RedSquare().toBase64()), HasText("href=\"rates and terms.html\""), HasText("費")));
 }
 
 TEST(StoredText, WhatWordProcessorsWriteKeepsItsWords) {
@@ -169,8 +170,9 @@ TEST(StoredText, DamagedRtfIsRefusedAndChangesNothing) {
     QTextCursor cursor(open.body.get());
     cursor.select(QTextCursor::Document);
 
-    for (const QByteArray& bytes : QByteArrayList{sound.left(sound.size() / 2), "garbage", R"({\rtf1\bin999999999 x})",
-                                    R"({\rtf1)" + QByteArray(100000, '{') + QByteArray(100001, '}')}) {
+    for (const QByteArray& bytes :
+         QByteArrayList{sound.left(sound.size() / 2), "garbage", R"({\rtf1\bin999999999 x})",
+                        R"({\rtf1)" + QByteArray(100000, '{') + QByteArray(100001, '}')}) {
         EXPECT_THROW(InsertRtf(cursor, bytes), Error);
     }
     EXPECT_EQ(WriteDocument(open), sound);
@@ -178,7 +180,8 @@ TEST(StoredText, DamagedRtfIsRefusedAndChangesNothing) {
 
 TEST(StoredText, WhatIsPastedIsAlreadyWhatWillBeSaved) {
     QMimeData web;
-    web.setHtml("<h1>Title</h1><table><tr><td>outer<table><tr><td>inner</table></table><img src='/etc/hostname'>");
+    web.setHtml(
+        "<h1>Title</h1><table><tr><td>outer<table><tr><td>inner</table></table><img src='/etc/hostname'>");
     const RichDocument document;
     QTextCursor cursor(document.body.get());
 
@@ -207,14 +210,16 @@ TEST_F(DocumentFiles, AnotherWordProcessorShowsOurWordFile) {
     SaveDocument(EveryFeature(), folder.Path("ours.doc"), DocumentFormat::Word);
 
     EXPECT_THAT(PdfPages(SavedByLibreOffice(folder.Path("ours.doc"), "pdf")),
-                ElementsAre(AllOf(HasText("Company head"), HasText("b. interruptible"), HasText("Reservation $4.25"),
-                                  HasText("Sheet 1")),
+                ElementsAre(AllOf(HasText("Company head"), HasText("b. interruptible"),
+                                  HasText("Reservation $4.25"), HasText("Sheet 1")),
                             HasText("After the break Sheet 2")));
 }
 
 TEST_F(DocumentFiles, AnotherWordProcessorsFilesLoadWithWordsTablesAndNumbers) {
-    const QString source = Put("terms.rtf", WriteDocument(ReadDocument(
-        "<html><p>Terms für 5 €</p><ol type='I'><li>Firm<li>Spot</ol><table border=1><tr><td>Zone<td>4.25</table>")));
+    const QString source = Put(
+        "terms.rtf",
+        WriteDocument(ReadDocument(
+            "<html><p>Terms für 5 €</p><ol type='I'><li>Firm<li>Spot</ol><table border=1><tr><td>Zone<td>4.25</table>")));
     QStringList paths;
     for (const char* kind : {"doc", "docx", "rtf"}) {
         paths << SavedByLibreOffice(source, kind);
@@ -223,7 +228,8 @@ TEST_F(DocumentFiles, AnotherWordProcessorsFilesLoadWithWordsTablesAndNumbers) {
     int loaded = 0;
     LoadDocuments(paths, [&](int index, const RichDocument& document) {
         EXPECT_EQ(index, loaded++);
-        EXPECT_THAT(Paragraphs(document), ElementsAre("Terms für 5 €", "I. Firm", "II. Spot", "Zone", "4.25"));
+        EXPECT_THAT(Paragraphs(document),
+                    ElementsAre("Terms für 5 €", "I. Firm", "II. Spot", "Zone", "4.25"));
         ASSERT_NE(FirstTable(document), nullptr);
         EXPECT_EQ(FirstTable(document)->columns(), 2);
     });
@@ -232,7 +238,8 @@ TEST_F(DocumentFiles, AnotherWordProcessorsFilesLoadWithWordsTablesAndNumbers) {
 
 TEST_F(DocumentFiles, AFileThatCannotBeReadIsNamed) {
     const QByteArray brokenWord = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + QByteArray(3000, '\x01');
-    for (const QString& path : {Put("broken.doc", brokenWord), Put("notes.doc", "just words"), folder.Path("gone.rtf")}) {
+    for (const QString& path :
+         {Put("broken.doc", brokenWord), Put("notes.doc", "just words"), folder.Path("gone.rtf")}) {
         EXPECT_THAT(ErrorText([&] { (void)LoadDocument(path); }), HasText(path));
     }
     EXPECT_THAT(Paragraphs(LoadDocument(Put("notes.txt", "5 \x80\r\nnet"))), ElementsAre("5 €", "net"));
