@@ -16,8 +16,26 @@ public:
             case PM_LayoutHorizontalSpacing:
             case PM_LayoutVerticalSpacing:
                 return kControlSpacing;
+            case PM_MessageBoxIconSize:
+                return 36;
             default:
                 return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+
+    QIcon standardIcon(StandardPixmap picture, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        switch (picture) {
+            case SP_MessageBoxCritical:
+                return AppIcon("stop");
+            case SP_MessageBoxWarning:
+                return AppIcon("exclamation");
+            case SP_MessageBoxQuestion:
+                return AppIcon("question");
+            case SP_MessageBoxInformation:
+                return AppIcon("information");
+            default:
+                return QProxyStyle::standardIcon(picture, option, widget);
         }
     }
 

@@ -1,5 +1,6 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "framework/tags.h"
 #include "support/shared_tariff.h"
@@ -124,6 +125,44 @@ TEST_F(WindowKit, AModelessWindowMarksChangesSurvivesEscAndClosesOnceByItsFrame)
     window.parentWidget()->close();
     EXPECT_EQ(window.closings, 1);
     EXPECT_FALSE(workspace.DataScreensExist());
+}
+
+TEST_F(WindowKit, AWindowClosedUnderItsOwnHandlerIsDeletedOnlyAfterwards) {
+    const QPointer<Deliveries> window = &Open();
+    const auto idle = [](const Handler& first) {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            first();
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        });
+        loop.exec();
+    };
+
+    idle([&] {
+        idle([&] { workspace.FormClose("CONTENTS", tariff); });
+        EXPECT_TRUE(window);
+    });
+
+    EXPECT_FALSE(window);
+}
+
+TEST_F(WindowKit, TheWaitWindowShowsTheLatestTextWithoutHandlingEvents) {
+    colleagueScreen.area.hide();
+    Settle();
+    WindowPrompter boxes;
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        &workspace, [&] { handled = true; }, Qt::QueuedConnection);
+
+    boxes.Progress("Reading");
+    boxes.Progress("Copying section 12 of 40");
+
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(TextOf(myScreen.area, "WAITWINDOW"), "Copying section 12 of 40");
+    Screenshot(myScreen.area, "wait_window");
+    boxes.Progress({});
+    Settle();
+    EXPECT_FALSE(myScreen.area.findChild<QWidget*>("WAITWINDOW"));
 }
 
 TEST_F(WindowKit, APositionIsRememberedButNeverTooSmallOrOutOfSight) {
