@@ -5,6 +5,9 @@
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
+#include "tariff/records.h"
+#include "tariff/schema.h"
+#include "tariff/statuses.h"
 
 namespace zq {
 namespace {
@@ -42,6 +45,17 @@ void Unpack(Desktop& desktop, const QString& archive) {
         }
     };
     ReplaceDatabase(desktop, archive, {Installation(desktop.app).ArchivePassword(), report}, kDatabaseFiles);
+}
+
+std::vector<TariffRow> ReadableTariffs(Desktop& desktop) {
+    try {
+        return desktop.HasDatabase()
+                   ? desktop.Database().Select<TariffRow>()
+                   : Container::Open(PathIn(desktop.context.cDBDir, kContainerFile), desktop.clock)
+                         .Select<TariffRow>();
+    } catch (const Error&) {
+        return {};
+    }
 }
 
 Message RestoreFailure(const QString& reason, const QString& folder) {
@@ -90,6 +104,24 @@ bool CreateBackup(Desktop& desktop) {
              "files themselves can, however, be copied and moved as desired.",
          Icon::Information});
     return true;
+}
+
+bool RestoreIsAllowed(Desktop& desktop) {
+    const bool allowed = std::ranges::all_of(ReadableTariffs(desktop), [&](const TariffRow& tariff) {
+        return DecodeStatus(tariff.Tariff(), tariff.tariff_status, desktop.prompter) ==
+               StatusCode::NotBaselined;
+    });
+    if (!allowed) {
+        desktop.prompter.Tell(
+            {"Restore not Allowed",
+             "   The database cannot be restored. There are tariffs that have been baselined\n"
+             "with ZEMB. Due to the increased likelihood of data loss, the systemw ill not allow\n"
+             "automatic restoration under such conditions.\n\n"
+             "   If you need assistance restoring from an archive, please contact ZEMB under \n"
+             "these conditions, please contact ZEMB.\n",
+             Icon::Information});
+    }
+    return allowed;
 }
 
 bool TestArchive(Desktop& desktop, const QString& archive) {

@@ -14,6 +14,10 @@ namespace zq {
 /// Packs a consistent state of the database folder into a new archive, and tells the user where it is.
 bool CreateBackup(Desktop& desktop);
 
+/// False once any tariff has been filed, since ZEMB's records and ours would then drift apart. A database
+/// that cannot be read may always be restored.
+[[nodiscard]] bool RestoreIsAllowed(Desktop& desktop);
+
 /// Whether every member of an archive can be read with the installation's password. Writes nothing.
 [[nodiscard]] bool TestArchive(Desktop& desktop, const QString& archive);
 

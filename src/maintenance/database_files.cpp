@@ -1,5 +1,6 @@
 #include "maintenance/database_files.h"
 
+#include "maintenance/database_open.h"
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
@@ -129,15 +130,6 @@ void UnpackAndSwap(Desktop& desktop, const QString& zip, const ZipOptions& optio
     SwapIn(files, container, obsolete);
 }
 
-void Reopen(Desktop& desktop, const QString& path) {
-    try {
-        desktop.OpenDatabase(path);
-    } catch (const Error& error) {
-        desktop.app.Write2Log(error.Text());
-        desktop.app.lAppOK2Run = false;
-    }
-}
-
 }  // namespace
 
 QStringList SnapshotFiles(Desktop& desktop, const QString& scratchFolder) {
@@ -158,9 +150,9 @@ void RequireSoundDatabase(const QStringList& files, Clock& clock) {
             continue;
         }
         Container database = Container::OpenPackage(*path, clock);
-        if (database.IsSound() && std::ranges::all_of(kIndispensableTables, [&](const char* table) {
-                return database.HasTable(table);
-            })) {
+        const auto has = [&](const char* table) { return database.HasTable(table); };
+        if (database.IsSound() && std::ranges::all_of(kIndispensableTables, has) &&
+            HasOurProcedures(database)) {
             return;
         }
         break;
@@ -170,13 +162,13 @@ void RequireSoundDatabase(const QStringList& files, Clock& clock) {
 
 void ReplaceDatabase(Desktop& desktop, const QString& zip, const ZipOptions& options,
                      const QStringList& obsolete) {
-    const QString wasOpen = desktop.HasDatabase() ? desktop.Database().Path() : QString();
+    const bool wasOpen = desktop.HasDatabase();
     desktop.CloseDatabase();
     try {
         UnpackAndSwap(desktop, zip, options, obsolete);
     } catch (const Error&) {
-        if (!wasOpen.isEmpty()) {
-            Reopen(desktop, wasOpen);
+        if (wasOpen && !OpenContainer(desktop)) {
+            desktop.app.lAppOK2Run = false;
         }
         throw;
     }

@@ -46,11 +46,10 @@ std::optional<QString> ContainerIn(const QString& folder) {
     return std::nullopt;
 }
 
-bool HasOurProcedures(Container& database) {
-    const Value code =
-        database.Get(Container::kCatalogue, "code", Where("objectname LIKE '%storedproceduresObject%'"));
-    const qsizetype length = code.ToBytes().size();
-    return length >= kShortestProcedures && length <= kLongestProcedures;
+// Their ids would name other sections and filings in another database.
+void ForgetWorkInHand(ZEMBTARIFF& context) {
+    context.clipboard.reset();
+    context.aWorkingRev.clear();
 }
 
 void RestoreLastContext(Desktop& desktop) {
@@ -101,6 +100,21 @@ OpenStatus INITOPEN(Desktop& desktop, const BackupOffer& offerBackup) {
     return OpenContainer(desktop) ? CheckAndEnter(desktop) : OpenStatus::Unreadable;
 }
 
+bool HasOurProcedures(Container& database) {
+    const Value code =
+        database.Get(Container::kCatalogue, "code", Where("objectname LIKE '%storedproceduresObject%'"));
+    const qsizetype length = code.ToBytes().size();
+    return length >= kShortestProcedures && length <= kLongestProcedures;
+}
+
+void OpenReplacedDatabase(Desktop& desktop, const BackupOffer& offerBackup) {
+    ForgetWorkInHand(desktop.context);
+    if (INITOPEN(desktop, offerBackup) != OpenStatus::Open) {
+        desktop.CloseDatabase();
+    }
+    TablesOK2Open(desktop);
+}
+
 bool OpenContainer(Desktop& desktop) {
     const QString folder = desktop.context.cDBDir;
     try {
@@ -116,9 +130,7 @@ bool ChangeDatabaseLocation(Desktop& desktop, const BackupOffer& offerBackup) {
         return false;
     }
     desktop.CloseDatabase();
-    // Their ids would name other sections and filings there.
-    desktop.context.clipboard.reset();
-    desktop.context.aWorkingRev.clear();
+    ForgetWorkInHand(desktop.context);
 
     dbmodcheck(desktop, offerBackup);
     OpenContainer(desktop);

@@ -17,6 +17,13 @@ enum class OpenStatus {
 /// it, and makes the company and tariff of the last run current. Asks for the folder when it has to.
 [[nodiscard]] OpenStatus INITOPEN(Desktop& desktop, const BackupOffer& offerBackup);
 
+/// The check for tampering that a container must pass there.
+[[nodiscard]] bool HasOurProcedures(Container& database);
+
+/// Goes through INITOPEN again once another database has taken the place of ours. The program is restricted
+/// afterwards if that fails.
+void OpenReplacedDatabase(Desktop& desktop, const BackupOffer& offerBackup);
+
 /// Opens the container of the database folder, or else its published twin. A failure is logged.
 bool OpenContainer(Desktop& desktop);
 

@@ -13,12 +13,15 @@ namespace {
 class WordImport : public SharedTariff {
 protected:
     std::optional<TariffKey> Import() {
-        return ImportWordTariff(mine, {kCompany, "From Word", false}, {.pocName = " Ann "}, source + "/list.dbf");
+        return ImportWordTariff(mine, {kCompany, "From Word", false}, {.pocName = " Ann "},
+                                source + "/list.dbf");
     }
 
     void SaveWithOffice(const QStringList& arguments) {
-        RunTool("soffice", QStringList{"--headless", "-env:UserInstallation=file://" + folder.Path("profile")} + arguments,
-                source);
+        RunTool(
+            "soffice",
+            QStringList{"--headless", "-env:UserInstallation=file://" + folder.Path("profile")} + arguments,
+            source);
     }
 
     const QString source = folder.Make("documents");
@@ -43,9 +46,11 @@ TEST_F(WordImport, MakesATariffOfWhatAnOfficeSuiteSaved) {
         sections << QStringList{row.tree_str, row.sect_num, row.sect_title, row.sect_plain}.join('|');
     }
     EXPECT_THAT(sections, ElementsAre(R"(00000\00010\00020\00030\|1.1.a.|Peak rates § 3|Third)",
-                                      R"(00000\00010\|I.|Général|Plain bold)", R"(00000\00010\00020\|1.1.b|Rates|Second)"));
+                                      R"(00000\00010\|I.|Général|Plain bold)",
+                                      R"(00000\00010\00020\|1.1.b|Rates|Second)"));
     tariff = *imported;
-    EXPECT_EQ(ReadDocument(Version("I.").sect_text).body->find("bold").charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(ReadDocument(Version("I.").sect_text).body->find("bold").charFormat().fontWeight(),
+              QFont::Bold);
     EXPECT_EQ(GetNewID(Database(), tariff, IdCounter::Section), 32);
     EXPECT_EQ(Filing({tariff, 1}).poc_name, "Ann");
     EXPECT_EQ(ReadDefaultContacts(Database(), tariff).pocName, "Ann");
@@ -65,17 +70,21 @@ TEST_F(WordImport, NamesWhatIsWrongAndCreatesNothing) {
         {first + "(0, 0, '', '', 'a.doc'), (100000, 0, '', '', 'a.doc'), (2.5, 0, '', '', 'a.doc')",
          "1 to 99999\n      (row 2, 3, 4)"},
         {first + first, "earlier section\n      (row 2)"},
-        {first + "(2, 3, '', '', 'a.doc'), (3, 2, '', '', 'a.doc'), (4, 3, '', '', 'a.doc'), (5, 5, '', '', 'a.doc')",
+        {first +
+             "(2, 3, '', '', 'a.doc'), (3, 2, '', '', 'a.doc'), (4, 3, '', '', 'a.doc'), (5, 5, '', '', 'a.doc')",
          "parent IDs\n      (row 2, 3, 5)"},
         {first + "(2, 1, '', '', 'broken.doc')", "broken.doc"},
     };
     for (const auto& [rows, complaint] : cases) {
-        WriteForeignTable(source + "/list.dbf", "sect_id N(9,1); parent_id I; sect_num C(9); sect_title C(9); assoc_file C(20)", rows);
+        WriteForeignTable(source + "/list.dbf",
+                          "sect_id N(9,1); parent_id I; sect_num C(9); sect_title C(9); assoc_file C(20)",
+                          rows);
 
         EXPECT_EQ(Import(), std::nullopt);
         EXPECT_THAT(prompter.LastText(), HasText(complaint));
     }
-    WriteForeignTable(source + "/list.dbf", "sect_id C(3); parent_id I; sect_num C(9); sect_title C(9); assoc_file C(20)", "");
+    WriteForeignTable(source + "/list.dbf",
+                      "sect_id C(3); parent_id I; sect_num C(9); sect_title C(9); assoc_file C(20)", "");
     EXPECT_EQ(Import(), std::nullopt);
     EXPECT_THAT(prompter.LastText(), HasText("required fields"));
     EXPECT_EQ(Database().Count(TariffRow::kTable), 1);

@@ -2,11 +2,27 @@
 
 #include "maintenance/archive.h"
 #include "maintenance/database_open.h"
+#include "tariff/desktop_checks.h"
+#include "ui/maintenance/backup_dialog.h"
+#include "ui/maintenance/restore_dialog.h"
+#include "ui/maintenance/troubleshooting_dialog.h"
 
 namespace zq {
 namespace {
 
 constexpr auto kLocationTitle = "Setting Database location";
+
+bool MayCloseDataScreens(Workspace& workspace, const QString& process) {
+    const QString warning =
+        "   Warning: this process will attempt to close any data entry\n"
+        "windows before performing the %1. Data changes may be lost.\n"
+        "Do you want to continue?\n\n"
+        "     Click \"Yes\" to proceed\n"
+        "     Click \"No\" to cancel\n";
+    return !workspace.DataScreensExist() ||
+           workspace.desktop.prompter.Confirm(
+               {"Proceed with " + process + '?', warning.arg(process.toLower()), Icon::Question});
+}
 
 }  // namespace
 
@@ -17,8 +33,16 @@ bool ConfirmCancellingEdits(Prompter& prompter, const QString& title) {
                              Icon::Question});
 }
 
-void OfferBackup(Workspace& workspace) {
-    CreateBackup(workspace.desktop);
+void BackUpDatabase(Workspace& workspace) {
+    if (MayCloseDataScreens(workspace, "Backup")) {
+        workspace.DoForm<DATABASEBACKUP>();
+    }
+}
+
+void RestoreDatabase(Workspace& workspace) {
+    if (RestoreIsAllowed(workspace.desktop) && MayCloseDataScreens(workspace, "Restore")) {
+        workspace.DoForm<DATABASERESTORE>();
+    }
 }
 
 void SetDatabaseLocation(Workspace& workspace) {
@@ -27,7 +51,7 @@ void SetDatabaseLocation(Workspace& workspace) {
         return;
     }
     workspace.ReleaseDataEntryScreens();
-    if (!ChangeDatabaseLocation(desktop, [&] { OfferBackup(workspace); })) {
+    if (!ChangeDatabaseLocation(desktop, BackupDialogOffer(workspace))) {
         return;
     }
     Q_EMIT workspace.TariffListChanged();
@@ -39,6 +63,22 @@ void SetDatabaseLocation(Workspace& workspace) {
                                "The program runs with restricted functions until it is started again.",
                                Icon::Stop});
     }
+}
+
+void Troubleshoot(Workspace& workspace) {
+    Desktop& desktop = workspace.desktop;
+    if (!ConfirmCancellingEdits(desktop.prompter, kLocationTitle)) {
+        return;
+    }
+    workspace.ReleaseAll();
+    desktop.CloseDatabase();
+    if (workspace.DoForm<SENDDB>()) {
+        OpenReplacedDatabase(desktop, BackupDialogOffer(workspace));
+    } else {
+        OpenContainer(desktop);
+        TablesOK2Open(desktop);
+    }
+    Q_EMIT workspace.TariffListChanged();
 }
 
 }  // namespace zq

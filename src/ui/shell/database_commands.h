@@ -8,9 +8,9 @@ namespace zq {
 
 [[nodiscard]] bool ConfirmCancellingEdits(Prompter& prompter, const QString& title);
 
-/// For the upgrade, before it deletes all tariffs.
-void OfferBackup(Workspace& workspace);
-
+void BackUpDatabase(Workspace& workspace);
+void RestoreDatabase(Workspace& workspace);
 void SetDatabaseLocation(Workspace& workspace);
+void Troubleshoot(Workspace& workspace);
 
 }  // namespace zq

@@ -2,6 +2,10 @@
 
 #include <QMenuBar>
 
+#include "ui/maintenance/export_dialog.h"
+#include "ui/maintenance/import_dialog.h"
+#include "ui/maintenance/report_database_dialog.h"
+#include "ui/maintenance/word_import_dialog.h"
 #include "ui/shell/database_commands.h"
 #include "ui/shell/delete_tariff_dialog.h"
 #include "ui/shell/general_options_dialog.h"
@@ -66,15 +70,15 @@ const Pad kMainMenu[] = {
     {"&File", Always, {
         {"Printer Set&up...", Always, Run<PrinterSetup>},
         kSeparator,
-        {"&Export Tariff", FullMode},
-        {"&Import Tariff", FullMode},
+        {"&Export Tariff", FullMode, OpenForTariff<EXPORTEFFTARIFF>},
+        {"&Import Tariff", FullMode, OpenForTariff<IMPORTTARIFF>},
         kSeparator,
-        {"Backup (Archive) Database", FullMode},
-        {"Restore from Archive", Always},
+        {"Backup (Archive) Database", FullMode, Run<BackUpDatabase>},
+        {"Restore from Archive", Always, Run<RestoreDatabase>},
         kSeparator,
-        {"MS Word Interface Import", Always},
+        {"MS Word Interface Import", Always, OpenForTariff<WORDIMPORT>},
         kSeparator,
-        {"Create &Report Database", Always},
+        {"Create &Report Database", Always, Open<MAKEREPORTDB>},
         kSeparator,
         {"E&xit", Always, [](MainWindow& window) { window.close(); }},
     }},
@@ -99,7 +103,7 @@ const Pad kMainMenu[] = {
         {"Set &ZEMB TARIFF DB Location", FullMode, Run<SetDatabaseLocation>},
         kSeparator,
         {"ZEMB &Communications Setup", Always, Open<INETSETUP>},
-        {"T&roubleshooting - send DB to ZEMB", Always},
+        {"T&roubleshooting - send DB to ZEMB", Always, Run<Troubleshoot>},
     }},
     {"&Help", Always, {
         {"&Help\tF1", Always, [](MainWindow& window) { window.ShowHelp("CONTENTS"); }},

@@ -7,6 +7,7 @@
 #include "framework/database_version.h"
 #include "framework/start_checks.h"
 #include "maintenance/program_run.h"
+#include "ui/maintenance/backup_dialog.h"
 #include "ui/shell/database_commands.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/release_notes_dialog.h"
@@ -25,7 +26,7 @@ MainWindow::MainWindow(Desktop& desktop) : desktop(desktop), workspace(desktop, 
 bool MainWindow::Start() {
     const AppMisc& app = desktop.app;
     DumpVersions(app);
-    if (!OpenForRun(desktop, [this] { OfferBackup(workspace); })) {
+    if (!OpenForRun(desktop, BackupDialogOffer(workspace))) {
         return false;
     }
     qApp->installEventFilter(this);

@@ -3,11 +3,10 @@
 #include "tariff/current_tariff.h"
 #include "tariff/lookups.h"
 #include "tariff/tariffs.h"
+#include "ui/widgets/tariff_history_group.h"
 
 namespace zq {
 namespace {
-
-enum History { kNotSaid, kFiledBefore, kNeverFiled };
 
 constexpr QSize kDesignSize(520, 0);
 
@@ -25,16 +24,7 @@ NEWTARIFF::NEWTARIFF(Workspace& workspace, TariffKey tariff, Mode mode)
 
 void NEWTARIFF::ArrangeForCreating() {
     SetCaption("Creating a New ZEMB Tariff");
-    ogPrevTariff = new OptionGroup("ogPrevTariff", {"Tariff has previously been on file at ZEMB",
-                                                    "New Tariff not previously filed with ZEMB"});
-    ogPrevTariff->SetValue(kNotSaid);
-    ogPrevTariff->Option(kFiledBefore)
-        ->setToolTip(
-            "Select this item if the tariff planned to be entered has been previously filed with ZEMB");
-    ogPrevTariff->Option(kNeverFiled)
-        ->setToolTip(
-            "Select this item if ZEMB has not previously received (e.g. paper filing or Prant filing) the Tariff "
-            "planned to be entered");
+    ogPrevTariff = MakeTariffHistoryGroup();
     contacts = new ContactBoxes;
     QPushButton* btnCreate = MakeDefaultButton("btnCreate", "C&reate", [this] { Create(); });
     btnCreate->setEnabled(tariff.respondent_id > 0);
@@ -59,7 +49,7 @@ bool NEWTARIFF::ValidateEntries() {
     if (txtTitle->text().trimmed().isEmpty()) {
         reasons << " - a Tariff title is required\n";
     }
-    if (ogPrevTariff && ogPrevTariff->Value() == kNotSaid) {
+    if (ogPrevTariff && !FiledBefore(*ogPrevTariff)) {
         reasons << " - the type of tariff (previously on file or not) must\n"
                    "be specified before the tariff can be created\n";
     }
@@ -79,7 +69,7 @@ void NEWTARIFF::Create() {
     const int company = tariff.respondent_id;
     const auto created = CreateNewTariff(
         desktop, company, txtTitle->text().trimmed(), GetProgramType(desktop.Database(), company),
-        ogPrevTariff->Value() == kFiledBefore, [this](TariffKey made) {
+        *FiledBefore(*ogPrevTariff), [this](TariffKey made) {
             return WriteInitialContacts(desktop.Database(), made, contacts->Contacts());
         });
     if (!created) {

@@ -3,8 +3,11 @@
 #include <QMenuBar>
 
 #include "framework/start_checks.h"
+#include "maintenance/archive.h"
 #include "platform/os/files.h"
+#include "platform/os/folders.h"
 #include "platform/tables/free_table.h"
+#include "support/foreign_table.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "tariff/schema.h"
@@ -87,6 +90,53 @@ TEST_F(Shell, ADamagedDatabaseLeavesOnlyWhatMayMendIt) {
     dialogs.Expect("INETSETUP");
     ChooseFromMenu("ZEMB Communications Setup");
     EXPECT_FALSE(IsEnabled(window, "btnTariffContents"));
+}
+
+TEST_F(Shell, ADatabaseCanBeRestoredUntilATariffIsFiled) {
+    colleague.CloseDatabase();
+    Start();
+    prompter.WillAnswer(Answer::Yes);
+    dialogs.Expect("DATABASEBACKUP", [](QWidget& dialog) { Click(dialog, "btnExport"); });
+    ChooseFromMenu("Backup (Archive) Database");
+    EXPECT_FALSE(window.workspace.DataScreensExist());
+    AddTariff("Later");
+    Q_EMIT window.workspace.TariffListChanged();
+
+    prompter.WillPick(FilesIn(ArchiveFolder(mine)).value(0));
+    dialogs.Expect("DATABASERESTORE", [](QWidget& dialog) {
+        Click(dialog, "btnSelectFolder");
+        Click(dialog, "btnRestore");
+    });
+    ChooseFromMenu("Restore from Archive");
+    EXPECT_THAT(Entries(window, "cboTariff1"), ElementsAre(kTariffTitle));
+
+    SetTariffStatus(StatusCode::BaselinePending);
+    ChooseFromMenu("Restore from Archive");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Proceed with Backup?", "Backup created", "Process Complete",
+                                               "Restore not Allowed"));
+}
+
+TEST_F(Shell, TroubleshootingLetsGoOfTheDatabaseForItsDuration) {
+    Start();
+    prompter.WillAnswer(Answer::Yes);
+    dialogs.Expect("SENDDB", [&](QWidget&) { EXPECT_TRUE(colleague.Database().LockExclusive()); });
+
+    ChooseFromMenu("Troubleshooting - send DB to ZEMB");
+
+    EXPECT_TRUE(mine.HasDatabase() && IsEnabled(window, "btnTariffContents"));
+}
+
+TEST_F(Shell, AnOrderedCleanOutOpensTheBackupDialogAtTheStart) {
+    colleague.CloseDatabase();
+    WriteForeignTable(mine.app.Path("sysmod.dbf"),
+                      "operation C(20); dbvermin C(4); dbverset C(4); dvalid D; evalcond C(4)",
+                      "('DEL ALL TAR', '', '2'),");
+    prompter.WillAnswer(Answer::Yes);
+    dialogs.Expect("DATABASEBACKUP", [](QWidget& dialog) { Click(dialog, "btnExport"); });
+
+    Start();
+
+    EXPECT_EQ(TextOf(window, "cboTariff1"), "<No Tariffs in System>");
 }
 
 TEST_F(Shell, AChangeOfLocationShowsTheOtherDatabaseOrSaysThatItCannot) {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/widgets/form_entry.h"
+
+// What several of the maintenance dialogs are made of.
+
+namespace zq {
+
+inline constexpr QSize kMaintenanceDialogSize(640, 0);
+inline constexpr auto kExportFolderTip = "Folder location where Tariff Export will reside";
+
+/// A box for a path with the small button that picks one.
+[[nodiscard]] QBoxLayout* WithPicker(QLineEdit* box, const QString& tip, Handler pick,
+                                     const QString& buttonName = "btnSelectFolder");
+
+/// The folder that the user picks for an export; nothing when they cancel.
+[[nodiscard]] std::optional<QString> PickExportFolder(Desktop& desktop);
+
+/// Warns as soon as the user leaves the box with a title that the company already uses.
+void WatchForTakenTitle(QLineEdit* box, Desktop& desktop, int company);
+
+/// For the dialogs that the menu offers in restricted mode too: false, with a message, in that mode.
+[[nodiscard]] bool RequireDatabase(Desktop& desktop);
+
+}  // namespace zq
