@@ -10,9 +10,9 @@ namespace {
 constexpr qint64 kHeaderSize = 512;
 constexpr qint64 kMemoHeaderSize = 8;
 constexpr quint16 kOurBlockSize = 64;
-constexpr qint64 kDbaseBlockSize = 512;
-constexpr qint64 kFptFmtBlockSizeAt = 6;
-constexpr qint64 kDbaseBlockSizeAt = 20;
+constexpr qint64 kDbtBlockSize = 512;
+constexpr qint64 kFptBlockSizeAt = 6;
+constexpr qint64 kDbtBlockSizeAt = 20;
 constexpr quint32 kTextMemo = 1;
 constexpr QByteArrayView kCountedMemo("\xFF\xFF\x08\x00", 4);
 constexpr char kEndOfMemo = 0x1A;
@@ -24,9 +24,9 @@ QString Beside(const QString& tablePath, const QString& suffix) {
 }
 
 QString Find(const QString& tablePath) {
-    const QString fptFmt = Beside(tablePath, ".fpt");
-    const QString dbase = Beside(tablePath, ".dbt");
-    return !QFile::exists(fptFmt) && QFile::exists(dbase) ? dbase : fptFmt;
+    const QString fpt = Beside(tablePath, ".fpt");
+    const QString dbt = Beside(tablePath, ".dbt");
+    return !QFile::exists(fpt) && QFile::exists(dbt) ? dbt : fpt;
 }
 
 }  // namespace
@@ -39,18 +39,17 @@ void MemoFile::Create(const QString& tablePath) {
 
 MemoFile::MemoFile(const QString& tablePath, QIODevice::OpenMode mode)
     : path(Find(tablePath)),
-      isFptFmt(path.endsWith(".fpt", Qt::CaseInsensitive)),
+      isFpt(path.endsWith(".fpt", Qt::CaseInsensitive)),
       file(path, mode),
       committedSize(file.Size()),
       unread(file.Size()),
-      blockSize(isFptFmt ? qFromBigEndian<quint16>(file.Read(kFptFmtBlockSizeAt, 2).constData())
-                         : kDbaseBlockSize) {
+      blockSize(isFpt ? qFromBigEndian<quint16>(file.Read(kFptBlockSizeAt, 2).constData()) : kDbtBlockSize) {
     if (blockSize == 0) {
         file.Reject("its blocks have no size");
     }
     // Only dBASE IV states its block size; dBASE III leaves anything in that place.
-    if (!isFptFmt && file.Size() > kHeaderSize) {
-        const qint64 stated = qFromLittleEndian<quint16>(file.Read(kDbaseBlockSizeAt, 2).constData());
+    if (!isFpt && file.Size() > kHeaderSize) {
+        const qint64 stated = qFromLittleEndian<quint16>(file.Read(kDbtBlockSizeAt, 2).constData());
         if (stated > kHeaderSize && stated + kMemoHeaderSize <= file.Size() &&
             file.Read(stated, kCountedMemo.size()) == kCountedMemo) {
             blockSize = stated;
@@ -62,7 +61,7 @@ QByteArray MemoFile::Read(quint32 block) {
     if (block == 0) {
         return {};
     }
-    QByteArray content = isFptFmt ? ReadFptFmt(block * blockSize) : ReadDbase(block * blockSize);
+    QByteArray content = isFpt ? ReadFpt(block * blockSize) : ReadDbt(block * blockSize);
     unread -= content.size();
     if (unread < 0) {
         file.Reject("its memos overlap");
@@ -70,12 +69,12 @@ QByteArray MemoFile::Read(quint32 block) {
     return content;
 }
 
-QByteArray MemoFile::ReadFptFmt(qint64 start) {
+QByteArray MemoFile::ReadFpt(qint64 start) {
     const QByteArray header = file.Read(start, kMemoHeaderSize);
     return file.Read(start + kMemoHeaderSize, qFromBigEndian<quint32>(header.constData() + 4));
 }
 
-QByteArray MemoFile::ReadDbase(qint64 start) {
+QByteArray MemoFile::ReadDbt(qint64 start) {
     QByteArray content = file.Read(start, std::clamp<qint64>(file.Size() - start, 1, blockSize));
     if (content.startsWith(kCountedMemo) && content.size() >= kMemoHeaderSize) {
         const qint64 length = qFromLittleEndian<quint32>(content.constData() + 4);
@@ -94,7 +93,7 @@ quint32 MemoFile::Append(const QByteArray& content) {
     if (content.isEmpty()) {
         return 0;
     }
-    if (!isFptFmt) {
+    if (!isFpt) {
         file.Reject("memos of this kind can only be read");
     }
     const qint64 block = EndBlock();

@@ -22,12 +22,12 @@ public:
     void Abandon() noexcept;
 
 private:
-    [[nodiscard]] QByteArray ReadFptFmt(qint64 start);
-    [[nodiscard]] QByteArray ReadDbase(qint64 start);
+    [[nodiscard]] QByteArray ReadFpt(qint64 start);
+    [[nodiscard]] QByteArray ReadDbt(qint64 start);
     [[nodiscard]] qint64 EndBlock() const;
 
     QString path;
-    bool isFptFmt;
+    bool isFpt;
     BinaryFile file;
     qint64 committedSize;
     qint64 unread;
