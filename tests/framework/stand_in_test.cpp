@@ -5,6 +5,7 @@
 #include "filing/submission.h"
 #include "framework/date_text.h"
 #include "framework/server_link.h"
+#include "platform/richtext/formats.h"
 #include "platform/zip/zip.h"
 #include "support/sample_company.h"
 #include "tariff/filing_records.h"
@@ -23,6 +24,10 @@ TEST_F(SampleCompany, ItsTariffsAreSoundByTheRulesOfTheProgram) {
     const auto inForce = [&](const char* day) { return BuildTariffData(mine, kBaselinedTariff, Day(day)); };
     EXPECT_THAT(inForce("2024-11-01"), SizeIs(inForce("2024-10-31").size()));
     EXPECT_THAT(inForce("2026-03-09"), SizeIs(inForce("2024-10-31").size() + 1));
+
+    for (const auto& version : Database().Select<WithText<ApprovedRow>>()) {
+        EXPECT_EQ(PlainText(*ReadDocument(version.sect_text).body), version.sect_plain);
+    }
 }
 
 TEST_F(SampleCompany, TheStandInReportsEachDecisionAsLaterThanTheLast) {
