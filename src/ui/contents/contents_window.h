@@ -2,6 +2,7 @@
 
 #include "filing/proposals.h"
 #include "tariff/section_history.h"
+#include "ui/filings/filing_picker.h"
 #include "ui/widgets/form_entry.h"
 #include "ui/widgets/grid.h"
 #include "ui/widgets/section_tree.h"
@@ -20,11 +21,6 @@ public:
     CONTENTS(Workspace& workspace, TariffKey tariff);
 
 private:
-    struct FilingOption {
-        FilingKey filing;
-        QString letter;
-    };
-
     // What is shown (contents_window.cpp)
     void Build();
     void Connect();

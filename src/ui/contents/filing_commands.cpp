@@ -11,8 +11,8 @@ const Message kSectionAdded{"Revise Section", " Section has been added to revisi
 
 }  // namespace
 
-std::optional<CONTENTS::FilingOption> CONTENTS::PickFiling() {
-    return {};
+std::optional<FilingOption> CONTENTS::PickFiling() {
+    return workspace.DoForm<SELECTREVISION>(tariff, FilingChoice::OpenToSections(), /*atPointer=*/true);
 }
 
 void CONTENTS::TreeReviseSect() {

@@ -10,7 +10,7 @@ namespace zq {
 
 /// A grid, or a list, of structs.
 template <class Item>
-class Grid final : public basegrid {
+class Grid : public basegrid {
 public:
     /// A member pointer or a function. Dates show in the house form, logical values as check boxes.
     using Reader = std::function<QVariant(const Item&)>;
@@ -34,6 +34,18 @@ public:
     /// Replaces the rows, which ends any sorting, and makes the first one current.
     void SetRows(std::vector<Item> rows) {
         Reset(static_cast<int>(rows.size()), [&] { items = std::move(rows); });
+    }
+
+    /// Replaces the rows but keeps the sorting. The first one that passes the test becomes current.
+    void RefreshRows(std::vector<Item> rows, const std::function<bool(const Item&)>& isCurrent) {
+        {
+            const QSignalBlocker quiet(this);
+            const auto [column, order] = Sorting();
+            SetRows(std::move(rows));
+            ColumnIndexSort(column, order);
+            Select(isCurrent);
+        }
+        Q_EMIT CurrentRowChanged();
     }
 
     /// In the order shown.

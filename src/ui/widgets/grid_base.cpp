@@ -83,6 +83,7 @@ public:
     void sort(int column, Qt::SortOrder order) override {
         std::iota(rows.begin(), rows.end(), 0);
         sortedColumn = column;
+        sortOrder = order;
         if (column < 0) {
             return;
         }
@@ -98,6 +99,8 @@ public:
 
     std::vector<Heading> headings;
     std::vector<int> rows;
+    int sortedColumn = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
 
 private:
     static bool IsFlag(const QModelIndex& index) {
@@ -105,7 +108,6 @@ private:
     }
 
     basegrid& grid;
-    int sortedColumn = -1;
 };
 
 basegrid::basegrid(const QString& name) : cells(new Model(*this)) {
@@ -179,6 +181,10 @@ void basegrid::ColumnIndexSort(int column, Qt::SortOrder order) {
     cells->sort(column, order);
     cells->endResetModel();
     SetCurrentRow(current);
+}
+
+std::pair<int, Qt::SortOrder> basegrid::Sorting() const {
+    return {cells->sortedColumn, cells->sortOrder};
 }
 
 int basegrid::CurrentRow() const {

@@ -39,6 +39,8 @@ protected:
     void SetHeadings(std::vector<Heading> headings);
     /// Shows so many rows afresh, unsorted, with the first one current. `replace` changes the data.
     void Reset(int rowCount, const std::function<void()>& replace);
+    /// What ColumnIndexSort was last given.
+    [[nodiscard]] std::pair<int, Qt::SortOrder> Sorting() const;
     /// -1 when there is none.
     [[nodiscard]] int CurrentRow() const;
     void SetCurrentRow(int row);
