@@ -228,4 +228,69 @@ TEST_F(Contents, TheHistoryOpensOnTheVersionInForce) {
     EXPECT_TRUE(Find<TextSheet>(Editor(), "oTx").IsReadOnly());
 }
 
+class BaselinedContents : public Contents {
+protected:
+    BaselinedContents() {
+        AddSections({"1.", "1.1.", "2."});
+        Baseline();
+        filing = OpenFiling();
+        Open();
+    }
+
+    void WillPickTheFiling() {
+        dialogs.Expect("SELECTREVISION", [](QWidget& dialog) { Click(dialog, "btnselect"); });
+    }
+    std::vector<WithText<ProposedRow>> Proposals() {
+        return Database().Select<WithText<ProposedRow>>(Of(filing));
+    }
+
+    FilingKey filing;
+};
+
+TEST_F(BaselinedContents, EveryChangeGoesIntoAFilingAndLeavesTheTreeAlone) {
+    const auto propose = [&](const QString& node, const QString& bar) {
+        WillPickTheFiling();
+        Command(node, bar);
+    };
+
+    propose("2. Section 2.", "Revise Section (current effective)");
+    EXPECT_THAT(Entries(*window, "gridSections"), SizeIs(2));
+    propose("2. Section 2.", "Add Subsection");
+    propose("1.1. Section 1.1.", "Add Section");
+    prompter.WillAnswer(Answer::Yes);
+    propose("1. Section 1.", "Cancel Section");
+    Command("1.1. Section 1.1.", "Copy Section");
+    WillPickTheFiling();
+    dialogs.Expect("POPPASTESECTIONS", [](QWidget& dialog) { Click(dialog, "btnPaste"); });
+    Command("Paste Section(s) (Into Revision)");
+    propose("2. Section 2.", "Revise Title page");
+
+    QStringList proposed;
+    for (const ProposedRow& row : Proposals()) {
+        proposed << row.sect_rev_type + ' ' + row.sect_num;
+    }
+    EXPECT_THAT(proposed, ElementsAre("REV SECT 2.", "REV ADD SUBSECT 2.<TBD>", "REV ADD SECT 1.<TBD>",
+                                      "CANCEL SECT 1.", "REV ADD SUBSECT 1.1.", "REV SECT Title Page"));
+    EXPECT_THAT(prompter.Titles(),
+                ElementsAre("Revise Section", "Cancelling a Section", "Cancel Section", "Revise Title Page"));
+    EXPECT_THAT(workspace.Forms<EDSECTION>(), SizeIs(4));
+    EXPECT_THAT(Nodes(), SizeIs(3));
+}
+
+TEST_F(BaselinedContents, ARevisionCanStartFromAnotherFilingsProposal) {
+    const FilingKey sent = OpenFiling(kNormalType, "Earlier Change");
+    Set(ProposedRow::kTable, AtRow(Propose(sent, "1.").recno),
+        {{"sect_plain", "Proposed"}, {"sect_status", StatusCode::Pending}});
+    Set(FilingRow::kTable, Of(sent), {{"revision_status", StatusCode::Pending}});
+    Click(*window, "btnRefresh");
+    ClickRow(*window, "gridSections", "Pending");
+
+    WillPickTheFiling();
+    HistoryCommand("Revise Section (selected)");
+
+    ASSERT_THAT(Proposals(), SizeIs(1));
+    EXPECT_EQ(Proposals().front().sect_plain, "Proposed");
+    EXPECT_EQ(Proposals().front().sect_status, StatusCode::Open);
+}
+
 }  // namespace zq
