@@ -52,9 +52,13 @@ bool IsWorkingFolder(const AppMisc& app, const QString& folder) {
            });
 }
 
+bool MayReceiveOutput(const Desktop& desktop, const QString& folder) {
+    return !folder.trimmed().isEmpty() && !QDir(Resolved(folder)).isRoot() &&
+           !IsWorkingFolder(desktop.app, folder) && !IsSameFolder(folder, desktop.context.cDBDir);
+}
+
 bool DirectoryChoiceValidate(Desktop& desktop, const QString& folder) {
-    if (!folder.trimmed().isEmpty() && !QDir(Resolved(folder)).isRoot() &&
-        !IsWorkingFolder(desktop.app, folder) && !IsSameFolder(folder, desktop.context.cDBDir)) {
+    if (MayReceiveOutput(desktop, folder)) {
         return true;
     }
     desktop.prompter.Tell({"Cannot use specified directory",

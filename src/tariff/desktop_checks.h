@@ -14,7 +14,9 @@ bool TablesOK2Open(Desktop& desktop);
 [[nodiscard]] bool IsWorkingFolder(const AppMisc& app, const QString& folder);
 
 /// Whether a folder may receive the user's output. The root, the program folder, its working folders and the
-/// database folder may not, and the user is told so.
+/// database folder may not.
+[[nodiscard]] bool MayReceiveOutput(const Desktop& desktop, const QString& folder);
+/// The same, but tells the user of a refusal.
 [[nodiscard]] bool DirectoryChoiceValidate(Desktop& desktop, const QString& folder);
 
 }  // namespace zq

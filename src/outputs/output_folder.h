@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSet>
+
+#include "tariff/desktop.h"
+
+// The folder of the user's choice that receives a set of files.
+
+namespace zq {
+
+/// Lets the user choose one. Gives nothing when they cancel, or choose a folder that may not be used.
+[[nodiscard]] std::optional<QString> PickOutputFolder(Desktop& desktop);
+
+/// Moves the files of the folder, but not its subfolders, to the recycle bin; `question` is asked first when
+/// it has any that the user can see. False, with the user told why, when the output must not go ahead: there
+/// is no such folder, the answer was not Yes, or a file had to stay.
+[[nodiscard]] bool EmptyOutputFolder(Prompter& prompter, const QString& folder, const QString& question);
+
+/// Hands out plain file names that differ from each other, also where case does not count.
+class DistinctNames {
+public:
+    /// The last component of `wanted`, with " (2)", " (3)" and so on before its extension when that is taken.
+    [[nodiscard]] QString Take(const QString& wanted);
+
+private:
+    QSet<QString> taken;
+};
+
+}  // namespace zq
