@@ -55,13 +55,22 @@ std::optional<Container> OpenExport(Desktop& desktop, const QString& folder) {
     return std::nullopt;
 }
 
+// What points into the database that a section came from would here point at something else: our own filing of
+// the same number would overwrite or delete the section, and its editor would never let go of it.
+void Adopt(Record& section, TariffKey tariff) {
+    section.Set("respondent_id", tariff.respondent_id);
+    section.Set("tariff_id", tariff.tariff_id);
+    for (const char* field : {"rev_id", "option_letter", "image_id", "locked_by", "t_stamp"}) {
+        section.Remove(field);
+    }
+}
+
 std::optional<TariffKey> CreateFrom(Desktop& desktop, const ImportedTariff& entries, Container& exported) {
     Container& database = desktop.Database();
     const auto furnish = [&](TariffKey tariff) {
         desktop.prompter.Progress("Setting Company Data in Tariff");
         exported.ForEachRecord(kExportedSections, {}, [&](Record section) {
-            section.Set("respondent_id", tariff.respondent_id);
-            section.Set("tariff_id", tariff.tariff_id);
+            Adopt(section, tariff);
             database.Insert(ApprovedRow::kTable, section);
         });
         if (exported.FindColumn(kExportedTariff, "misc_other")) {

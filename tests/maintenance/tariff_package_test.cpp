@@ -31,14 +31,14 @@ protected:
         return ImportTariff(mine, {kOtherCompany, title, true}, package);
     }
 
-    /// Every field of every section, but for whose they are and when a desktop last applied a response.
+    /// Every field of every section, but for whose they are and which filing and response brought them.
     std::vector<Record> Sections(TariffKey tariff, const Where& which = {}) {
         std::vector<Record> sections;
         Database().ForEachRecord(ApprovedRow::kTable, Of(tariff).And(which).OrderBy("tree_str"),
                                  [&](Record row) {
-                                     row.Remove("respondent_id");
-                                     row.Remove("tariff_id");
-                                     row.Remove("fielddone");
+                                     for (const char* field : {"respondent_id", "tariff_id", "rev_id", "option_letter", "fielddone"}) {
+                                         row.Remove(field);
+                                     }
                                      sections.push_back(row);
                                  });
         return sections;
@@ -72,6 +72,17 @@ TEST_F(TariffPackages, AnotherCompanyGetsTheTariffInForceSectionForSection) {
     EXPECT_EQ(exported.Get("ZQ_APPROVED_EXPORT", "sect_num", {}).ToText(), "Title Page");
     EXPECT_EQ(DecodeStatus(kBaselinedTariff, exported.Get("ZQ_MISC", "nVal", {}).ToInt()),
               StatusCode::ExtractMarker);
+}
+
+TEST_F(TariffPackages, ImportedSectionsBelongToNoFilingFileOrEditorOfTheirOrigin) {
+    const Record ties{{"rev_id", 2}, {"option_letter", "A"}, {"image_id", 1}, {"locked_by", "stranger"}, {"t_stamp", clock.Now()}};
+    Set(ApprovedRow::kTable, Of(kBaselinedTariff), ties);
+
+    const auto imported = Import(Export());
+
+    ASSERT_TRUE(imported);
+    const Where untied("rev_id = 0 AND option_letter = '' AND image_id = 0 AND locked_by = '' AND t_stamp = ''");
+    EXPECT_THAT(Sections(*imported, untied), SizeIs(Sections(kBaselinedTariff, InForceOn(clock.Today())).size()));
 }
 
 TEST_F(TariffPackages, ATariffCopyFromTheServerIsImportedLikeAnyOther) {
