@@ -87,8 +87,8 @@ OpenStatus INITOPEN(Desktop& desktop, const BackupOffer& offerBackup) {
     }
     desktop.context.cDBDir = folder;
     const bool hasRights = CheckFolderRights(desktop.app);
-    if (hasRights) {
-        dbmodcheck(desktop, offerBackup);
+    if (hasRights && !dbmodcheck(desktop, offerBackup)) {
+        return OpenStatus::UpgradeRefused;
     }
     // Also without the rights: a folder that has moved away fails their check, and must be found again.
     if (!ContainerIn(folder) && !GetDBFolder(desktop, kContainerFile)) {
@@ -125,19 +125,22 @@ bool OpenContainer(Desktop& desktop) {
     return desktop.HasDatabase();
 }
 
-bool ChangeDatabaseLocation(Desktop& desktop, const BackupOffer& offerBackup) {
+OpenStatus ChangeDatabaseLocation(Desktop& desktop, const BackupOffer& offerBackup) {
     if (!GetDBFolder(desktop, kContainerFile)) {
-        return false;
+        return OpenStatus::NoFolder;
     }
     desktop.CloseDatabase();
     ForgetWorkInHand(desktop.context);
 
-    dbmodcheck(desktop, offerBackup);
+    if (!dbmodcheck(desktop, offerBackup)) {
+        desktop.app.lAppOK2Run = false;
+        return OpenStatus::UpgradeRefused;
+    }
     OpenContainer(desktop);
     if (TablesOK2Open(desktop)) {
         SetCompanyData(desktop, desktop.context.nRespondentID);
     }
-    return true;
+    return desktop.app.lAppOK2Run ? OpenStatus::Open : OpenStatus::Unreadable;
 }
 
 }  // namespace zq

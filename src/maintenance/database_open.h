@@ -8,6 +8,7 @@ enum class OpenStatus {
     Open = 1,
     NoFolder = 0,
     Busy = -1,
+    UpgradeRefused = -2,  ///< The user has been told that the program will end.
     NoRights = -9,
     Tampered = -64,
     Unreadable = -1000000,  ///< Nothing is amiss but the container itself: the program runs restricted.
@@ -27,8 +28,8 @@ void OpenReplacedDatabase(Desktop& desktop, const BackupOffer& offerBackup);
 /// Opens the container of the database folder, or else its published twin. A failure is logged.
 bool OpenContainer(Desktop& desktop);
 
-/// Asks for another database folder and moves the desktop there. False when the user cancels. The program is
-/// restricted afterwards if that database cannot be read.
-[[nodiscard]] bool ChangeDatabaseLocation(Desktop& desktop, const BackupOffer& offerBackup);
+/// Asks for another database folder and moves the desktop there. NoFolder when the user cancels;
+/// Unreadable when the program is restricted afterwards.
+[[nodiscard]] OpenStatus ChangeDatabaseLocation(Desktop& desktop, const BackupOffer& offerBackup);
 
 }  // namespace zq

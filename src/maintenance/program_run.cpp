@@ -102,6 +102,7 @@ bool OpenForRun(Desktop& desktop, const BackupOffer& offerBackup) {
         case OpenStatus::NoFolder:
             desktop.prompter.Tell(kNoLocation);
             break;
+        case OpenStatus::UpgradeRefused:
         case OpenStatus::NoRights:
         case OpenStatus::Tampered:
             break;

@@ -10,12 +10,20 @@
 namespace zq {
 namespace {
 
+const Message kTitleFixRefused{"",
+                               "  A special data update modification could not be made. The\n"
+                               "program will now exit. Please wait a few moments and try\n"
+                               "again. The update was most likely already underway and it\n"
+                               "only requires a few minutes to complete."};
+
 struct Step {
     QString stem;  ///< Of its update table; a step without one always runs.
     QString waitText;
     QString announcement;
     /// Says whether the update table has served its purpose.
     std::function<bool(Desktop&, const QString& path)> apply;
+    /// Told, to end the program, when a colleague is in the step's way. Without it the step just waits.
+    std::optional<Message> refusal;
 };
 
 std::vector<Step> Steps(const BackupOffer& offerBackup) {
@@ -48,7 +56,7 @@ std::vector<Step> Steps(const BackupOffer& offerBackup) {
         filingTypes,  // a second chance, should its table still be there
         {"sysmod", "Performing Misc. updates... Please wait", "Performing special updates", runOperations},
         {"ZQSPECIAL", "Performing Mods and updates... Please wait", "About to perform special mods/deletes",
-         [](Desktop& desktop, const QString&) { return SpecialProcess(desktop); }},
+         [](Desktop& desktop, const QString&) { return SpecialProcess(desktop); }, kTitleFixRefused},
         {"S0CATCHALL", "Performing update of misc. program data... Please wait",
          "Attempting to mod ZQ_s0_catchall", DoCatchAllUpdate},
     };
@@ -58,23 +66,28 @@ void LogRule(const AppMisc& app) {
     app.Write2Log(QString(60, '-'));
 }
 
-void Run(Desktop& desktop, const Step& step) {
+/// False when the step was refused. A fault is no refusal, since waiting would not mend it.
+bool Run(Desktop& desktop, const Step& step) {
     const AppMisc& app = desktop.app;
     const QString path = app.Path(step.stem + ".dbf");
     if (!step.stem.isEmpty() && !QFile::exists(path)) {
-        return;
+        return true;
     }
     const ScopedProgress progress(desktop.prompter, step.waitText);
     LogRule(app);
     app.Write2Log(step.announcement + " - Mod: " + (step.stem.isEmpty() ? "(startup)" : step.stem));
+    bool refused = false;
     try {
         if (step.apply(desktop, path)) {
             EraseFiles(app.cStartDir, step.stem + ".*");
+        } else {
+            refused = step.refusal.has_value();
         }
     } catch (const Error& error) {
         app.Write2Log("     " + error.Text());
     }
     LogRule(app);
+    return !refused;
 }
 
 bool OpenForUpgrade(Desktop& desktop) {
@@ -92,16 +105,21 @@ bool OpenForUpgrade(Desktop& desktop) {
 
 }  // namespace
 
-void dbmodcheck(Desktop& desktop, const BackupOffer& offerBackup) {
+bool dbmodcheck(Desktop& desktop, const BackupOffer& offerBackup) {
     if (OpenForUpgrade(desktop)) {
         for (const Step& step : Steps(offerBackup)) {
-            Run(desktop, step);
+            if (!Run(desktop, step)) {
+                desktop.CloseDatabase();
+                desktop.prompter.Tell(*step.refusal);
+                return false;
+            }
         }
         LogRule(desktop.app);
         desktop.app.Write2Log("Successfully processed any modification checks");
         LogRule(desktop.app);
     }
     desktop.CloseDatabase();
+    return true;
 }
 
 }  // namespace zq

@@ -49,6 +49,20 @@ TEST_F(ProgramStart, WaitsForAFreshBusyMarkerAndRemovesAStaleOne) {
     EXPECT_FALSE(QFile::exists(marker));
 }
 
+TEST_F(ProgramStart, EndsWhileAColleagueKeepsTheTitleFixFromItsRow) {
+    const RecNo titlePage = AddTitlePage().recno;
+    Set(ApprovedRow::kTable, AtRow(titlePage), {{"sect_num", "Cover Page"}});
+    WriteFile(mine.app.Path("ZQSPECIAL.dbf"), "");
+    {
+        const auto editing = ColleagueLocks(ApprovedRow::kTable, titlePage);
+        EXPECT_FALSE(Restart());
+    }
+    EXPECT_THAT(prompter.LastText(), HasText("A special data update modification could not be made"));
+
+    ASSERT_TRUE(Restart());
+    EXPECT_EQ(Database().Get(ApprovedRow::kTable, "sect_num", AtRow(titlePage)).ToText(), "Title Page");
+}
+
 TEST_F(ProgramStart, AsksForAFolderThatIsNotSetOrHasMoved) {
     mine.app.SetInfo("DB LOC", "");
     prompter.WillPick(std::nullopt);

@@ -26,12 +26,12 @@ protected:
 
     void Start() {
         mine.CloseDatabase();
-        dbmodcheck(mine, [&] {
+        EXPECT_TRUE(dbmodcheck(mine, [&] {
             ++backupsOffered;
             if (makesBackup) {
                 CreateBackup(mine);
             }
-        });
+        }));
         EXPECT_FALSE(mine.HasDatabase());
         mine.OpenDatabase(containerPath);
     }
@@ -252,7 +252,7 @@ TEST_F(CleanOut, CanBeCalledOffWhenNoBackupWasMade) {
 
 TEST_F(CleanOut, EmptiesNothingWhileAColleagueHasTheDatabaseOpen) {
     prompter.WillAnswer(Answer::Yes);
-    dbmodcheck(mine, [&] {
+    std::ignore = dbmodcheck(mine, [&] {
         CreateBackup(mine);
         colleague.OpenDatabase(containerPath);
     });

@@ -1,5 +1,7 @@
 #include "ui/shell/database_commands.h"
 
+#include <QCoreApplication>
+
 #include "maintenance/archive.h"
 #include "maintenance/database_open.h"
 #include "tariff/desktop_checks.h"
@@ -51,11 +53,14 @@ void SetDatabaseLocation(Workspace& workspace) {
         return;
     }
     workspace.ReleaseDataEntryScreens();
-    if (!ChangeDatabaseLocation(desktop, BackupDialogOffer(workspace))) {
+    const OpenStatus status = ChangeDatabaseLocation(desktop, BackupDialogOffer(workspace));
+    if (status == OpenStatus::NoFolder) {
         return;
     }
     Q_EMIT workspace.TariffListChanged();
-    if (desktop.app.lAppOK2Run) {
+    if (status == OpenStatus::UpgradeRefused) {
+        QCoreApplication::quit();
+    } else if (status == OpenStatus::Open) {
         desktop.prompter.Tell({"", "Database location successfully changed"});
     } else {
         desktop.prompter.Tell({kLocationTitle,
