@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <semaphore>
 #include <thread>
 
 #include "platform/os/files.h"
@@ -37,6 +38,25 @@ public:
             request.resize(read(connection, request.data(), request.size()));
             EXPECT_EQ(write(connection, reply.data(), reply.size()), reply.size());
             close(connection);
+        });
+    }
+
+    /// Takes one upload over FTP, and confirms it only once `beforeConfirming` has returned true.
+    [[nodiscard]] std::jthread TakeUpload(const std::function<bool()>& beforeConfirming) {
+        return std::jthread([this, beforeConfirming] {
+            const Listener data;
+            QFile control;
+            EXPECT_TRUE(control.open(accept(handle, nullptr, nullptr), QFile::ReadWrite | QFile::Unbuffered, QFile::AutoCloseHandle));
+            const QByteArray passive = "229 (|||" + data.port.toUtf8() + "|)";
+            for (const QByteArray& line : QByteArrayList{"220 Hello", "230 In", "257 \"/\"", passive, "200 Binary"}) {
+                control.write(line + "\r\n");
+                control.readLine();
+            }
+            control.write("150 Go on\r\n");
+            QFile upload;
+            EXPECT_TRUE(upload.open(accept(data.handle, nullptr, nullptr), QFile::ReadOnly, QFile::AutoCloseHandle));
+            request = upload.readAll();
+            control.write(beforeConfirming() ? "226 Stored\r\n" : "451 Lost\r\n");
         });
     }
 
@@ -91,16 +111,39 @@ TEST_F(ServerLink, ASilentServerIsGivenFiveMinutesWhileEventsKeepComing) {
     app.SetInfo("FTP REM HOST", "127.0.0.1");
     app.SetInfo("FTP REM PORT", server.port);
     app.SetInfo("FORCE NONPASS", "Y");
-    QTimer passing;
-    passing.callOnTimeout([&] { clock.Wait(std::chrono::seconds(60)); });
-    passing.start(0);
-    const QDateTime start = clock.Now();
+    const auto secondsUntilItFails = [&](const std::function<bool()>& exchange) {
+        const QDateTime start = clock.Now();
+        QTimer passing;
+        passing.callOnTimeout([&] { clock.now = std::min(clock.now.addSecs(60), start.addSecs(300)); });
+        passing.start(0);
+        EXPECT_FALSE(exchange());
+        return start.secsTo(clock.Now());
+    };
 
-    EXPECT_FALSE(DoHTTPReq(app, "CustListNew", reply));
-    EXPECT_EQ(start.secsTo(clock.Now()), 300);
-    EXPECT_FALSE(Send());
-    EXPECT_EQ(start.secsTo(clock.Now()), 600);
+    EXPECT_EQ(secondsUntilItFails([&] { return DoHTTPReq(app, "CustListNew", reply); }), 300);
+    EXPECT_EQ(secondsUntilItFails([&] { return Send(); }), 300);
+    EXPECT_EQ(myStation.Log().count("Cancelled after waiting 300 seconds"), 2);
     EXPECT_THAT(statuses, ElementsAre("Error in transmission"));
+}
+
+TEST_F(ServerLink, EventsKeepComingWhileAnUploadAwaitsItsConfirmation) {
+    Listener server;
+    app.SetInfo("FTP REM HOST", "127.0.0.1");
+    app.SetInfo("FTP REM PORT", server.port);
+    std::atomic<bool> stored = false;
+    std::counting_semaphore<> eventsSince(0);
+    QTimer painting;
+    painting.callOnTimeout([&] { eventsSince.release(stored ? 1 : 0); });
+    painting.start(0);
+    std::jthread serving = server.TakeUpload([&] {
+        stored = true;
+        return eventsSince.try_acquire_for(std::chrono::seconds(30));
+    });
+
+    EXPECT_TRUE(FtpLink(app, {.skipsRetryThroughProxy = true}).Put(upload, "filing.zip"));
+
+    serving.join();
+    EXPECT_EQ(server.request, content);
 }
 
 TEST_F(ServerLink, RequestsPassAProxyOnlyWithItsPassword) {

@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 
+#include <future>
+
 namespace zq {
 namespace {
 
@@ -31,6 +33,13 @@ TransferFault FileFault(CURLcode code, const QFileDevice& file) {
 Channel::Channel(Watchdog watchdog, Clock& clock, TransferEvents events)
     : watchdog(watchdog), clock(clock), events(std::move(events)) {}
 
+Channel::~Channel() {
+    CallAside([this] {
+        easy.reset();
+        multi.reset();
+    });
+}
+
 void Channel::Address(const QString& host, const QString& url) {
     curl_easy_reset(easy.get());
     hasHost = !host.isEmpty();
@@ -38,6 +47,8 @@ void Channel::Address(const QString& host, const QString& url) {
     Set(CURLOPT_PROXY, QString());
     Set(CURLOPT_NOPROXY, QString());
     Set(CURLOPT_NOSIGNAL, 1);
+    // Or else an upload that the server takes a minute to confirm would count as failed, and be sent again.
+    Set(CURLOPT_SERVER_RESPONSE_TIMEOUT, watchdog.limit.count());
     curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, reason.data());
     curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, Discard);
 }
@@ -60,14 +71,14 @@ void Channel::TraceDialogue() {
 }
 
 int Channel::OnTrace(CURL*, curl_infotype kind, char* text, size_t size, void* channel) {
-    const auto& trace = static_cast<Channel*>(channel)->events.trace;
+    auto& untold = static_cast<Channel*>(channel)->untold;
     const auto line = [&] { return QString::fromUtf8(text, qsizetype(size)).trimmed(); };
     if (kind == CURLINFO_HEADER_OUT) {
-        trace(TraceSource::Client, line().startsWith("PASS") ? "PASS" : line());
+        untold.emplace_back(TraceSource::Client, line().startsWith("PASS") ? "PASS" : line());
     } else if (kind == CURLINFO_HEADER_IN) {
-        trace(TraceSource::Server, line());
+        untold.emplace_back(TraceSource::Server, line());
     } else if (kind == CURLINFO_TEXT) {
-        trace(TraceSource::Information, line());
+        untold.emplace_back(TraceSource::Information, line());
     }
     return 0;
 }
@@ -112,7 +123,12 @@ TransferOutcome Channel::Await() {
     QDateTime watchedSince = clock.Now();
     qint64 moved = 0;
     for (int running = 0;; curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr)) {
-        if (const CURLMcode code = curl_multi_perform(multi.get(), &running); code != CURLM_OK) {
+        CURLMcode code = CURLM_OK;
+        CallAside([&] { code = curl_multi_perform(multi.get(), &running); });
+        for (const auto& [source, line] : std::exchange(untold, {})) {
+            events.trace(source, line);
+        }
+        if (code != CURLM_OK) {
             return TransferFault{CURLE_FAILED_INIT, curl_multi_strerror(code)};
         }
         const qint64 bytes = Counter(CURLINFO_SIZE_DOWNLOAD_T) + Counter(CURLINFO_SIZE_UPLOAD_T);
@@ -131,6 +147,16 @@ TransferOutcome Channel::Await() {
             return TransferFault{CURLE_OPERATION_TIMEDOUT,
                                  QString("Cancelled after waiting %1 seconds").arg(watchdog.limit.count())};
         }
+        if (events.waiting) {
+            events.waiting();
+        }
+    }
+}
+
+// libcurl waits inside its calls for an FTP server's last word on a transfer, and for its farewell.
+void Channel::CallAside(const std::function<void()>& call) const {
+    const std::future<void> done = std::async(std::launch::async, call);
+    while (done.wait_for(std::chrono::milliseconds(kPollMilliseconds)) != std::future_status::ready) {
         if (events.waiting) {
             events.waiting();
         }

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <vector>
 
 #include "platform/transfer/transfer.h"
 
@@ -18,6 +19,7 @@ public:
     };
 
     Channel(Watchdog watchdog, Clock& clock, TransferEvents events);
+    ~Channel();
 
     /// Starts the description of a transfer, which goes direct whatever the environment says.
     void Address(const QString& host, const QString& url);
@@ -34,6 +36,7 @@ public:
 private:
     static int OnTrace(CURL*, curl_infotype kind, char* text, size_t size, void* channel);
     [[nodiscard]] TransferOutcome Await();
+    void CallAside(const std::function<void()>& call) const;
     [[nodiscard]] TransferOutcome Result();
     [[nodiscard]] qint64 Counter(CURLINFO counter) const;
 
@@ -41,6 +44,7 @@ private:
     Clock& clock;
     TransferEvents events;
     bool hasHost = false;
+    std::vector<std::pair<TraceSource, QString>> untold;  ///< The dialogue of the call that is running aside.
     std::array<char, CURL_ERROR_SIZE> reason{};
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr, curl_slist_free_all};
     std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi{curl_multi_init(), curl_multi_cleanup};

@@ -26,7 +26,7 @@ using TransferOutcome = std::optional<TransferFault>;
 
 enum class TraceSource { Client, Server, Information };
 
-/// What a caller hears of a running transfer. Any of these may be left out.
+/// What a caller hears of a running transfer, on its own thread. Any of these may be left out.
 struct TransferEvents {
     /// Comes many times a second, whether or not anything moves.
     std::function<void()> waiting;
