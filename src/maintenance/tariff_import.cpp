@@ -55,8 +55,8 @@ std::optional<Container> OpenExport(Desktop& desktop, const QString& folder) {
     return std::nullopt;
 }
 
-// What points into the database that a section came from would here point at something else: our own filing of
-// the same number would overwrite or delete the section, and its editor would never let go of it.
+// What points into the database that a section came from would here point at something else: our own filing
+// of the same number would overwrite or delete the section, and its editor would never let go of it.
 void Adopt(Record& section, TariffKey tariff) {
     section.Set("respondent_id", tariff.respondent_id);
     section.Set("tariff_id", tariff.tariff_id);

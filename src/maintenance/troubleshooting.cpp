@@ -56,7 +56,7 @@ QByteArray NotesOf(const TroubleReport& report) {
 
 QString Pack(Desktop& desktop, const TroubleReport& report, const StatusText& status) {
     const AppMisc& app = desktop.app;
-    const QString folder = app.Folder("DBSend");
+    const QString folder = app.Folder("dbsend");
     for (const QString& earlier : FilesIn(folder)) {
         // An earlier package that stayed would be added to, and sent again.
         if (!MoveToRecycleBin(earlier) && !QFile::remove(earlier)) {

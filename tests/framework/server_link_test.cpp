@@ -46,15 +46,18 @@ public:
         return std::jthread([this, beforeConfirming] {
             const Listener data;
             QFile control;
-            EXPECT_TRUE(control.open(accept(handle, nullptr, nullptr), QFile::ReadWrite | QFile::Unbuffered, QFile::AutoCloseHandle));
+            EXPECT_TRUE(control.open(accept(handle, nullptr, nullptr), QFile::ReadWrite | QFile::Unbuffered,
+                                     QFile::AutoCloseHandle));
             const QByteArray passive = "229 (|||" + data.port.toUtf8() + "|)";
-            for (const QByteArray& line : QByteArrayList{"220 Hello", "230 In", "257 \"/\"", passive, "200 Binary"}) {
+            for (const QByteArray& line :
+                 QByteArrayList{"220 Hello", "230 In", "257 \"/\"", passive, "200 Binary"}) {
                 control.write(line + "\r\n");
                 control.readLine();
             }
             control.write("150 Go on\r\n");
             QFile upload;
-            EXPECT_TRUE(upload.open(accept(data.handle, nullptr, nullptr), QFile::ReadOnly, QFile::AutoCloseHandle));
+            EXPECT_TRUE(
+                upload.open(accept(data.handle, nullptr, nullptr), QFile::ReadOnly, QFile::AutoCloseHandle));
             request = upload.readAll();
             control.write(beforeConfirming() ? "226 Stored\r\n" : "451 Lost\r\n");
         });

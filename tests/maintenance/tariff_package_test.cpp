@@ -34,13 +34,14 @@ protected:
     /// Every field of every section, but for whose they are and which filing and response brought them.
     std::vector<Record> Sections(TariffKey tariff, const Where& which = {}) {
         std::vector<Record> sections;
-        Database().ForEachRecord(ApprovedRow::kTable, Of(tariff).And(which).OrderBy("tree_str"),
-                                 [&](Record row) {
-                                     for (const char* field : {"respondent_id", "tariff_id", "rev_id", "option_letter", "fielddone"}) {
-                                         row.Remove(field);
-                                     }
-                                     sections.push_back(row);
-                                 });
+        Database().ForEachRecord(
+            ApprovedRow::kTable, Of(tariff).And(which).OrderBy("tree_str"), [&](Record row) {
+                for (const char* field :
+                     {"respondent_id", "tariff_id", "rev_id", "option_letter", "fielddone"}) {
+                    row.Remove(field);
+                }
+                sections.push_back(row);
+            });
         return sections;
     }
 
@@ -75,14 +76,20 @@ TEST_F(TariffPackages, AnotherCompanyGetsTheTariffInForceSectionForSection) {
 }
 
 TEST_F(TariffPackages, ImportedSectionsBelongToNoFilingFileOrEditorOfTheirOrigin) {
-    const Record ties{{"rev_id", 2}, {"option_letter", "A"}, {"image_id", 1}, {"locked_by", "stranger"}, {"t_stamp", clock.Now()}};
+    const Record ties{{"rev_id", 2},
+                      {"option_letter", "A"},
+                      {"image_id", 1},
+                      {"locked_by", "stranger"},
+                      {"t_stamp", clock.Now()}};
     Set(ApprovedRow::kTable, Of(kBaselinedTariff), ties);
 
     const auto imported = Import(Export());
 
     ASSERT_TRUE(imported);
-    const Where untied("rev_id = 0 AND option_letter = '' AND image_id = 0 AND locked_by = '' AND t_stamp = ''");
-    EXPECT_THAT(Sections(*imported, untied), SizeIs(Sections(kBaselinedTariff, InForceOn(clock.Today())).size()));
+    const Where untied(
+        "rev_id = 0 AND option_letter = '' AND image_id = 0 AND locked_by = '' AND t_stamp = ''");
+    EXPECT_THAT(Sections(*imported, untied),
+                SizeIs(Sections(kBaselinedTariff, InForceOn(clock.Today())).size()));
 }
 
 TEST_F(TariffPackages, ATariffCopyFromTheServerIsImportedLikeAnyOther) {

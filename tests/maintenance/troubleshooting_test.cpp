@@ -31,7 +31,7 @@ TEST_F(Troubleshooting, TheDatabaseGoesWithNotesAndLogAndComesBackCorrected) {
     mine.context.cCompanyName = "O'Neil, Smith Co";
     mine.app.Write2Log("a clue");
     mine.CloseDatabase();
-    WriteFile(mine.app.Folder("DBSend") + "/ONeil__Smith_Co_DB.zip", "an earlier one");
+    WriteFile(mine.app.Folder("dbsend") + "/ONeil__Smith_Co_DB.zip", "an earlier one");
 
     ASSERT_TRUE(SendDatabase(mine, report, status));
 
