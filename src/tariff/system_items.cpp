@@ -26,6 +26,11 @@ bool PutCatchAll(Container& database, const QString& item, const QString& field,
     });
 }
 
+QByteArray GetTemplate(Container& database, const QString& item) {
+    const QByteArray document = database.Get(CatchAllRow::kTable, "other", ItemNamed(item)).ToBytes();
+    return document.trimmed().isEmpty() ? QByteArray() : document;
+}
+
 QString GetCode1Desc(Container& database, const QString& tableRef, const QString& fieldRef,
                      const QString& code) {
     const Where where("tbl_ref = ? AND fld_ref = ? AND code_val1 = ?", tableRef, fieldRef, code);

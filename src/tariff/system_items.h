@@ -12,6 +12,9 @@ namespace zq {
 [[nodiscard]] bool PutCatchAll(Container& database, const QString& item, const QString& field,
                                const QString& text);
 
+/// The bytes of the document that an item holds; empty when there is none.
+[[nodiscard]] QByteArray GetTemplate(Container& database, const QString& item);
+
 /// The description of a code; empty when there is none.
 [[nodiscard]] QString GetCode1Desc(Container& database, const QString& tableRef, const QString& fieldRef,
                                    const QString& code);

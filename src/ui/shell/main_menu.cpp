@@ -6,6 +6,8 @@
 #include "ui/maintenance/import_dialog.h"
 #include "ui/maintenance/report_database_dialog.h"
 #include "ui/maintenance/word_import_dialog.h"
+#include "ui/outputs/filing_status_dialog.h"
+#include "ui/outputs/report_commands.h"
 #include "ui/shell/database_commands.h"
 #include "ui/shell/delete_tariff_dialog.h"
 #include "ui/shell/general_options_dialog.h"
@@ -89,9 +91,9 @@ const Pad kMainMenu[] = {
     {"&Reports", FullMode, {
         {"&Search", FullMode},
         kSeparator,
-        {"&Filing Status Report", FullMode},
+        {"&Filing Status Report", FullMode, Run<RPTFILINGSTAT::Open>},
         kSeparator,
-        {"Filing &Rules Listing (all filings)", FullMode},
+        {"Filing &Rules Listing (all filings)", FullMode, Run<ShowFilingRules>},
     }},
     {"&Options", Always, {
         {"Create New &Tariff", FullMode, OpenForTariff<NEWTARIFF, NEWTARIFF::Mode::Create>},

@@ -1,0 +1,115 @@
+#include "outputs/comparison_documents.h"
+
+#include "outputs/filing_sections.h"
+#include "outputs/tariff_text.h"
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+#include "platform/richtext/formats.h"
+#include "tariff/filing_types.h"
+#include "tariff/in_force.h"
+#include "tariff/lookups.h"
+#include "tariff/statuses.h"
+#include "tariff/tariff_options.h"
+#include "tariff/tariffs.h"
+
+namespace zq {
+namespace {
+
+constexpr auto kFailed = "Could not create documents";
+
+const Message kNothingMarked{"Nothing to Compare",
+                             "  No sections were selected for comparison. Please select sections.\n"
+                             "from the section list.",
+                             Icon::Information};
+const Message kFileInUse{kFailed,
+                         "   It appears one of the target comparison documents are in use\n"
+                         "by another program. Please close the files, or inform the person\n"
+                         "using them to close them.\n\n"
+                         "   The comparison process will now terminate",
+                         Icon::Information};
+
+bool CanReplace(const QString& path) {
+    return !QFile::exists(path) || QFile(path).open(QIODevice::ReadWrite);
+}
+
+QString DocumentHeading(Container& database, const FilingRow& filing) {
+    return QString("Company: %1\nTariff: %2\nFiling: %3\n\n"
+                   "Filing Type: %4\nPOC Name/Phone/email: %5 / %6 / %7\n\n"
+                   "Filing Status: %8\nDate Submitted: %9\nZEMB Docket: %10\n\n%11\n\n")
+        .arg(GetCompName(database, filing.respondent_id).trimmed(), GetTariffTitle(database, filing.Tariff()).trimmed(),
+             filing.revision_title.trimmed(), FilingTypes(database).GetSubmissionType(filing.submission_type).trimmed(),
+             filing.poc_name.trimmed(), filing.poc_phone.trimmed(), filing.poc_email.trimmed(),
+             RevisionTextStatus(filing.revision_status), PrintedDate(filing.submitted.date()),
+             filing.ZEMB_docket.trimmed(), QString(33, '-'));
+}
+
+/// The heading, and for each marked section the first version that `which` finds.
+template <class Version, class Which>
+RichDocument VersionsDocument(Container& database, const FilingRow& filing, const std::vector<ProposedRow>& marked,
+                              Which which) {
+    RichDocument document{.page = PageSetupOf(ReadTariffPage(database, filing.Tariff()))};
+    DocumentBuilder builder(*document.body);
+    builder.TxLoadFmtStr(DocumentHeading(database, filing), {.italic = true});
+    for (const ProposedRow& section : marked) {
+        if (const auto version = database.First<WithText<Version>>(which(section))) {
+            builder.TxLoadFmtStr("Effective: " + PrintedDate(version->effective_date) + '\n', {.italic = true});
+            AddHeading(builder, *version, {.bold = true});
+            AddText(builder, *version, version->sect_text);
+            builder.TxLoadFmtStr("\n");
+        }
+    }
+    return document;
+}
+
+void WriteDocuments(Desktop& desktop, const FilingRow& filing, const std::vector<ProposedRow>& marked,
+                    const QString& effectivePath, const QString& revisedPath) {
+    const ScopedProgress progress(desktop.prompter, "Building Document for Effective sections...");
+    const RichDocument effective =
+        VersionsDocument<ApprovedRow>(desktop.Database(), filing, marked, [&](const ProposedRow& section) {
+            return Of(section.Section()).And(InForceOn(desktop.clock.Today())).OrderBy("effective_date DESC, apply_ord DESC");
+        });
+    progress.Show("Building Document for Revised sections...");
+    const RichDocument revised =
+        VersionsDocument<ProposedRow>(desktop.Database(), filing, marked, [&](const ProposedRow& section) {
+            return Of(filing.Filing()).And("sect_id = ? AND option_letter = ?", section.sect_id, section.option_letter);
+        });
+    SaveDocument(effective, effectivePath, DocumentFormat::Word);
+    SaveDocument(revised, revisedPath, DocumentFormat::Word);
+}
+
+}  // namespace
+
+void Compare2Effective(Desktop& desktop, FilingKey filing, std::vector<ProposedRow> marked) {
+    Prompter& prompter = desktop.prompter;
+    const auto row = FindFiling(desktop.Database(), filing);
+    if (marked.empty() || !row) {
+        prompter.Tell(kNothingMarked);
+        return;
+    }
+    const auto folder =
+        prompter.PickFolder({"Select destination folder for comparison documents", desktop.app.Folder("compare")});
+    if (!folder || !QDir().mkpath(*folder)) {
+        return;
+    }
+    const QString effective = PathIn(*folder, "ZQ_compare_eff.doc");
+    const QString revised = PathIn(*folder, "ZQ_compare_rev.doc");
+    if (!CanReplace(effective) || !CanReplace(revised)) {
+        prompter.Tell(kFileInUse);
+        return;
+    }
+    SortByOptionAndNumber(marked);
+    try {
+        WriteDocuments(desktop, *row, marked, effective, revised);
+    } catch (const Error& error) {
+        prompter.Tell({kFailed, error.Text(), Icon::Stop});
+        return;
+    }
+    prompter.Tell({"Comparison Document Generation Complete",
+                   QString("  The documents for comparison have been built. Please note the following\n"
+                           "files and their locations (directory):\n\n"
+                           "Effective Document: %1\nRevised Sections Document: %2\n")
+                       .arg(QDir::toNativeSeparators(effective), QDir::toNativeSeparators(revised)),
+                   Icon::Information});
+}
+
+}  // namespace zq

@@ -1,0 +1,44 @@
+#include "outputs/filing_structure.h"
+
+#include "outputs/filing_sections.h"
+#include "tariff/in_force.h"
+#include "tariff/tree_paths.h"
+
+namespace zq {
+
+std::vector<StructureRow> FilingStructure(Desktop& desktop, FilingKey filing) {
+    const ScopedProgress progress(desktop.prompter, "Building section structure view. Please wait.");
+    Container& database = desktop.Database();
+    auto proposals = database.Select<ProposedRow>(Of(filing));
+    SortByOptionAndNumber(proposals);
+
+    std::vector<StructureRow> rows;
+    ParentLinks parents;
+    QSet<int> known;
+    const auto add = [&](const SectionVersion& version, bool inFiling) {
+        rows.push_back({version, inFiling});
+        parents.insert(version.sect_id, version.parent_id);
+        known.insert(version.sect_id);
+    };
+    for (const ProposedRow& proposal : proposals) {
+        add(proposal, true);
+    }
+    // The list grows as it is walked, until every chain has reached its top.
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (const int parent = rows[row].parent_id; !known.contains(parent)) {
+            known.insert(parent);
+            desktop.app.Write2Log(QString("Getting Parent section for: %1").arg(rows[row].sect_id));
+            const Where inForce = Of(SectionKey{filing.tariff, parent}).And(InForceOn(desktop.clock.Today()));
+            if (const auto version = database.First<ApprovedRow>(inForce.OrderBy("effective_date, apply_ord DESC"))) {
+                add(*version, false);
+            }
+        }
+    }
+    for (StructureRow& row : rows) {
+        row.tree_str = GetParentStr(parents, row.sect_id) + PathStep(row.sect_id);
+    }
+    std::ranges::stable_sort(rows, {}, &StructureRow::tree_str);
+    return rows;
+}
+
+}  // namespace zq

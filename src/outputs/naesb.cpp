@@ -1,0 +1,148 @@
+#include "outputs/naesb.h"
+
+#include <QUrl>
+
+#include "outputs/csv.h"
+#include "platform/os/files.h"
+#include "platform/richtext/formats.h"
+#include "tariff/in_force.h"
+#include "tariff/lookups.h"
+#include "tariff/section_numbers.h"
+#include "tariff/tariffs.h"
+
+namespace zq {
+namespace {
+
+constexpr int kBaseNameLength = 20;
+constexpr int kListedTitleLength = 230;
+constexpr int kProgressStep = 50;
+constexpr auto kGenerating = "Generating NAESB files. Please wait...";
+const TextStyle kPlain{.size = 8};
+
+QString BaseName(const QString& tariffTitle) {
+    static const QRegularExpression unfit(R"([\[\]\\/:*?"<>|!'\x00-\x1F])");
+    return tariffTitle.left(kBaseNameLength).remove(unfit);
+}
+
+bool IsTitlePage(const SectionVersion& section) {
+    return section.spec_type.compare(kTitlePageType, Qt::CaseInsensitive) == 0;
+}
+
+void AddLink(DocumentBuilder& builder, const QString& text, const QString& file) {
+    builder.AddLink(text, QUrl::toPercentEncoding(file), kPlain);
+}
+
+class NaesbSet {
+public:
+    NaesbSet(Desktop& desktop, TariffKey tariff, QDate day, const QString& folder, Numbering numbering)
+        : folder(folder),
+          numbering(numbering),
+          company(GetCompName(desktop.Database(), tariff.respondent_id).trimmed()),
+          title(GetTariffTitle(desktop.Database(), tariff).trimmed()),
+          baseName(BaseName(title)),
+          sections(BuildTariffDataWithText(desktop, tariff, day, SectionOrder::Number, TitlePage::With)) {}
+
+    void NAESBGenerateFileReference() const {
+        if (sections.empty()) {
+            return;
+        }
+        QByteArray list =
+            CsvHeader({"section_filename", "section_number", "section_title", "company_section_number"});
+        for (size_t row = 0; const SectionVersion& section : sections) {
+            list += CsvRecord({PageFile(row++), section.sect_num, section.sect_title.left(kListedTitleLength),
+                               section.sect_alt_num});
+        }
+        WriteFile(folder.filePath(baseName + "_fileref.txt"), list);
+    }
+
+    void NAESBGenerate(const ScopedProgress& progress) const {
+        progress.Show(kGenerating);
+        for (size_t row = 0; row < sections.size(); ++row) {
+            if ((row + 1) % kProgressStep == 0) {
+                progress.Show(QString("%1\n%2 % processed").arg(kGenerating).arg(100 * (row + 1) / sections.size(), 3));
+            }
+            WritePage(PageFile(row), LabelOf(sections[row]),
+                      [&](DocumentBuilder& builder) { AddSection(builder, row); });
+        }
+        progress.Show("Finishing NAESB Generation");
+        WritePage(ContentsFile(), "Table of Contents", [&](DocumentBuilder& builder) { AddContents(builder); });
+    }
+
+private:
+    [[nodiscard]] QString PageFile(size_t row) const {
+        return baseName + QString("%1.htm").arg(row + 1, 6, 10, QChar('0'));
+    }
+    [[nodiscard]] QString ContentsFile() const { return baseName + "_contents.htm"; }
+    [[nodiscard]] QString LabelOf(const SectionVersion& section) const {
+        return IsTitlePage(section) ? kTitlePageNumber : HeadingOf(section, numbering);
+    }
+
+    void WritePage(const QString& file, const QString& subject,
+                   const std::function<void(DocumentBuilder&)>& addContent) const {
+        const RichDocument page;
+        page.body->setMetaInformation(QTextDocument::DocumentTitle, title + ": " + subject);
+        {
+            DocumentBuilder builder(*page.body);
+            builder.TxLoadFmtStr(company + '\n' + title + "\n\n", {.size = 8, .italic = true});
+            addContent(builder);
+        }
+        SaveDocument(page, folder.filePath(file), DocumentFormat::Html);
+    }
+
+    void AddSection(DocumentBuilder& builder, size_t row) const {
+        AddLink(builder, "Contents", ContentsFile());
+        if (row > 0) {
+            builder.TxLoadFmtStr(" / ", kPlain);
+            AddLink(builder, "Previous", PageFile(row - 1));
+        }
+        if (row + 1 < sections.size()) {
+            builder.TxLoadFmtStr(" / ", kPlain);
+            AddLink(builder, "Next", PageFile(row + 1));
+        }
+        const auto& section = sections[row];
+        builder.TxLoadFmtStr("\n\n\nEffective: " + PrintedDate(section.effective_date) + '\n', kPlain);
+        if (!IsTitlePage(section)) {
+            AddHeading(builder, section, {.size = 8, .bold = true}, numbering);
+        }
+        AddText(builder, section, section.sect_text);
+    }
+
+    void AddContents(DocumentBuilder& builder) const {
+        if (!sections.empty()) {
+            AddLink(builder, "Next", PageFile(0));
+            builder.TxLoadFmtStr("\n", kPlain);
+        }
+        builder.TxLoadFmtStr("Table of Contents\n\n", {.size = 8, .bold = true, .alignment = Qt::AlignHCenter});
+        for (size_t row = 0; const SectionVersion& section : sections) {
+            AddLink(builder, LabelOf(section), PageFile(row++));
+            builder.TxLoadFmtStr("\n", kPlain);
+        }
+    }
+
+    const QDir folder;
+    const Numbering numbering;
+    const QString company;
+    const QString title;
+    const QString baseName;
+    const std::vector<WithText<ApprovedRow>> sections;
+};
+
+}  // namespace
+
+void NAESBCreate(Desktop& desktop, TariffKey tariff, QDate day, const QString& folder, Numbering numbering) {
+    if (!QFileInfo(folder).isDir()) {
+        return;
+    }
+    {
+        const ScopedProgress progress(desktop.prompter, "Creating file Reference List");
+        const NaesbSet set(desktop, tariff, day, folder, numbering);
+        set.NAESBGenerateFileReference();
+        set.NAESBGenerate(progress);
+    }
+    desktop.prompter.Tell({"NAESB Generation Complete",
+                           "NAESB generation complete. Please note the following location\n"
+                           "which was the specified destination for the NAESB results.\n\n     " +
+                               QDir::toNativeSeparators(folder)});
+}
+
+}  // namespace zq

@@ -1,0 +1,126 @@
+#include "outputs/review_package.h"
+
+#include "outputs/output_folder.h"
+#include "outputs/review_documents.h"
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+#include "platform/richtext/formats.h"
+#include "tariff/desktop_checks.h"
+#include "tariff/records.h"
+
+namespace zq {
+namespace {
+
+constexpr int kLongestBaseName = 240;
+constexpr auto kPublicAccess = "P";
+
+const Message kNoFolder{"Destination Folder not Specified",
+                        "   Please specifiy a folder (directory) where the resulting files of the\n"
+                        "review package should be created.",
+                        Icon::Stop};
+const Message kWorkingFolder{"Invalid Destination",
+                             "   Please select a different target folder. The selected folder is used for\n"
+                             "various system operations and may be cleared out for different functions.\n"
+                             "It is recommended that destinations of the Export function be a subfolder\n"
+                             "under the database folder (presumably on a network drive)",
+                             Icon::Stop};
+const Message kNoSummary{"Summary Report not created",
+                         "   There was an error in generating the Summary Report. The destination folder\n"
+                         "may need to be changed. Please try the process again.",
+                         Icon::Stop};
+
+/// Writes as many of the files as it can, and remembers the others.
+class PackageWriter {
+public:
+    PackageWriter(Desktop& desktop, FilingKey filing, const ReviewPackage& package)
+        : desktop(desktop), filing(filing), package(package) {}
+
+    bool WriteDocument(const QString& suffix, decltype(RevisionGenerateSummary) generate) {
+        return Write(package.baseName + suffix, [&] {
+            const auto document = generate(desktop, filing);
+            if (!document) {
+                throw Error(ErrorNumber::FileMissing, "The database lacks its template, or the filing.");
+            }
+            return zq::WriteDocument(*document, DocumentFormat::Word);
+        });
+    }
+
+    void RevisionCopyFileAttach() {
+        const ScopedProgress progress(desktop.prompter, "Creating Revision Attachment files");
+        Container& database = desktop.Database();
+        for (const auto& attachment : database.Select<AttachmentRow>(Of(filing))) {
+            const QString name = attachment.inc_filename.trimmed();
+            if (name.isEmpty() || (package.onlyPublicAttachments && attachment.priv_cat != kPublicAccess)) {
+                continue;
+            }
+            Write(name, [&] {
+                // A colleague may have put a privileged file in its place since the list was read.
+                const auto stored = database.First<AttachmentWithData>(AtRow(attachment.recno));
+                if (!stored || stored->priv_cat != attachment.priv_cat ||
+                    stored->inc_filename != attachment.inc_filename) {
+                    throw Error(ErrorNumber::FileMissing, "It was changed meanwhile.");
+                }
+                return stored->inc_rawdata;
+            });
+        }
+    }
+
+    QStringList missing;  ///< Each a name with the reason.
+
+private:
+    bool Write(const QString& wantedName, const std::function<QByteArray()>& content) {
+        const QString name = names.Take(wantedName);
+        try {
+            WriteFile(PathIn(package.folder, name), content());
+            return true;
+        } catch (const Error& error) {
+            missing << name + ": " + error.Text();
+            return false;
+        }
+    }
+
+    Desktop& desktop;
+    const FilingKey filing;
+    const ReviewPackage& package;
+    DistinctNames names;
+};
+
+}  // namespace
+
+bool IsUsableBaseName(const QString& baseName) {
+    static const QRegularExpression unfit(R"([\\/:*?"<>|\x00-\x1F])");
+    return !baseName.contains(unfit) && baseName.toUtf8().size() <= kLongestBaseName;
+}
+
+bool CreateReviewPackage(Desktop& desktop, FilingKey filing, const ReviewPackage& package) {
+    Prompter& prompter = desktop.prompter;
+    if (const bool exists = QFileInfo(package.folder).isDir(); !exists || IsWorkingFolder(desktop.app, package.folder)) {
+        prompter.Tell(exists ? kWorkingFolder : kNoFolder);
+        return false;
+    }
+    PackageWriter writer(desktop, filing, package);
+    if (!writer.WriteDocument("_summary.doc", RevisionGenerateSummary)) {
+        desktop.app.Write2Log("Error in generating Summary Report: result file not found - FILE()");
+        prompter.Tell(kNoSummary);
+    }
+    if (package.withSectionListing) {
+        writer.WriteDocument("_sections.doc", RevisionSectionListing);
+    }
+    writer.RevisionCopyFileAttach();
+
+    const QString place = "\n\n     " + QDir::toNativeSeparators(package.folder) + "\n\n";
+    if (!writer.missing.isEmpty()) {
+        prompter.Tell({"Review Package Incomplete",
+                       "The Review Package in the following Folder is incomplete: " + place +
+                           "These files were not written:\n" + writer.missing.join('\n'),
+                       Icon::Stop});
+        return false;
+    }
+    prompter.Tell({"Review Package Created",
+                   "The Review Package has been created in the following Folder: " + place +
+                       "Please make a note of this location.",
+                   Icon::Information});
+    return true;
+}
+
+}  // namespace zq

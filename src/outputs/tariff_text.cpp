@@ -1,0 +1,42 @@
+#include "outputs/tariff_text.h"
+
+#include "framework/date_text.h"
+#include "platform/os/error.h"
+
+namespace zq {
+
+PageSetup PageSetupOf(const TariffPage& page) {
+    const auto twips = [](double inches) { return qRound(inches * kTwipsPerInch); };
+    return {.width = twips(page.nPageWidth),
+            .height = twips(page.nPageHeight),
+            .left = twips(page.nPageMarginLeft),
+            .right = twips(page.nPageMarginRight),
+            .top = twips(page.nPageMarginTop),
+            .bottom = twips(page.nPageMarginBottom)};
+}
+
+QString HeadingOf(const SectionVersion& section, Numbering numbering) {
+    const QString& number = numbering == Numbering::System ? section.sect_num : section.sect_alt_num;
+    return number.trimmed() + ' ' + section.sect_title.trimmed();
+}
+
+void AddHeading(DocumentBuilder& builder, const SectionVersion& section, TextStyle style, Numbering numbering) {
+    const bool ownLine = !section.sect_title.trimmed().isEmpty();
+    style.keepWithNext = ownLine;
+    builder.TxLoadFmtStr(HeadingOf(section, numbering) + (ownLine ? "\n" : ""), style);
+}
+
+void AddText(DocumentBuilder& builder, const SectionVersion& section, const QByteArray& text) {
+    try {
+        builder.TxAddTxData(text);
+    } catch (const Error& error) {
+        throw Error(ErrorNumber::BadFormat,
+                    QString("The text of section %1 cannot be read. %2").arg(section.sect_num, error.Text()));
+    }
+}
+
+QString PrintedDate(QDate date) {
+    return date.isValid() ? DateText(date) : "  /  /    ";
+}
+
+}  // namespace zq

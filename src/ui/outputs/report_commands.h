@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui/widgets/workspace.h"
+
+namespace zq {
+
+/// Runs a generator. When it meets a damaged text or template, tells the user and returns false.
+bool RunGenerator(Prompter& prompter, const std::function<void()>& generate);
+
+/// Previews ZEMB's published filing rules.
+void ShowFilingRules(Workspace& workspace);
+
+/// Previews the summary of a filing and, on top of it, the listing of its sections.
+void ShowFilingSummary(Workspace& workspace, FilingKey filing);
+
+}  // namespace zq
