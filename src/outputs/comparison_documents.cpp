@@ -33,11 +33,13 @@ bool CanReplace(const QString& path) {
 }
 
 QString DocumentHeading(Container& database, const FilingRow& filing) {
-    return QString("Company: %1\nTariff: %2\nFiling: %3\n\n"
-                   "Filing Type: %4\nPOC Name/Phone/email: %5 / %6 / %7\n\n"
-                   "Filing Status: %8\nDate Submitted: %9\nZEMB Docket: %10\n\n%11\n\n")
-        .arg(GetCompName(database, filing.respondent_id).trimmed(), GetTariffTitle(database, filing.Tariff()).trimmed(),
-             filing.revision_title.trimmed(), FilingTypes(database).GetSubmissionType(filing.submission_type).trimmed(),
+    return QString(
+               "Company: %1\nTariff: %2\nFiling: %3\n\n"
+               "Filing Type: %4\nPOC Name/Phone/email: %5 / %6 / %7\n\n"
+               "Filing Status: %8\nDate Submitted: %9\nZEMB Docket: %10\n\n%11\n\n")
+        .arg(GetCompName(database, filing.respondent_id).trimmed(),
+             GetTariffTitle(database, filing.Tariff()).trimmed(), filing.revision_title.trimmed(),
+             FilingTypes(database).GetSubmissionType(filing.submission_type).trimmed(),
              filing.poc_name.trimmed(), filing.poc_phone.trimmed(), filing.poc_email.trimmed(),
              RevisionTextStatus(filing.revision_status), PrintedDate(filing.submitted.date()),
              filing.ZEMB_docket.trimmed(), QString(33, '-'));
@@ -45,14 +47,15 @@ QString DocumentHeading(Container& database, const FilingRow& filing) {
 
 /// The heading, and for each marked section the first version that `which` finds.
 template <class Version, class Which>
-RichDocument VersionsDocument(Container& database, const FilingRow& filing, const std::vector<ProposedRow>& marked,
-                              Which which) {
+RichDocument VersionsDocument(Container& database, const FilingRow& filing,
+                              const std::vector<ProposedRow>& marked, Which which) {
     RichDocument document{.page = PageSetupOf(ReadTariffPage(database, filing.Tariff()))};
     DocumentBuilder builder(*document.body);
     builder.TxLoadFmtStr(DocumentHeading(database, filing), {.italic = true});
     for (const ProposedRow& section : marked) {
         if (const auto version = database.First<WithText<Version>>(which(section))) {
-            builder.TxLoadFmtStr("Effective: " + PrintedDate(version->effective_date) + '\n', {.italic = true});
+            builder.TxLoadFmtStr("Effective: " + PrintedDate(version->effective_date) + '\n',
+                                 {.italic = true});
             AddHeading(builder, *version, {.bold = true});
             AddText(builder, *version, version->sect_text);
             builder.TxLoadFmtStr("\n");
@@ -66,12 +69,15 @@ void WriteDocuments(Desktop& desktop, const FilingRow& filing, const std::vector
     const ScopedProgress progress(desktop.prompter, "Building Document for Effective sections...");
     const RichDocument effective =
         VersionsDocument<ApprovedRow>(desktop.Database(), filing, marked, [&](const ProposedRow& section) {
-            return Of(section.Section()).And(InForceOn(desktop.clock.Today())).OrderBy("effective_date DESC, apply_ord DESC");
+            return Of(section.Section())
+                .And(InForceOn(desktop.clock.Today()))
+                .OrderBy("effective_date DESC, apply_ord DESC");
         });
     progress.Show("Building Document for Revised sections...");
     const RichDocument revised =
         VersionsDocument<ProposedRow>(desktop.Database(), filing, marked, [&](const ProposedRow& section) {
-            return Of(filing.Filing()).And("sect_id = ? AND option_letter = ?", section.sect_id, section.option_letter);
+            return Of(filing.Filing())
+                .And("sect_id = ? AND option_letter = ?", section.sect_id, section.option_letter);
         });
     SaveDocument(effective, effectivePath, DocumentFormat::Word);
     SaveDocument(revised, revisedPath, DocumentFormat::Word);
@@ -86,8 +92,8 @@ void Compare2Effective(Desktop& desktop, FilingKey filing, std::vector<ProposedR
         prompter.Tell(kNothingMarked);
         return;
     }
-    const auto folder =
-        prompter.PickFolder({"Select destination folder for comparison documents", desktop.app.Folder("compare")});
+    const auto folder = prompter.PickFolder(
+        {"Select destination folder for comparison documents", desktop.app.Folder("compare")});
     if (!folder || !QDir().mkpath(*folder)) {
         return;
     }

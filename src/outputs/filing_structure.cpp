@@ -29,7 +29,8 @@ std::vector<StructureRow> FilingStructure(Desktop& desktop, FilingKey filing) {
             known.insert(parent);
             desktop.app.Write2Log(QString("Getting Parent section for: %1").arg(rows[row].sect_id));
             const Where inForce = Of(SectionKey{filing.tariff, parent}).And(InForceOn(desktop.clock.Today()));
-            if (const auto version = database.First<ApprovedRow>(inForce.OrderBy("effective_date, apply_ord DESC"))) {
+            if (const auto version =
+                    database.First<ApprovedRow>(inForce.OrderBy("effective_date, apply_ord DESC"))) {
                 add(*version, false);
             }
         }

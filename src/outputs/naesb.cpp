@@ -59,13 +59,15 @@ public:
         progress.Show(kGenerating);
         for (size_t row = 0; row < sections.size(); ++row) {
             if ((row + 1) % kProgressStep == 0) {
-                progress.Show(QString("%1\n%2 % processed").arg(kGenerating).arg(100 * (row + 1) / sections.size(), 3));
+                progress.Show(
+                    QString("%1\n%2 % processed").arg(kGenerating).arg(100 * (row + 1) / sections.size(), 3));
             }
             WritePage(PageFile(row), LabelOf(sections[row]),
                       [&](DocumentBuilder& builder) { AddSection(builder, row); });
         }
         progress.Show("Finishing NAESB Generation");
-        WritePage(ContentsFile(), "Table of Contents", [&](DocumentBuilder& builder) { AddContents(builder); });
+        WritePage(ContentsFile(), "Table of Contents",
+                  [&](DocumentBuilder& builder) { AddContents(builder); });
     }
 
 private:
@@ -112,7 +114,8 @@ private:
             AddLink(builder, "Next", PageFile(0));
             builder.TxLoadFmtStr("\n", kPlain);
         }
-        builder.TxLoadFmtStr("Table of Contents\n\n", {.size = 8, .bold = true, .alignment = Qt::AlignHCenter});
+        builder.TxLoadFmtStr("Table of Contents\n\n",
+                             {.size = 8, .bold = true, .alignment = Qt::AlignHCenter});
         for (size_t row = 0; const SectionVersion& section : sections) {
             AddLink(builder, LabelOf(section), PageFile(row++));
             builder.TxLoadFmtStr("\n", kPlain);

@@ -73,7 +73,8 @@ public:
             return options.onlySections && !options.onlySections->contains(section.sect_id) &&
                    !IsTitlePage(section);
         });
-        DocumentBuilder(*document.footer).AddPageField(PageField::PageNumber, {.alignment = Qt::AlignHCenter});
+        DocumentBuilder(*document.footer)
+            .AddPageField(PageField::PageNumber, {.alignment = Qt::AlignHCenter});
         if (const auto contents = WriteBody(sections)) {
             progress.Show("Generating Table of Contents");
             FillContents(*ContentsTable(*document.body, *contents));
@@ -94,7 +95,8 @@ private:
         for (const Section& section : numbered) {
             AddSection(builder, section);
             if (entries.size() % kProgressStep == 0) {
-                progress.Show(QString("Printing %1% complete").arg(qRound(100.0 * entries.size() / numbered.size())));
+                progress.Show(
+                    QString("Printing %1% complete").arg(qRound(100.0 * entries.size() / numbered.size())));
             }
         }
         return contents;
@@ -129,7 +131,8 @@ private:
         }
     }
 
-    void PrintTariffAddSectData(DocumentBuilder& builder, const Section& section, const SectionData& data) const {
+    void PrintTariffAddSectData(DocumentBuilder& builder, const Section& section,
+                                const SectionData& data) const {
         const auto item = [](bool wanted, const char* label, const QString& value) {
             return wanted ? label + value + "     " : QString();
         };
@@ -150,7 +153,8 @@ private:
         const int lengthBefore = document.body->characterCount();
         FitToPage(table, document.page);
         FillTable(table, 0, entries);
-        const std::vector<int> pages = PagesOf(document, starts, document.body->characterCount() - lengthBefore);
+        const std::vector<int> pages =
+            PagesOf(document, starts, document.body->characterCount() - lengthBefore);
         QTextCursor cursor(document.body.get());
         cursor.beginEditBlock();
         for (int row = 0; const int page : pages) {

@@ -32,8 +32,9 @@ void ReplaceFilingMarkers(QTextDocument& body, Container& database, const Filing
         {"<<REV TITLE>>", filing.revision_title},
         {"<<REV ID>>", QString::number(filing.revision_id)},
         {"<<SUB TYPE>>", FilingTypes(database).GetSubmissionType(filing.submission_type)},
-        {"<<POC INFO>>", QString("%1, (Phone: %2), (email: %3)")
-                             .arg(filing.poc_name.trimmed(), filing.poc_phone.trimmed(), filing.poc_email.trimmed())},
+        {"<<POC INFO>>",
+         QString("%1, (Phone: %2), (email: %3)")
+             .arg(filing.poc_name.trimmed(), filing.poc_phone.trimmed(), filing.poc_email.trimmed())},
         {"<<AUTH INFO>>", QString("%1, (%2)").arg(filing.auth_name.trimmed(), filing.auth_title.trimmed())},
         {"<<REV STAT>>", RevisionTextStatus(filing.revision_status)},
     };
@@ -45,7 +46,8 @@ void ReplaceFilingMarkers(QTextDocument& body, Container& database, const Filing
 std::vector<QStringList> SectionRows(Container& database, FilingKey filing) {
     std::vector<QStringList> rows;
     for (const auto& section : SectionsOf<ProposedRow>(database, filing)) {
-        rows.push_back({section.option_letter.trimmed(), section.sect_num.trimmed() + section.sect_title.trimmed()});
+        rows.push_back(
+            {section.option_letter.trimmed(), section.sect_num.trimmed() + section.sect_title.trimmed()});
     }
     return rows;
 }
@@ -61,7 +63,8 @@ std::vector<QStringList> AttachmentRows(Container& database, FilingKey filing) {
 }
 
 /// The marker goes last, since the rows take its formatting.
-void FillMarkedTable(QTextCursor marker, const std::vector<QStringList>& rows, std::optional<qreal> pointSize = {}) {
+void FillMarkedTable(QTextCursor marker, const std::vector<QStringList>& rows,
+                     std::optional<qreal> pointSize = {}) {
     if (QTextTable* table = marker.currentTable()) {
         FillTable(*table, table->cellAt(marker).row(), rows, pointSize);
     }
@@ -75,14 +78,15 @@ void AddListing(DocumentBuilder& builder, const std::vector<WithText<ProposedRow
         if (section.option_letter != option) {
             builder.TxLoadFmtStr((option ? "\n\n" : "") + rule + '\n', {.keepWithNext = true});
             option = section.option_letter;
-            builder.TxLoadFmtStr("Sections for Option " + *option + '\n', {.size = 12, .bold = true, .keepWithNext = true});
+            builder.TxLoadFmtStr("Sections for Option " + *option + '\n',
+                                 {.size = 12, .bold = true, .keepWithNext = true});
             builder.TxLoadFmtStr(rule + "\n\n", {.keepWithNext = true});
         }
         const QString status =
             SectionTextStatus(section.sect_status, section.effective_date, section.retired_date, today);
-        builder.TxLoadFmtStr(
-            "\n\nEffective Date: " + PrintedDate(section.effective_date) + "     Status: " + status + "     \n",
-            {.italic = true, .keepWithNext = true});
+        builder.TxLoadFmtStr("\n\nEffective Date: " + PrintedDate(section.effective_date) +
+                                 "     Status: " + status + "     \n",
+                             {.italic = true, .keepWithNext = true});
         AddHeading(builder, section, {});
         builder.TxLoadFmtStr("\n");
         AddText(builder, section, section.sect_text);
@@ -120,7 +124,8 @@ std::optional<RichDocument> RevisionSectionListing(Desktop& desktop, FilingKey f
     const ScopedProgress progress(desktop.prompter, "Creating Sections Document");
     RichDocument listing = ReadDocument(form);
     TxReplaceTxText(*listing.header, "<<COMPANY/TARIFF>>",
-                    GetCompName(database, row->respondent_id).trimmed() + " / " + GetTariffTitle(database, filing.tariff));
+                    GetCompName(database, row->respondent_id).trimmed() + " / " +
+                        GetTariffTitle(database, filing.tariff));
     TxReplaceTxText(*listing.header, "<<REVISION INFO>>", row->revision_title.trimmed());
     TxReplaceTxText(*listing.footer, "<<DATE>>", DateText(desktop.clock.Today()));
     {

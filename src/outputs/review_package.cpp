@@ -94,7 +94,8 @@ bool IsUsableBaseName(const QString& baseName) {
 
 bool CreateReviewPackage(Desktop& desktop, FilingKey filing, const ReviewPackage& package) {
     Prompter& prompter = desktop.prompter;
-    if (const bool exists = QFileInfo(package.folder).isDir(); !exists || IsWorkingFolder(desktop.app, package.folder)) {
+    if (const bool exists = QFileInfo(package.folder).isDir();
+        !exists || IsWorkingFolder(desktop.app, package.folder)) {
         prompter.Tell(exists ? kWorkingFolder : kNoFolder);
         return false;
     }

@@ -15,8 +15,8 @@ struct ReviewPackage {
 /// Whether documents can be named after it, on any desktop that may open them.
 [[nodiscard]] bool IsUsableBaseName(const QString& baseName);
 
-/// Writes the summary, the listing and the attachments, each under a name of its own, and tells the user how it
-/// went. False when the folder was refused or something is missing from the package.
+/// Writes the summary, the listing and the attachments, each under a name of its own, and tells the user how
+/// it went. False when the folder was refused or something is missing from the package.
 [[nodiscard]] bool CreateReviewPackage(Desktop& desktop, FilingKey filing, const ReviewPackage& package);
 
 }  // namespace zq

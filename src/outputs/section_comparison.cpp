@@ -98,7 +98,8 @@ SectionComparison ComparisonWithEffective(Desktop& desktop, const ProposedRow& v
     Container& database = desktop.Database();
     const auto effective = SectGetEffRec(database, version.Section(), desktop.clock.Today());
     return {effective ? PlainTextOf(database, *effective) : QString(), PlainTextOf(database, version),
-            Description("Comparison to effective section", GetRevisionTitle(database, version.Filing()), version)};
+            Description("Comparison to effective section", GetRevisionTitle(database, version.Filing()),
+                        version)};
 }
 
 RichDocument DifferenceReport(const QString& textBase, const QString& textNew) {

@@ -20,7 +20,8 @@ QString HeadingOf(const SectionVersion& section, Numbering numbering) {
     return number.trimmed() + ' ' + section.sect_title.trimmed();
 }
 
-void AddHeading(DocumentBuilder& builder, const SectionVersion& section, TextStyle style, Numbering numbering) {
+void AddHeading(DocumentBuilder& builder, const SectionVersion& section, TextStyle style,
+                Numbering numbering) {
     const bool ownLine = !section.sect_title.trimmed().isEmpty();
     style.keepWithNext = ownLine;
     builder.TxLoadFmtStr(HeadingOf(section, numbering) + (ownLine ? "\n" : ""), style);

@@ -3,6 +3,8 @@
 #include "platform/os/error.h"
 #include "tariff/in_force.h"
 #include "tariff/section_items.h"
+#include "ui/outputs/naesb_dialog.h"
+#include "ui/outputs/print_setup_window.h"
 #include "ui/widgets/pop_menu.h"
 #include "ui/widgets/rich_text/tariff_page.h"
 #include "ui/widgets/rich_text/text_sheet.h"
@@ -86,9 +88,18 @@ void CONTENTS::Build() {
                                Grow(oTx)});
     Arrange(Panes(Qt::Horizontal,
                   {Grow(tree, 1), Grow(Panes(Qt::Vertical, {Grow(history), Grow(preview, 2)}), 2)}),
-            {Gap(), MakeButton("btnRefresh", "&Refresh List", [this] { ShowHistory(); }),
+            {WithTip("Generate NAESB Output",
+                     MakeButton("btnNAESB", "&NAESB", [this] { workspace.DoForm<NAESBGEN>(tariff); })),
+             MakeButton(
+                 "btnPrint", "&Print", [this] { SetUpPrint(); }, "print"),
+             Gap(), MakeButton("btnRefresh", "&Refresh List", [this] { ShowHistory(); }),
              MakeCloseButton("&Close", "btnClose1")},
             {900, 540});
+}
+
+void CONTENTS::SetUpPrint() {
+    const ScopedProgress progress(prompter, "Setting up for Printing...");
+    workspace.DoForm<PRINTTARIFF>(tariff);
 }
 
 void CONTENTS::Connect() {

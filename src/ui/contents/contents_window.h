@@ -23,6 +23,7 @@ public:
 private:
     // What is shown (contents_window.cpp)
     void Build();
+    void SetUpPrint();
     void Connect();
     bool Init() override;
     void ShowCaption();

@@ -16,7 +16,8 @@ SECTCOMP::SECTCOMP(Workspace& workspace, TariffKey tariff, const SectionComparis
     const auto print = [this] { PrintDocument(this->workspace, oTx->Document(), "Section Compare"); };
     Arrange(Down({description, Grow(oTx)}),
             {MakeButton("btnPrint", "&Print", print, "print"), Gap(),
-             MakeButton("btnNextChange", "&Next Change", [this] { ShowNextChange(); }), MakeCloseButton("&Close")},
+             MakeButton("btnNextChange", "&Next Change", [this] { ShowNextChange(); }),
+             MakeCloseButton("&Close")},
             {720, 480});
     oTx->Show(DifferenceReport(comparison.textBase, comparison.textNew));
 }
@@ -29,11 +30,14 @@ void SECTCOMP::ShowNextChange() {
 SECTSELECT::SECTSELECT(Workspace& workspace, TariffKey tariff, const std::vector<OtherProposal>& versions)
     : form_entry(workspace, tariff, "SECTSELECT", "Form1"),
       lstItems(new Grid<OtherProposal>(
-          "lstItems", {{"Revision Title", 0, &OtherProposal::revision_title},
-                       {"Option", 8, [](const OtherProposal& other) { return other.version.option_letter; }}})),
+          "lstItems",
+          {{"Revision Title", 0, &OtherProposal::revision_title},
+           {"Option", 8, [](const OtherProposal& other) { return other.version.option_letter; }}})),
       hasItems(!versions.empty()) {
     HideBanner();
-    Arrange(lstItems, {MakeDefaultButton("btnSelect", "&Select", [this] { Accept(); }), MakeCloseButton("Cancel", "btnCancel")},
+    Arrange(lstItems,
+            {MakeDefaultButton("btnSelect", "&Select", [this] { Accept(); }),
+             MakeCloseButton("Cancel", "btnCancel")},
             {420, 260});
     lstItems->SetRows(hasItems ? versions : std::vector<OtherProposal>{{.revision_title = "No Items"}});
     connect(lstItems, &basegrid::RowActivated, this, &baseform::Accept);
@@ -47,7 +51,8 @@ void CompareToOtherFiling(Workspace& workspace, const ProposedRow& version) {
     Desktop& desktop = workspace.desktop;
     SECTSELECT picker(workspace, version.Tariff(), OtherProposals(desktop.Database(), version));
     if (const auto other = picker.ShowModal() ? picker.Result() : std::nullopt) {
-        workspace.DoForm<SECTCOMP>(version.Tariff(), ComparisonWithOther(desktop.Database(), version, *other));
+        workspace.DoForm<SECTCOMP>(version.Tariff(),
+                                   ComparisonWithOther(desktop.Database(), version, *other));
     }
 }
 

@@ -19,7 +19,8 @@ constexpr auto kDeleteQuestion =
 NAESBGEN::NAESBGEN(Workspace& workspace, TariffKey tariff)
     : form_entry(workspace, tariff, kName, "NAESB Output Generation") {
     cHelpTopic = "REPORTS";
-    QPushButton* browse = MakeButton("btnSelectFolder", "...", [this] { SelectFolder(); }, "folder");
+    QPushButton* browse = MakeButton(
+        "btnSelectFolder", "...", [this] { SelectFolder(); }, "folder");
     Arrange(Down({MakeLabel("Select Destination for HTML files"),
                   Across({Grow(txtHTMLDir), WithTip("Select Folder", browse)}), chkUseAlt, Gap()}),
             {MakeDefaultButton("btnImport", "&Generate NAESB Files", [this] { Generate(); }),
@@ -37,7 +38,8 @@ void NAESBGEN::Generate() {
     const QString folder = QDir::fromNativeSeparators(txtHTMLDir->text());
     const Numbering numbering = chkUseAlt->isChecked() ? Numbering::Company : Numbering::System;
     if (EmptyOutputFolder(prompter, folder, kDeleteQuestion)) {
-        RunGenerator(prompter, [&] { NAESBCreate(desktop, tariff, desktop.clock.Today(), folder, numbering); });
+        RunGenerator(prompter,
+                     [&] { NAESBCreate(desktop, tariff, desktop.clock.Today(), folder, numbering); });
     }
 }
 

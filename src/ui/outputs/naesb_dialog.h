@@ -16,8 +16,9 @@ private:
     void Generate();
 
     QLineEdit* const txtHTMLDir = MakeInfoBox("txtHTMLDir");
-    QCheckBox* const chkUseAlt = WithTip("Check this to use the Company Specified section number in the output",
-                                         MakeCheckBox("chkUseAlt", "&Use Company Specified Section Number"));
+    QCheckBox* const chkUseAlt =
+        WithTip("Check this to use the Company Specified section number in the output",
+                MakeCheckBox("chkUseAlt", "&Use Company Specified Section Number"));
 };
 
 }  // namespace zq

@@ -26,12 +26,13 @@ PRINTTARIFF::PRINTTARIFF(Workspace& workspace, TariffKey tariff) : form_entry(wo
     oTree1->setMinimumWidth(kTreeWidth);
     oTree1->hide();
     ogItems2Print->SetValue(kAllSections);
-    Arrange(Across({Choices(), Grow(oTree1)}),
-            {MakeDefaultButton("btnPrint", "&Print", [this] { Print(); }, "print"),
-             MakeCloseButton("&Close", "Btnclose1")});
+    Arrange(Across({Choices(), Grow(oTree1)}), {MakeDefaultButton(
+                                                    "btnPrint", "&Print", [this] { Print(); }, "print"),
+                                                MakeCloseButton("&Close", "Btnclose1")});
     LoadContents();
 
-    connect(ogItems2Print, &OptionGroup::Changed, this, [this](int option) { ShowTree(option == kSelectedSections); });
+    connect(ogItems2Print, &OptionGroup::Changed, this,
+            [this](int option) { ShowTree(option == kSelectedSections); });
     connect(this, &QDialog::finished, this, [this] { this->workspace.disconnect(this); });
     connect(&workspace, &Workspace::SectionsChanged, this, [this](TariffKey changed) {
         if (Shows(changed)) {
@@ -70,7 +71,8 @@ void PRINTTARIFF::ShowTree(bool shown) {
 }
 
 PrintOptions PRINTTARIFF::Options() const {
-    PrintOptions options{.headings = {}, .lPgBrk = chkInsPgBreak->isChecked(), .lGenToc = chkGenTOC->isChecked()};
+    PrintOptions options{
+        .headings = {}, .lPgBrk = chkInsPgBreak->isChecked(), .lGenToc = chkGenTOC->isChecked()};
     if (chkInsSectNum->isChecked()) {
         options.headings = ogNumber->Value() == kSystemNumber ? Numbering::System : Numbering::Company;
     }
@@ -90,7 +92,8 @@ PrintOptions PRINTTARIFF::Options() const {
 
 void PRINTTARIFF::Print() {
     RichDocument document;
-    if (!RunGenerator(prompter, [&] { document = PrintTariff(desktop, tariff, desktop.clock.Today(), Options()); })) {
+    if (!RunGenerator(prompter,
+                      [&] { document = PrintTariff(desktop, tariff, desktop.clock.Today(), Options()); })) {
         return;
     }
     if (chkPreview->isChecked()) {

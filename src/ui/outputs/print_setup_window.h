@@ -25,7 +25,8 @@ private:
     void Print();
 
     QCheckBox* const chkInsSectNum = MakeCheckBox("chkInsSectNum", "&Insert Section Number and Title", true);
-    OptionGroup* const ogNumber = new OptionGroup("ogNumber", {"Use System Section Number", "Use Company Number"});
+    OptionGroup* const ogNumber =
+        new OptionGroup("ogNumber", {"Use System Section Number", "Use Company Number"});
     QCheckBox* const chkPrintSectData = MakeCheckBox("chkPrintSectData", "Print Additional Section &Data");
     QCheckBox* const chkEffDate = MakeCheckBox("chkEffDate", "Effective Date", true);
     QCheckBox* const chkStatus = MakeCheckBox("chkStatus", "Status", true);

@@ -38,10 +38,10 @@ void ShowFilingRules(Workspace& workspace) {
 void ShowFilingSummary(Workspace& workspace, FilingKey filing) {
     Desktop& desktop = workspace.desktop;
     RunGenerator(desktop.prompter, [&] {
-        const QWidget* summary =
-            Preview(workspace, filing.tariff, "Revision Summary Report", RevisionGenerateSummary(desktop, filing));
-        const QWidget* listing =
-            Preview(workspace, filing.tariff, "Revision Section Listing", RevisionSectionListing(desktop, filing));
+        const QWidget* summary = Preview(workspace, filing.tariff, "Revision Summary Report",
+                                         RevisionGenerateSummary(desktop, filing));
+        const QWidget* listing = Preview(workspace, filing.tariff, "Revision Section Listing",
+                                         RevisionSectionListing(desktop, filing));
         if (summary && listing) {
             listing->parentWidget()->move(summary->parentWidget()->pos() + kListingOffset);
         }

@@ -21,7 +21,8 @@ POPREVIEWPACKAGE::POPREVIEWPACKAGE(Workspace& workspace, FilingKey filing)
             [this] { btnCreate->setEnabled(IsUsableBaseName(BaseName())); });
     connect(txtFileNameBase, &QLineEdit::editingFinished, this, &POPREVIEWPACKAGE::LeaveBaseName);
 
-    QPushButton* browse = MakeButton("bnDestSelect", "...", [this] { SelectDestination(); }, "folder");
+    QPushButton* browse = MakeButton(
+        "bnDestSelect", "...", [this] { SelectDestination(); }, "folder");
     Arrange(Down({MakeLabel("Destination Folder:"),
                   Across({Grow(txtDestLoc), WithTip("Select Destination Folder", browse)}),
                   MakeLabel("Enter Base File Name for package documents:", "Baselbl1"), txtFileNameBase,

@@ -35,7 +35,8 @@ protected:
 };
 
 TEST_F(ComparisonWindow, NextChangeVisitsEveryChangeAgainstTheVersionInForce) {
-    BaselineCompare(workspace, ProposeText("Rise", "Rates\nPay 7 cents day.\nBills are monthly.\nA &amp; B\n<i>"));
+    BaselineCompare(workspace,
+                    ProposeText("Rise", "Rates\nPay 7 cents day.\nBills are monthly.\nA &amp; B\n<i>"));
 
     EXPECT_THAT(Changes(), ElementsAre("7 5", "a", "A &amp; B", "<i>"));
 }
