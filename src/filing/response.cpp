@@ -100,7 +100,7 @@ void Response::Report() const {
     if (strangeWithdrawal) {
         desktop.prompter.Tell({"Withdrawal Processing Error",
                                "   Section Withdrawal could not process status. Please notify ZEMB.",
-                               Icon::Stop});
+                               Icon::Stop, std::chrono::seconds(2)});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace zq {
@@ -15,6 +16,7 @@ struct Message {
     QString title;
     QString text;
     Icon icon = Icon::None;
+    std::chrono::milliseconds closesAfter{0};  ///< Zero: the box waits for the user.
 };
 
 /// What a file or folder dialog asks for.

@@ -256,6 +256,7 @@ TEST_F(Responses, AWithdrawalMarksOnlyWhatIsNotYetInForce) {
     Decide(withdrawal, Pending);
     Decide(withdrawal, Suspended);
     EXPECT_THAT(prompter.Titles(), ElementsAre("Withdrawal Processing Error"));
+    EXPECT_EQ(prompter.shown.at(0).closesAfter, std::chrono::seconds(2));
     EXPECT_THAT(myStation.Log(), HasText("in withdraw: stat-900, RID-41, TID-1, Filing-3, Sect-1"));
     EXPECT_FALSE(Database().Exists(ProposedRow::kTable, Where("fielddone <> ''")));
 

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStyle>
+#include <QTimer>
 
 #include "ui/widgets/controls.h"
 #include "ui/widgets/look.h"
@@ -41,6 +42,9 @@ Answer RunBox(const Message& message, const std::vector<Answer>& choices, Answer
     }
     box.setDefaultButton(kButtons.at(preset));
     box.setEscapeButton(kButtons.at(choices.back()));
+    if (message.closesAfter.count() > 0) {
+        QTimer::singleShot(message.closesAfter, &box, &QMessageBox::reject);
+    }
 
     const int pressed = box.exec();
     const auto choice =

@@ -271,6 +271,13 @@ TEST_F(WindowKit, MessageBoxesShowPlainTextAndClosingOneRefuses) {
     EXPECT_EQ(pressing(Qt::Key_Escape, Answer::Yes), Answer::No);
 }
 
+TEST_F(WindowKit, ATimedMessageClosesByItself) {
+    dialogs.Expect("QMessageBox",
+                   [](QWidget& box) { EXPECT_TRUE(QTest::qWaitFor([&] { return !box.isVisible(); })); });
+
+    WindowPrompter().Tell({"Title", "Done", Icon::Information, std::chrono::milliseconds(300)});
+}
+
 TEST(EventGuard, TakesAFaultInAHandlerToTheErrorHandler) {
     auto& application = static_cast<Application&>(*qApp);
     QString reported;

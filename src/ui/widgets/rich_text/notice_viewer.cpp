@@ -1,8 +1,5 @@
 #include "ui/widgets/rich_text/notice_viewer.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
 #include "platform/os/error.h"
 #include "platform/richtext/formats.h"
 #include "ui/widgets/rich_text/printing.h"
@@ -32,17 +29,9 @@ SWNOTICE::SWNOTICE(Workspace& workspace, const QByteArray& notice)
 }
 
 void SWNOTICE::Print() {
-    if (!PrintDocument(workspace, oTx->Document(), "Vorpash SW Notice")) {
-        return;
+    if (PrintDocument(workspace, oTx->Document(), "Vorpash SW Notice")) {
+        prompter.Tell({"Software Notice", "Printing Complete", Icon::Information, std::chrono::seconds(3)});
     }
-    QTimer closing;
-    closing.callOnTimeout([] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->accept();
-        }
-    });
-    closing.start(std::chrono::seconds(3));
-    prompter.Tell({"Software Notice", "Printing Complete", Icon::Information});
 }
 
 }  // namespace zq
