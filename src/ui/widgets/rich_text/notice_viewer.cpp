@@ -13,6 +13,8 @@ SWNOTICE* SWNOTICE::Open(Workspace& workspace, const QByteArray& notice) {
         return workspace.Open<SWNOTICE>(notice);
     } catch (const Error& error) {
         workspace.desktop.app.Write2Log("The notice cannot be shown: " + error.Text());
+        workspace.desktop.prompter.Tell(
+            {"Error loading Software Notice", "  Could not open Software Notice message", Icon::Information});
         return nullptr;
     }
 }
