@@ -78,8 +78,26 @@ struct FilingRow : TariffOwned {
     [[nodiscard]] FilingKey Filing() const { return {Tariff(), revision_id}; }
 };
 
+/// The day on which a version takes effect. Data from outside may hold NULL for it, which counts as empty
+/// everywhere but in the status text.
+struct VersionStart : TariffOwned {
+    QDate effective_date;
+    bool readAsNull = false;
+
+    static QStringList FieldNames() { return TariffOwned::FieldNames() + QStringList{"effective_date"}; }
+    void WriteFields(std::vector<Value>& values) const {
+        TariffOwned::WriteFields(values);
+        values.emplace_back(effective_date);
+    }
+    void ReadFields(std::span<const Value>& values) {
+        TariffOwned::ReadFields(values);
+        readAsNull = values.front().IsNull();
+        detail::Take(values, effective_date);
+    }
+};
+
 /// What accepted and proposed versions of a section have in common.
-struct SectionVersion : TariffOwned {
+struct SectionVersion : VersionStart {
     int sect_id = 0;
     QString option_letter;
     int parent_id = 0;
@@ -90,7 +108,6 @@ struct SectionVersion : TariffOwned {
     QString tree_str;
     QString spec_type;
     StatusCode sect_status = StatusCode::NotBaselined;
-    QDate effective_date;
     QDate retired_date;
     int apply_ord = 0;
     QDate issuance_date;
@@ -105,10 +122,10 @@ struct SectionVersion : TariffOwned {
     QDateTime stat_done;
     QString misc_other;
 
-    ZQ_MORE_FIELDS(TariffOwned, sect_id, option_letter, parent_id, sect_level, sect_num, sect_alt_num,
-                   sect_title, tree_str, spec_type, sect_status, effective_date, retired_date, apply_ord,
-                   issuance_date, ZEMB_order, user_text, priv_cat, image_id, sect_author, locked_by, t_stamp,
-                   fielddone, stat_done, misc_other);
+    ZQ_MORE_FIELDS(VersionStart, sect_id, option_letter, parent_id, sect_level, sect_num, sect_alt_num,
+                   sect_title, tree_str, spec_type, sect_status, retired_date, apply_ord, issuance_date,
+                   ZEMB_order, user_text, priv_cat, image_id, sect_author, locked_by, t_stamp, fielddone,
+                   stat_done, misc_other);
 
     [[nodiscard]] SectionKey Section() const { return {Tariff(), sect_id}; }
 };

@@ -8,6 +8,7 @@
 namespace zq {
 
 class Prompter;
+struct SectionVersion;
 
 /// A tariff's status as it is stored: bound to the two ids, so that a value copied from elsewhere shows.
 [[nodiscard]] int GetEncStatus(TariffKey tariff, StatusCode status);
@@ -22,5 +23,7 @@ class Prompter;
 
 /// The status of a section version in words. That of an accepted one depends on where `today` lies.
 [[nodiscard]] QString SectionTextStatus(StatusCode status, QDate effective, QDate retired, QDate today);
+/// The same for a stored version, which is "Not Set" when it was accepted with NULL for its date.
+[[nodiscard]] QString SectionTextStatus(const SectionVersion& version, QDate today);
 
 }  // namespace zq

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "support/testing.h"
+#include "tariff/records.h"
 
 namespace zq {
 
@@ -37,6 +38,13 @@ TEST(Statuses, AnAcceptedVersionIsNamedByItsDates) {
     for (const auto& [status, effective, retired, text] : cases) {
         EXPECT_EQ(SectionTextStatus(status, effective, retired, today), text);
     }
+    const auto storedWith = [&](StatusCode status, const Value& date) {
+        return SectionTextStatus(FromRecord<ApprovedRow>({{"sect_status", status}, {"effective_date", date}}),
+                                 today);
+    };
+    EXPECT_EQ(storedWith(Accepted, Value()), "Not Set");
+    EXPECT_EQ(storedWith(Accepted, QDate()), "Effective");
+    EXPECT_EQ(storedWith(Pending, Value()), "Pending");
     EXPECT_EQ(RevisionTextStatus(ConditionallyAccepted), "Effective Subject to Refun");
     EXPECT_EQ(RevisionTextStatus(Overtaken), "<Unknown Status>");
 }

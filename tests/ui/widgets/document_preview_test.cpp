@@ -93,7 +93,8 @@ TEST_F(Previewing, ANoticeIsCompleteOnlyOncePrinted) {
     ChoosePrinter(printed);
     Click(notice, "btnPrint");
 
-    EXPECT_THAT(prompter.Titles(), ElementsAre("Error loading Software Notice", "Printing Failed", "Software Notice"));
+    EXPECT_THAT(prompter.Titles(),
+                ElementsAre("Error loading Software Notice", "Printing Failed", "Software Notice"));
     EXPECT_THAT(RunTool("pdftotext", {printed, "-"}), HasText("moves on Monday"));
     EXPECT_THAT(RunTool("pdfinfo", {printed}), HasText("Vorpash SW Notice"));
 }
