@@ -15,6 +15,9 @@ inline constexpr auto kFilingFeeTag = "FILING FEE REF";
 inline constexpr auto kRevisionInfoTag = "REVISION INFO";  ///< Holds the operation, its time and its user.
 inline constexpr auto kOperationTag = "OPERATION";         ///< One of the four below.
 inline constexpr auto kOriginalDateTag = "ORIG EFF";       ///< The effective date as it was sent.
+inline constexpr auto kLinkedFilingTag = "LINKED REV";     ///< The same number as `linked_rev`.
+inline constexpr auto kLinkedSectionTag = "LINKED SECT";
+inline constexpr auto kLinkedOptionTag = "LINKED OPT";
 
 // How a section entered its filing
 inline constexpr auto kAddedSection = "REV ADD SECT";

@@ -27,9 +27,16 @@ std::vector<CodeRow> PrivilegeCategories(Container& database) {
     return database.Select<CodeRow>(Where("tbl_ref = 'GENERIC' AND fld_ref = 'PRIV_CAT'"));
 }
 
-std::vector<FilingTypeRow> FilingTypesByProgram(Container& database) {
-    return SortedBy(database.Select<FilingTypeRow>(),
-                    [](const FilingTypeRow& row) { return std::pair(row.prog_code, row.sortseq); });
+std::vector<FilingTypeRow> FilingTypesByProgram(Container& database, const QString& program) {
+    std::vector<FilingTypeRow> types = database.Select<FilingTypeRow>();
+    if (program.isEmpty()) {
+        return SortedBy(types,
+                        [](const FilingTypeRow& row) { return std::pair(row.prog_code, row.sortseq); });
+    }
+    std::erase_if(types, [&](const FilingTypeRow& row) {
+        return row.is_init || row.is_new || !row.prog_code.contains(program, Qt::CaseInsensitive);
+    });
+    return SortedBy(types, &FilingTypeRow::sortseq);
 }
 
 }  // namespace zq

@@ -11,6 +11,7 @@ namespace zq {
 [[nodiscard]] std::vector<TariffRow> TariffsByTitle(Container& database, int company);
 /// The access levels of sections and attachments.
 [[nodiscard]] std::vector<CodeRow> PrivilegeCategories(Container& database);
-[[nodiscard]] std::vector<FilingTypeRow> FilingTypesByProgram(Container& database);
+/// The types that a baselined tariff of a program can file; without a program, all types of all programs.
+[[nodiscard]] std::vector<FilingTypeRow> FilingTypesByProgram(Container& database, const QString& program);
 
 }  // namespace zq

@@ -6,6 +6,7 @@
 #include "ui/contents/paste_popup.h"
 #include "ui/contents/section_popups.h"
 #include "ui/editor/section_editor.h"
+#include "ui/filings/filings_window.h"
 #include "ui/widgets/pop_menu.h"
 
 namespace zq {
@@ -56,6 +57,8 @@ void CONTENTS::base_content(PopMenu& menu) {
 void CONTENTS::sect_hist(PopMenu& menu) {
     menu.Bar("View Section", [this] { ViewSelectedVersion(); });
     menu.Bar("Revise Section (selected)", [this] { ReviseSelectedVersion(); });
+    menu.Separator();
+    menu.Bar("Jump to Filing", [this] { JumpToFiling(); });
     menu.Separator();
     menu.Bar("Clear Sort Order", [this] { gridSections->ResetHeaderBackground(); });
 }
@@ -114,6 +117,12 @@ void CONTENTS::Paste(const FilingOption& into) {
     }
     Q_EMIT workspace.SectionsChanged(tariff);
     oTree1->Select(version ? at.sect_id : pasted->front().sect_id);
+}
+
+void CONTENTS::JumpToFiling() {
+    if (const auto version = gridSections->Current()) {
+        RevisionJump2Filing(workspace, {tariff, version->rev_id});
+    }
 }
 
 void CONTENTS::ViewSelectedVersion() {

@@ -3,6 +3,7 @@
 #include "platform/os/error.h"
 #include "tariff/in_force.h"
 #include "tariff/section_items.h"
+#include "ui/filings/filings_window.h"
 #include "ui/outputs/naesb_dialog.h"
 #include "ui/outputs/print_setup_window.h"
 #include "ui/widgets/pop_menu.h"
@@ -88,7 +89,10 @@ void CONTENTS::Build() {
                                Grow(oTx)});
     Arrange(Panes(Qt::Horizontal,
                   {Grow(tree, 1), Grow(Panes(Qt::Vertical, {Grow(history), Grow(preview, 2)}), 2)}),
-            {WithTip("Generate NAESB Output",
+            {MakeButton(
+                 "btnShowFilings", "Go to &Filing List", [this] { workspace.DoForm<REVISIONS>(tariff); },
+                 "filing"),
+             WithTip("Generate NAESB Output",
                      MakeButton("btnNAESB", "&NAESB", [this] { workspace.DoForm<NAESBGEN>(tariff); })),
              MakeButton(
                  "btnPrint", "&Print", [this] { SetUpPrint(); }, "print"),

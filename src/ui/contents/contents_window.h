@@ -47,6 +47,7 @@ private:
     void JumpToSection();
     void Copy(bool withSubsections);
     void Paste(const FilingOption& into);
+    void JumpToFiling();
     void ViewSelectedVersion();
 
     // Changing a tariff that is not yet baselined (direct_commands.cpp)

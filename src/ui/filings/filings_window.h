@@ -1,6 +1,5 @@
 #pragma once
 
-#include "filing/filing_lists.h"
 #include "ui/widgets/form_entry.h"
 
 namespace zq {
@@ -22,13 +21,15 @@ public:
 private:
     bool Init() override;
     void Shown() override;
+    void ShowCaption();
+    void Follow(TariffKey changed);
     void ShowCurrentFiling();
     void TurnPage();
 
     FilingListPage* const listPage;
     const std::vector<FilingPage*> pages;
-    QTabWidget* pageFrame = nullptr;
-    FilingPage* activePage = nullptr;
+    QTabWidget* const pageFrame;
+    int currentId = 0;
 };
 
 /// Brings up the filings window of the filing's tariff, opening it if need be, and selects the filing there.

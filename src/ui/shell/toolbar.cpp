@@ -4,6 +4,7 @@
 
 #include "tariff/current_tariff.h"
 #include "ui/contents/contents_window.h"
+#include "ui/filings/filings_window.h"
 #include "ui/widgets/pickers.h"
 
 namespace zq {
@@ -88,6 +89,7 @@ void basetbar::ShowContents() {
 
 void basetbar::ShowFilings() {
     if (CanOpenWindows()) {
+        workspace.DoForm<REVISIONS>(desktop.context.CurrentTariff());
     }
 }
 

@@ -19,8 +19,9 @@ public:
         QString heading;
         int width = 0;  ///< In digits; 0 takes the room that is left.
         Reader value;
-        Reader sortKey;                                    ///< Where the value itself would sort badly.
-        std::function<void(Item&, const QVariant&)> edit;  ///< Lets the user change the value.
+        Reader sortKey;  ///< Where the value itself would sort badly.
+        std::function<void(Item&, const QVariant&)>
+            edit;  ///< Lets the user change the value, but not sort by it.
     };
 
     Grid(const QString& name, std::vector<Column> design) : basegrid(name), columns(std::move(design)) {

@@ -128,8 +128,11 @@ basegrid::basegrid(const QString& name) : cells(new Model(*this)) {
     // A click on a header sorts; it must not select the column, which would move the current row.
     disconnect(horizontalHeader(), &QHeaderView::sectionPressed, this, nullptr);
     disconnect(horizontalHeader(), &QHeaderView::sectionEntered, this, nullptr);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { ColumnIndexSort(column); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (!cells->headings[column].editable) {
+            ColumnIndexSort(column);
+        }
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &basegrid::CurrentRowChanged);
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!cells->headings[index.column()].editable) {

@@ -38,9 +38,9 @@ void ListTariffs(QComboBox* picker, Desktop& desktop) {
          &TariffRow::tariff_id, "<No Tariffs in System>");
 }
 
-void ListFilingTypes(QComboBox* picker, Desktop& desktop) {
-    Fill(picker, Read(desktop, FilingTypesByProgram), &FilingTypeRow::sub_title, &FilingTypeRow::sub_id,
-         "<No Items Found>");
+void ListFilingTypes(QComboBox* picker, Desktop& desktop, const QString& program) {
+    Fill(picker, Read(desktop, FilingTypesByProgram, program), &FilingTypeRow::sub_title,
+         &FilingTypeRow::sub_id, "<No Items Found>");
 }
 
 void ListPrivilegeCategories(QComboBox* picker, Desktop& desktop) {

@@ -12,7 +12,8 @@ namespace zq {
 void ListCompanies(QComboBox* picker, Desktop& desktop);
 /// Those of the current company.
 void ListTariffs(QComboBox* picker, Desktop& desktop);
-void ListFilingTypes(QComboBox* picker, Desktop& desktop);
+/// Those that the companies of a program can file.
+void ListFilingTypes(QComboBox* picker, Desktop& desktop, const QString& program);
 /// The data is the category's code. This list has no placeholder.
 void ListPrivilegeCategories(QComboBox* picker, Desktop& desktop);
 

@@ -1,0 +1,105 @@
+#include "ui/filings/filings_window.h"
+
+#include "filing/filing_guard.h"
+#include "filing/status_check.h"
+#include "tariff/filing_records.h"
+#include "tariff/filing_types.h"
+#include "tariff/lookups.h"
+#include "ui/filings/attachments_page.h"
+#include "ui/filings/list_page.h"
+#include "ui/filings/sections_page.h"
+#include "ui/filings/status_page.h"
+#include "ui/filings/submit_page.h"
+
+namespace zq {
+namespace {
+
+enum Position { kList, kSections, kAttachments, kSubmit, kStatus };
+
+}  // namespace
+
+REVISIONS::REVISIONS(Workspace& workspace, TariffKey tariff)
+    : form_entry(workspace, tariff, kName),
+      listPage(new FilingListPage(workspace, tariff)),
+      pages{listPage, new SectionsPage(workspace), new AttachmentsPage(workspace), new SubmitPage(workspace),
+            new StatusPage(workspace)},
+      pageFrame(Pages("pageFrame", {{"Filing List", pages[kList]},
+                                    {"Sections", pages[kSections]},
+                                    {"Filing Attachments", pages[kAttachments]},
+                                    {"Submit to ZEMB", pages[kSubmit]},
+                                    {"ZEMB Status", pages[kStatus]}})) {
+    cHelpTopic = "filings";
+    ShowCaption();
+    Arrange(pageFrame, {MakeCloseButton("&Close")}, {920, 560});
+    MarkModifiedBy({findChild<QLineEdit*>("txtFilingFee")});
+
+    connect(listPage->grid, &basegrid::CurrentRowChanged, this, &REVISIONS::ShowCurrentFiling);
+    connect(pageFrame, &QTabWidget::currentChanged, this, &REVISIONS::TurnPage);
+    connect(&workspace, &Workspace::TariffListChanged, this, &REVISIONS::ShowCaption);
+    connect(&workspace, &Workspace::FilingChanged, this, [this](FilingKey filing) { Follow(filing.tariff); });
+    connect(&workspace, &Workspace::SectionSaved, this,
+            [this](SectionKey section) { Follow(section.tariff); });
+}
+
+bool REVISIONS::Init() {
+    listPage->Reread();
+    TurnPage();
+    listPage->grid->setFocus();
+    return true;
+}
+
+void REVISIONS::Shown() {
+    ExchangeWithZEMB(workspace, {tariff}, [this] { return RevisionStatusCheck(desktop, tariff); });
+}
+
+void REVISIONS::ShowCaption() {
+    SetCaption("Tariff Filings - " + cTariffName);
+}
+
+void REVISIONS::Follow(TariffKey changed) {
+    if (changed == tariff) {
+        listPage->Reread();
+    }
+}
+
+void REVISIONS::ShowCurrentFiling() {
+    const std::optional<FilingRow> current = listPage->grid->Current();
+    const FilingRow filing = current.value_or(FilingRow());
+    // When a colleague deletes the filing, the page in front must not go on quietly with another one.
+    if (std::exchange(currentId, filing.revision_id) != filing.revision_id) {
+        pageFrame->setCurrentIndex(kList);
+        if (current && IsUnsent(filing.revision_status)) {
+            WorkingRevAdd(desktop.context, filing.Filing());
+        }
+    }
+    const FilingTypes types(desktop.Database());
+    pageFrame->setTabEnabled(kSections, current && !types.IsInitRevision(filing.submission_type) &&
+                                            !types.IsCancelRevision(filing.submission_type));
+    for (const Position position : {kAttachments, kSubmit, kStatus}) {
+        pageFrame->setTabEnabled(position, current.has_value());
+    }
+    for (FilingPage* page : pages) {
+        page->SetFiling(filing);
+    }
+}
+
+void REVISIONS::TurnPage() {
+    for (int position = 0; FilingPage * page : pages) {
+        page->SetActive(position++ == pageFrame->currentIndex());
+    }
+}
+
+void REVISIONS::Jump2Filing(int filing) {
+    listPage->Reread();
+    if (listPage->Select(filing == 0 ? kBaselineFilingId : filing)) {
+        pageFrame->setCurrentIndex(kList);
+    }
+}
+
+void RevisionJump2Filing(Workspace& workspace, FilingKey filing) {
+    if (REVISIONS* window = workspace.DoForm<REVISIONS>(filing.tariff)) {
+        window->Jump2Filing(filing.revision_id);
+    }
+}
+
+}  // namespace zq
