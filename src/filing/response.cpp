@@ -2,7 +2,7 @@
 
 #include <ranges>
 
-#include "filing/accepted_versions.h"
+#include "filing/version_ledger.h"
 #include "filing/filing_tags.h"
 #include "filing/tariff_status.h"
 #include "framework/date_text.h"
@@ -215,7 +215,7 @@ bool Response::ApplyTariffCancellation(const FilingRow& stored) {
 
 bool Response::ApplyRevision() {
     auto sections = database.Select<WithText<ProposedRow>>(Due());
-    AcceptedVersions versions(database, filing.Tariff());
+    VersionLedger versions(database, filing.Tariff());
     for (const ProposedRow& section : sections | std::views::filter(IsAccepted)) {
         if (IsCancellation(section) && section.effective_date.isNull()) {
             return false;

@@ -46,11 +46,6 @@ Where InForceOn(QDate day) {
                  day, day);
 }
 
-bool IsInForce(const SectionVersion& version, QDate day) {
-    return (!version.effective_date.isValid() || version.effective_date <= day) &&
-           (!version.retired_date.isValid() || version.retired_date > day);
-}
-
 std::vector<ApprovedRow> BuildTariffData(Desktop& desktop, TariffKey tariff, QDate day, SectionOrder order,
                                          TitlePage titlePage) {
     return SelectInForce<ApprovedRow>(desktop, tariff, day, order, titlePage);

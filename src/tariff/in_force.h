@@ -9,7 +9,6 @@ namespace zq {
 
 /// The versions in force on a day.
 [[nodiscard]] Where InForceOn(QDate day);
-[[nodiscard]] bool IsInForce(const SectionVersion& version, QDate day);
 
 enum class SectionOrder { Number, TreePath };
 enum class TitlePage { Without, With };

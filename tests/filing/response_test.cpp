@@ -293,18 +293,22 @@ TEST_F(Responses, NoHistoryPutsTwoVersionsInForceAndNoAnswerCountsTwice) {
             const Reply reply = NextReply(filing, kDecisions[upTo(std::size(kDecisions))]);
             ASSERT_TRUE(Apply(reply));
 
-            const auto versions = Database().Select<WithText<ApprovedRow>>(Of(tariff));
             for (int day = 1; day <= kMonths; ++day) {
                 std::set<int> inForce;
-                for (const ApprovedRow& version : versions) {
-                    ASSERT_TRUE(!IsInForce(version, Month(day)) || inForce.insert(version.sect_id).second)
+                for (const ApprovedRow& version : BuildTariffData(mine, tariff, Month(day), SectionOrder::Number, TitlePage::Without)) {
+                    ASSERT_TRUE(inForce.insert(version.sect_id).second)
                         << "round " << round << ", step " << step << ": "
                         << qPrintable(History(version.sect_num));
                 }
             }
+            const auto applied = Everything();
             ASSERT_TRUE(Apply(reply));
-            ASSERT_TRUE(std::ranges::equal(Database().Select<WithText<ApprovedRow>>(Of(tariff)), versions, {},
-                                           ToRecord<WithText<ApprovedRow>>, ToRecord<WithText<ApprovedRow>>));
+            ASSERT_TRUE(Everything() == applied);
+
+            // ZEMB may also repeat a decision under a later time, which makes every row due again.
+            const QString history = History("1.") + History("1.1.");
+            Decide(filing, reply.filing.revision_status);
+            ASSERT_EQ(History("1.") + History("1.1."), history);
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "filing/accepted_versions.h"
+#include "filing/version_ledger.h"
 
 #include <ranges>
 
@@ -15,7 +15,7 @@ bool AddsItsSection(const ProposedRow& section) {
 
 }  // namespace
 
-AcceptedVersions::AcceptedVersions(Container& database, TariffKey tariff) : database(database) {
+VersionLedger::VersionLedger(Container& database, TariffKey tariff) : database(database) {
     const auto keep = [this](DatedVersion&& version) {
         storedRetirements.emplace(version.recno, version.retired_date);
         if (!parents.contains(version.sect_id)) {
@@ -26,13 +26,13 @@ AcceptedVersions::AcceptedVersions(Container& database, TariffKey tariff) : data
     database.ForEach<DatedVersion>(Of(tariff), keep, ApprovedRow::kTable);
 }
 
-void AcceptedVersions::Expect(const ProposedRow& section) {
+void VersionLedger::Expect(const ProposedRow& section) {
     if (!parents.contains(section.sect_id)) {
         parents.insert(section.sect_id, section.parent_id);
     }
 }
 
-bool AcceptedVersions::RevisionSectAddApproved(const WithText<ProposedRow>& section) {
+bool VersionLedger::RevisionSectAddApproved(const WithText<ProposedRow>& section) {
     Expect(section);
     const std::optional<DatedVersion> earlier = Extract(section);
     Versions& others = sections[section.sect_id];
@@ -64,7 +64,7 @@ bool AcceptedVersions::RevisionSectAddApproved(const WithText<ProposedRow>& sect
     return !earlier;
 }
 
-void AcceptedVersions::RevisionSectDelApproved(const ProposedRow& section) {
+void VersionLedger::RevisionSectDelApproved(const ProposedRow& section) {
     const std::optional<DatedVersion> removed = Extract(section);
     if (!removed) {
         return;
@@ -81,18 +81,17 @@ void AcceptedVersions::RevisionSectDelApproved(const ProposedRow& section) {
     }
 }
 
-void AcceptedVersions::RevisionSectCancel(const ProposedRow& section) {
-    const QString step = PathStep(section.sect_id);
+void VersionLedger::RevisionSectCancel(const ProposedRow& section) {
     for (auto& [id, versions] : sections) {
         for (DatedVersion& version : versions) {
-            if (version.retired_date.isNull() && (id == section.sect_id || version.tree_str.contains(step))) {
+            if (version.retired_date.isNull() && (id == section.sect_id || PathContains(version.tree_str, section.sect_id))) {
                 version.retired_date = section.effective_date;
             }
         }
     }
 }
 
-void AcceptedVersions::Store() && {
+void VersionLedger::Store() && {
     std::map<QDate, std::vector<RecNo>> redated;
     for (const auto& [id, versions] : sections) {
         for (const DatedVersion& version : versions) {
@@ -107,7 +106,7 @@ void AcceptedVersions::Store() && {
     database.Delete(ApprovedRow::kTable, Where::In("recno", std::views::keys(storedRetirements)));
 }
 
-std::optional<DatedVersion> AcceptedVersions::Extract(const ProposedRow& section) {
+std::optional<DatedVersion> VersionLedger::Extract(const ProposedRow& section) {
     Versions& versions = sections[section.sect_id];
     const auto found = std::ranges::find_if(versions, [&](const DatedVersion& version) {
         return version.rev_id == section.revision_id && version.option_letter == section.option_letter;
@@ -120,10 +119,9 @@ std::optional<DatedVersion> AcceptedVersions::Extract(const ProposedRow& section
     return version;
 }
 
-void AcceptedVersions::RemoveBranch(int sectionId) {
-    const QString step = PathStep(sectionId);
+void VersionLedger::RemoveBranch(int sectionId) {
     for (auto& [id, versions] : sections) {
-        std::erase_if(versions, [&](const DatedVersion& version) { return version.tree_str.contains(step); });
+        std::erase_if(versions, [&](const DatedVersion& version) { return PathContains(version.tree_str, sectionId); });
     }
 }
 

@@ -10,9 +10,9 @@ namespace zq {
 
 /// The accepted versions of one tariff while ZEMB's decisions on sections are applied to them. It reads them
 /// once and lives inside one transaction, which must call Store before it ends.
-class AcceptedVersions {
+class VersionLedger {
 public:
-    AcceptedVersions(Container& database, TariffKey tariff);
+    VersionLedger(Container& database, TariffKey tariff);
 
     /// Notes the place of a section that is about to be accepted, so that its subsections get complete paths
     /// even when they come first.
