@@ -20,8 +20,9 @@ struct DatedVersion : Row {
     QDate effective_date;
     QDate retired_date;
     int apply_ord = 0;
+    QString misc_other;
 
-    ZQ_FIELDS(sect_id, rev_id, option_letter, parent_id, tree_str, effective_date, retired_date, apply_ord);
+    ZQ_FIELDS(sect_id, rev_id, option_letter, parent_id, tree_str, effective_date, retired_date, apply_ord, misc_other);
 };
 
 /// The versions of one section, in stored order.

@@ -8,9 +8,17 @@
 namespace zq {
 namespace {
 
-bool AddsItsSection(const ProposedRow& section) {
-    const QString operation = TagGet(kOperationTag, section.misc_other).trimmed();
+bool AddsItsSection(const QString& tags) {
+    const QString operation = TagGet(kOperationTag, tags).trimmed();
     return operation == kAddedSection || operation == kAddedSubsection;
+}
+
+// A copy of a row inherits its operation, so a version may claim to add a section that was there before it.
+bool BroughtTheSection(const ProposedRow& section, const Versions& others) {
+    return AddsItsSection(section.misc_other) && std::ranges::none_of(others, [&](const DatedVersion& other) {
+        return (other.rev_id <= section.revision_id || other.rev_id == section.linked_rev) &&
+               AddsItsSection(other.misc_other);
+    });
 }
 
 }  // namespace
@@ -70,9 +78,7 @@ void VersionLedger::RevisionSectDelApproved(const ProposedRow& section) {
         return;
     }
     Versions& others = sections[section.sect_id];
-    // A copy linked to an earlier filing inherits the operation, but that filing's version stands on its own.
-    const bool addedEarlier = section.linked_rev != 0 && !others.empty();
-    if (AddsItsSection(section) && !addedEarlier) {
+    if (BroughtTheSection(section, others)) {
         RemoveBranch(section.sect_id);
     } else if (others.size() == 1) {
         others.front().retired_date = {};

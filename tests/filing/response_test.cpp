@@ -178,11 +178,13 @@ TEST_F(Responses, AnAddedSectionGoesWithAllThatWasBuiltOnIt) {
     EXPECT_EQ(Version("2.1.1.").tree_str,
               PathStep(0) + PathStep(parent) + PathStep(added.sect_id) + PathStep(child.sect_id));
 
-    const FilingKey compliance = Revise("2.1.", 3);
-    Set(ProposedRow::kTable, Of(compliance), {{"linked_rev", filing.revision_id}});
-    Decide(compliance, ConditionallyAccepted);
-    Decide(compliance, Rejected);
-    EXPECT_EQ(History("2.1."), "2:2-") << "a linked copy takes out only its own version";
+    for (const int linkedTo : {filing.revision_id, 0}) {
+        const FilingKey copy = Revise("2.1.", 3);
+        Set(ProposedRow::kTable, Of(copy), {{"linked_rev", linkedTo}, {"misc_other", added.misc_other}});
+        Decide(copy, ConditionallyAccepted);
+        Decide(copy, Rejected);
+        EXPECT_EQ(History("2.1."), "2:2-") << "a copy of the row takes out only its own version";
+    }
 
     Decide(Revise("2.1.1.", 3), Accepted);
     Decide(filing, Rejected);
