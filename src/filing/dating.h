@@ -22,7 +22,8 @@ struct DatedVersion : Row {
     int apply_ord = 0;
     QString misc_other;
 
-    ZQ_FIELDS(sect_id, rev_id, option_letter, parent_id, tree_str, effective_date, retired_date, apply_ord, misc_other);
+    ZQ_FIELDS(sect_id, rev_id, option_letter, parent_id, tree_str, effective_date, retired_date, apply_ord,
+              misc_other);
 };
 
 /// The versions of one section, in stored order.

@@ -2,9 +2,9 @@
 
 #include <ranges>
 
-#include "filing/version_ledger.h"
 #include "filing/filing_tags.h"
 #include "filing/tariff_status.h"
+#include "filing/version_ledger.h"
 #include "framework/date_text.h"
 #include "framework/tags.h"
 #include "tariff/filing_types.h"

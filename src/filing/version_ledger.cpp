@@ -16,9 +16,9 @@ bool AddsItsSection(const QString& tags) {
 // A copy of a row inherits its operation, so a version may claim to add a section that was there before it.
 bool BroughtTheSection(const ProposedRow& section, const Versions& others) {
     return AddsItsSection(section.misc_other) && std::ranges::none_of(others, [&](const DatedVersion& other) {
-        return (other.rev_id <= section.revision_id || other.rev_id == section.linked_rev) &&
-               AddsItsSection(other.misc_other);
-    });
+               return (other.rev_id <= section.revision_id || other.rev_id == section.linked_rev) &&
+                      AddsItsSection(other.misc_other);
+           });
 }
 
 }  // namespace
@@ -90,7 +90,8 @@ void VersionLedger::RevisionSectDelApproved(const ProposedRow& section) {
 void VersionLedger::RevisionSectCancel(const ProposedRow& section) {
     for (auto& [id, versions] : sections) {
         for (DatedVersion& version : versions) {
-            if (version.retired_date.isNull() && (id == section.sect_id || PathContains(version.tree_str, section.sect_id))) {
+            if (version.retired_date.isNull() &&
+                (id == section.sect_id || PathContains(version.tree_str, section.sect_id))) {
                 version.retired_date = section.effective_date;
             }
         }
@@ -127,7 +128,8 @@ std::optional<DatedVersion> VersionLedger::Extract(const ProposedRow& section) {
 
 void VersionLedger::RemoveBranch(int sectionId) {
     for (auto& [id, versions] : sections) {
-        std::erase_if(versions, [&](const DatedVersion& version) { return PathContains(version.tree_str, sectionId); });
+        std::erase_if(versions,
+                      [&](const DatedVersion& version) { return PathContains(version.tree_str, sectionId); });
     }
 }
 

@@ -297,7 +297,8 @@ TEST_F(Responses, NoHistoryPutsTwoVersionsInForceAndNoAnswerCountsTwice) {
 
             for (int day = 1; day <= kMonths; ++day) {
                 std::set<int> inForce;
-                for (const ApprovedRow& version : BuildTariffData(mine, tariff, Month(day), SectionOrder::Number, TitlePage::Without)) {
+                for (const ApprovedRow& version :
+                     BuildTariffData(mine, tariff, Month(day), SectionOrder::Number, TitlePage::Without)) {
                     ASSERT_TRUE(inForce.insert(version.sect_id).second)
                         << "round " << round << ", step " << step << ": "
                         << qPrintable(History(version.sect_num));

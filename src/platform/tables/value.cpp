@@ -19,6 +19,15 @@ auto Named(const QString& name) {
     return [&name](const Record::Field& field) { return field.name.compare(name, Qt::CaseInsensitive) == 0; };
 }
 
+// A stamp made in another time zone may fall into the hour that our clocks skip in spring. It reads as the
+// end of that hour, since as no time at all it would pass for "never".
+QDateTime LocalTime(QDate date, QTime time) {
+    if (const QDateTime exact(date, time); exact.isValid()) {
+        return exact;
+    }
+    return time.hour() < 23 ? LocalTime(date, QTime(time.hour() + 1, 0)) : date.addDays(1).startOfDay();
+}
+
 }  // namespace
 
 bool Value::ToBool() const {
@@ -71,7 +80,7 @@ QDateTime Value::ToDateTime() const {
         return {};
     }
     const QTime time = QTime::fromString(ToText().mid(kIsoDateLength + 1), Qt::ISODate);
-    return time.isValid() ? QDateTime(date, time) : date.startOfDay();
+    return time.isValid() ? LocalTime(date, time) : date.startOfDay();
 }
 
 QByteArray Value::ToBytes() const {

@@ -74,6 +74,15 @@ TEST_F(SharedContainer, EveryKindOfValueComesBackAsItWasStored) {
                 ElementsAre(4, 1));
 }
 
+TEST(StoredTimes, OneThatTheLocalClockSkippedIsStillATime) {
+    const auto inNewYork = [] {
+        qputenv("TZ", "EST5EDT,M3.2.0,M11.1.0");
+        const QDateTime skipped = Value("2026-03-08 02:30:00").ToDateTime();
+        _exit(Value(skipped).ToText() == "2026-03-08 03:00:00" ? 0 : 1);
+    };
+    EXPECT_EXIT(inNewYork(), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SharedContainer, ADeletedRowIsHiddenEvenFromHandWrittenSqlAndKeepsItsNumber) {
     ASSERT_TRUE(mine.Transact([&] { return mine.Delete(kNotes, Where("id = 3")) == 1; }));
 
