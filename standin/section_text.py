@@ -57,7 +57,8 @@ def _table(rows):
         is_heading = row is rows[0]
         shade = r"\clcbpat1" if is_heading else ""
         edges = (TABLE_WIDTH - FIGURE_WIDTH * after for after in reversed(range(len(row))))
-        rtf += r"\trowd\trgaph80" + "".join(rf"{BORDERS}{shade}\cellx{edge}" for edge in edges) + "\n"
+        rtf += r"\trowd\trgaph80" + (r"\trhdr" if is_heading else "")
+        rtf += "".join(rf"{BORDERS}{shade}\cellx{edge}" for edge in edges) + "\n"
         for column, cell in enumerate(row):
             style = (r"\qr" if column else r"\ql") + (r"\b" if is_heading else "")
             rtf += rf"\pard\plain\intbl\sb40\sa40{style}\f0\fs18 {_run(cell)}\cell"

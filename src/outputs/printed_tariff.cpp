@@ -53,7 +53,10 @@ std::vector<int> PagesOf(const RichDocument& document, const std::vector<int>& p
     const Paginator paginator(document);
     std::vector<int> pages;
     for (const int position : positions) {
-        pages.push_back(paginator.PageOf(position + shift));
+        // A text that opens with a table begins on that table's page, wherever the paragraph before it is.
+        const int start = position + shift;
+        const bool opensWithTable = document.body->frameAt(start + 1) != document.body->rootFrame();
+        pages.push_back(paginator.PageOf(opensWithTable ? start + 1 : start));
     }
     return pages;
 }

@@ -42,5 +42,18 @@ TEST_F(OutputFolder, IsEmptiedOnlyWithTheUsersConsent) {
     EXPECT_THAT(QDir(output).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), ElementsAre("kept"));
 }
 
+TEST_F(OutputFolder, AFileThatCannotGoToTheRecycleBinStaysAndStopsTheOutput) {
+    const QString output = folder.Make("output");
+    WriteFile(output + "/old.htm", "old");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(output + "/old.htm/no-folder"));
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+    prompter.WillAnswer(Answer::Yes);
+
+    EXPECT_FALSE(EmptyOutputFolder(prompter, output, "Sure?"));
+
+    EXPECT_TRUE(prompter.LastText().contains("old.htm"));
+    EXPECT_TRUE(QFile::exists(output + "/old.htm"));
+}
+
 }  // namespace
 }  // namespace zq

@@ -4,7 +4,6 @@
 #include "outputs/review_package.h"
 #include "platform/os/files.h"
 #include "platform/richtext/formats.h"
-#include "platform/richtext/word_converter.h"
 #include "support/sample_company.h"
 #include "support/shared_tariff.h"
 #include "tariff/system_items.h"
@@ -44,18 +43,13 @@ TEST_F(SampleReview, AWordProcessorOpensAllFourDocumentsAndFindsNoMarker) {
     prompter.WillPick(output);
     Compare2Effective(mine, kPendingFiling, Database().Select<ProposedRow>(Of(kPendingFiling)));
 
-    const std::pair<const char*, const char*> expected[]{{"R_summary.doc", "letter.pdf"},
-                                                         {"R_sections.doc", "Sections for Option A"},
-                                                         {"ZQ_compare_eff.doc", "4.5.3. "},
-                                                         {"ZQ_compare_rev.doc", "4.5.3. "}};
-    WordConverter office;
-    std::vector<int> numbers;
+    const std::pair<const char*, const char*> expected[]{{"R_summary", "letter.pdf"},
+                                                         {"R_sections", "Sections for Option A"},
+                                                         {"ZQ_compare_eff", "4.5.3. "},
+                                                         {"ZQ_compare_rev", "4.5.3. "}};
+    RunTool("soffice", QStringList{"--headless", "--convert-to", "rtf"} + QDir(output).entryList({"*.doc"}), output);
     for (const auto& [file, words] : expected) {
-        numbers.push_back(office.Add(ReadFile(output + '/' + file)));
-    }
-    office.Run();
-    for (size_t index = 0; const auto& [file, words] : expected) {
-        const RichDocument opened = ReadDocument(office.Rtf(numbers[index++]));
+        const RichDocument opened = LoadDocument(output + '/' + file + ".rtf");
         const QString text = PlainText(*opened.header) + PlainText(*opened.body) + PlainText(*opened.footer);
         EXPECT_TRUE(text.contains(kCompanyName) && text.contains(words)) << file;
         EXPECT_FALSE(text.contains("<<")) << file;

@@ -1,6 +1,7 @@
 #include "ui/outputs/comparison_window.h"
 
 #include <QPlainTextEdit>
+#include <QToolTip>
 
 #include "ui/widgets/rich_text/printing.h"
 #include "ui/widgets/rich_text/text_sheet.h"
@@ -14,9 +15,12 @@ SECTCOMP::SECTCOMP(Workspace& workspace, TariffKey tariff, const SectionComparis
     QPlainTextEdit* description = MakeInfoEditBox("edtDescription", comparison.description);
     description->setFixedHeight(4 * fontMetrics().lineSpacing());
     const auto print = [this] { PrintDocument(this->workspace, oTx->Document(), "Section Compare"); };
+    QPushButton* next = MakeButton("btnNextChange", "&Next Change", [this] { ShowNextChange(); });
+    next->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(next, &QWidget::customContextMenuRequested, this, &SECTCOMP::ShowColorNumber);
     Arrange(Down({description, Grow(oTx)}),
             {MakeButton("btnPrint", "&Print", print, "print"), Gap(),
-             MakeButton("btnNextChange", "&Next Change", [this] { ShowNextChange(); }),
+             next,
              MakeCloseButton("&Close")},
             {720, 480});
     oTx->Show(DifferenceReport(comparison.textBase, comparison.textNew));
@@ -25,6 +29,12 @@ SECTCOMP::SECTCOMP(Workspace& workspace, TariffKey tariff, const SectionComparis
 void SECTCOMP::ShowNextChange() {
     oTx->SetEditMode(TextSheet::EditMode::ReadOnly);
     oTx->SetCursor(NextChange(oTx->Cursor()));
+}
+
+void SECTCOMP::ShowColorNumber() {
+    const QColor color = oTx->CharFormat().foreground().color();
+    const int number = color.blue() << 16 | color.green() << 8 | color.red();
+    QToolTip::showText(QCursor::pos(), QString("ForeColor: %1").arg(number), this);
 }
 
 SECTSELECT::SECTSELECT(Workspace& workspace, TariffKey tariff, const std::vector<OtherProposal>& versions)

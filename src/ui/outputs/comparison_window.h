@@ -18,6 +18,7 @@ public:
 
 private:
     void ShowNextChange();
+    void ShowColorNumber();
 
     TextSheet* const oTx;
 };

@@ -28,7 +28,7 @@ PRINTTARIFF::PRINTTARIFF(Workspace& workspace, TariffKey tariff) : form_entry(wo
     ogItems2Print->SetValue(kAllSections);
     Arrange(Across({Choices(), Grow(oTree1)}), {MakeDefaultButton(
                                                     "btnPrint", "&Print", [this] { Print(); }, "print"),
-                                                MakeCloseButton("&Close", "Btnclose1")});
+                                                MakeCloseButton("&Close", "Btnclose1")}, {480, 0});
     LoadContents();
 
     connect(ogItems2Print, &OptionGroup::Changed, this,
