@@ -49,7 +49,8 @@ TEST_F(NaesbOutput, EveryLinkLeadsToItsPageWhateverTheTitleHolds) {
     EXPECT_THAT(LinksOf(pages[2]), ElementsAre(contents, pages[1]));
     EXPECT_TRUE(Content(pages[1]).contains(R"(charset="utf-8")"));
     EXPECT_TRUE(Content(pages[1]).contains(">2. &lt;Rates&gt; &quot;§&quot;</span>"));
-    EXPECT_EQ(Content(file("_fileref.txt")).split("\r\n").value(2), '"' + pages[1] + R"(","2.","<Rates> ""§""","")");
+    EXPECT_EQ(Content(file("_fileref.txt")).split("\r\n").value(2),
+              '"' + pages[1] + R"(","2.","<Rates> ""§""","")");
     EXPECT_THAT(prompter.Titles(), ElementsAre("NAESB Generation Complete"));
 }
 

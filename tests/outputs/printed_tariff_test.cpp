@@ -34,15 +34,17 @@ TEST_F(PrintedSample, TheContentsNameThePageOfEveryHeading) {
     ExpectTrueContents(PrintTariff(mine, kBaselinedTariff, {}, {.lGenToc = true}), sections);
 
     ASSERT_TRUE(WriteTariffPage(Database(), kBaselinedTariff, {.nPageHeight = 5}));
-    const RichDocument small = PrintTariff(mine, kBaselinedTariff, {},
-                                           {.sectionData = SectionData{true}, .lPgBrk = true, .lGenToc = true});
+    const RichDocument small = PrintTariff(
+        mine, kBaselinedTariff, {}, {.sectionData = SectionData{true}, .lPgBrk = true, .lGenToc = true});
     ASSERT_FALSE(PdfPages(small)[2].contains("Effective Date")) << "The contents fit one page.";
     ExpectTrueContents(small, sections);
 }
 
 class PrintedTariff : public SharedTariff {
 protected:
-    QStringList Pages(const PrintOptions& options) { return PdfPages(PrintTariff(mine, tariff, {}, options)); }
+    QStringList Pages(const PrintOptions& options) {
+        return PdfPages(PrintTariff(mine, tariff, {}, options));
+    }
     void DeliverContentsTemplate() {
         ASSERT_TRUE(PutCatchAll(Database(), "CONTENTS BASE", "other",
                                 R"({\rtf1\trowd\cellx8000\cellx9000\intbl\cell\cell\row\pard})"));
@@ -70,9 +72,11 @@ TEST_F(PrintedTariff, WithoutHeadingsTheContentsComeWithCompanyNumbersAndFindATe
     DeliverContentsTemplate();
     const ApprovedRow rates = AddSection("1.", "Rates");
     Set(ApprovedRow::kTable, AtRow(rates.recno),
-        {{"sect_alt_num", "Sheet A"}, {"sect_text", QByteArray(R"({\rtf1\trowd\cellx900\intbl Fee\cell\row})")}});
+        {{"sect_alt_num", "Sheet A"},
+         {"sect_text", QByteArray(R"({\rtf1\trowd\cellx900\intbl Fee\cell\row})")}});
 
-    EXPECT_THAT(Pages({.headings = {}, .lGenToc = true}), ElementsAre("Table of Contents Sheet A Rates 2 1", "Fee 2"));
+    EXPECT_THAT(Pages({.headings = {}, .lGenToc = true}),
+                ElementsAre("Table of Contents Sheet A Rates 2 1", "Fee 2"));
 }
 
 TEST_F(PrintedTariff, DataLinesNameTheFilingOfEachVersionInForce) {
@@ -83,9 +87,10 @@ TEST_F(PrintedTariff, DataLinesNameTheFilingOfEachVersionInForce) {
     Set(FilingRow::kTable, Of(filing), {{"ZEMB_docket", "D-2"}});
     AddVersion("2.", filing, Day("2026-02-01"), "Revised");
 
-    EXPECT_THAT(Pages({.sectionData = SectionData{.lSectEffDate = true, .lSectRev = true, .lSectDocket = true}}),
-                ElementsAre("Effective Date: 01/01/2026 Revision #: 1 ZEMB Docket: D-1 1. Section 1. Text of 1. "
-                            "Effective Date: 02/01/2026 Revision #: 2 ZEMB Docket: D-2 2. Section 2. Revised 1"));
+    EXPECT_THAT(
+        Pages({.sectionData = SectionData{.lSectEffDate = true, .lSectRev = true, .lSectDocket = true}}),
+        ElementsAre("Effective Date: 01/01/2026 Revision #: 1 ZEMB Docket: D-1 1. Section 1. Text of 1. "
+                    "Effective Date: 02/01/2026 Revision #: 2 ZEMB Docket: D-2 2. Section 2. Revised 1"));
 }
 
 TEST_F(PrintedTariff, ATariffThatIsNotCurrentHasItsOwnPage) {

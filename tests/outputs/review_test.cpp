@@ -47,7 +47,8 @@ TEST_F(SampleReview, AWordProcessorOpensAllFourDocumentsAndFindsNoMarker) {
                                                          {"R_sections", "Sections for Option A"},
                                                          {"ZQ_compare_eff", "4.5.3. "},
                                                          {"ZQ_compare_rev", "4.5.3. "}};
-    RunTool("soffice", QStringList{"--headless", "--convert-to", "rtf"} + QDir(output).entryList({"*.doc"}), output);
+    RunTool("soffice", QStringList{"--headless", "--convert-to", "rtf"} + QDir(output).entryList({"*.doc"}),
+            output);
     for (const auto& [file, words] : expected) {
         const RichDocument opened = LoadDocument(output + '/' + file + ".rtf");
         const QString text = PlainText(*opened.header) + PlainText(*opened.body) + PlainText(*opened.footer);
@@ -77,8 +78,8 @@ TEST_F(SampleReview, NoAttachmentOverwritesAnotherFileOrLeavesTheFolder) {
 
     EXPECT_TRUE(Create());
 
-    EXPECT_THAT(Files(),
-                UnorderedElementsAre("R_summary.doc", "R_sections.doc", "a.pdf", "a (2).pdf", "R_summary (2).doc"));
+    EXPECT_THAT(Files(), UnorderedElementsAre("R_summary.doc", "R_sections.doc", "a.pdf", "a (2).pdf",
+                                              "R_summary (2).doc"));
     EXPECT_EQ(ReadFile(output + "/a.pdf"), "first");
     EXPECT_EQ(ReadFile(output + "/a (2).pdf"), binary);
 }
@@ -92,7 +93,8 @@ TEST_F(SampleReview, WhatCouldNotBeWrittenIsNamedAndTheRestIsThere) {
     EXPECT_FALSE(Create());
 
     EXPECT_THAT(prompter.Titles(), ElementsAre("Review Package Incomplete"));
-    EXPECT_TRUE(prompter.LastText().contains("R_sections.doc") && prompter.LastText().contains("blocked.pdf"));
+    EXPECT_TRUE(prompter.LastText().contains("R_sections.doc") &&
+                prompter.LastText().contains("blocked.pdf"));
     EXPECT_THAT(Files(), UnorderedElementsAre("R_summary.doc", "fine.pdf"));
 }
 
@@ -104,7 +106,8 @@ TEST_F(SampleReview, TheSummaryFillsOnlyTheTablesThatItsTemplateMarks) {
 
     const QString text = PlainText(*RevisionGenerateSummary(mine, kPendingFiling).value().body).simplified();
 
-    EXPECT_TRUE(text.contains(QRegularExpression(R"(^6 A 4\.4\.2\.\D+ A 4\.5\.3\.\D+ A 4\.8\.\D+ End$)"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QRegularExpression(R"(^6 A 4\.4\.2\.\D+ A 4\.5\.3\.\D+ A 4\.8\.\D+ End$)")))
+        << qPrintable(text);
 }
 
 class FilingReview : public SharedTariff {
@@ -135,7 +138,8 @@ TEST_F(FilingReview, ComparisonDocumentsSetTodaysVersionsAgainstTheProposedOnes)
     prompter.WillPick(output);
     Compare2Effective(mine, filing, {revised, added});
 
-    EXPECT_THAT(prompter.Titles(), ElementsAre("Nothing to Compare", "Comparison Document Generation Complete"));
+    EXPECT_THAT(prompter.Titles(),
+                ElementsAre("Nothing to Compare", "Comparison Document Generation Complete"));
     EXPECT_EQ(SectionsIn("ZQ_compare_eff.doc"), "Effective: 02/01/2026 2. Section 2. Current");
     EXPECT_EQ(SectionsIn("ZQ_compare_rev.doc"),
               "Effective: 07/01/2026 1. Section 1. Text of 1. Effective: 06/01/2026 2. Section 2. Proposed");

@@ -54,9 +54,11 @@ DriveType GetDriveType(const QString& path) {
 }
 
 bool MoveToRecycleBin(const QString& path) {
-    // Qt makes the bin itself, but not the folder that holds it, which a new account lacks.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    return QFile::moveToTrash(path);
+    // Where Qt cannot make the bin, as on a new account, it uses the current folder and reports success.
+    const QDir data(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QDir().mkpath(data.path());
+    data.mkdir("Trash", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QFileInfo(data, "Trash").isDir() && QFile::moveToTrash(path);
 }
 
 bool OpenWithItsProgram(const QString& path) {

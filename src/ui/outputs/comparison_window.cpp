@@ -19,9 +19,7 @@ SECTCOMP::SECTCOMP(Workspace& workspace, TariffKey tariff, const SectionComparis
     next->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(next, &QWidget::customContextMenuRequested, this, &SECTCOMP::ShowColorNumber);
     Arrange(Down({description, Grow(oTx)}),
-            {MakeButton("btnPrint", "&Print", print, "print"), Gap(),
-             next,
-             MakeCloseButton("&Close")},
+            {MakeButton("btnPrint", "&Print", print, "print"), Gap(), next, MakeCloseButton("&Close")},
             {720, 480});
     oTx->Show(DifferenceReport(comparison.textBase, comparison.textNew));
 }

@@ -26,9 +26,11 @@ PRINTTARIFF::PRINTTARIFF(Workspace& workspace, TariffKey tariff) : form_entry(wo
     oTree1->setMinimumWidth(kTreeWidth);
     oTree1->hide();
     ogItems2Print->SetValue(kAllSections);
-    Arrange(Across({Choices(), Grow(oTree1)}), {MakeDefaultButton(
-                                                    "btnPrint", "&Print", [this] { Print(); }, "print"),
-                                                MakeCloseButton("&Close", "Btnclose1")}, {480, 0});
+    Arrange(Across({Choices(), Grow(oTree1)}),
+            {MakeDefaultButton(
+                 "btnPrint", "&Print", [this] { Print(); }, "print"),
+             MakeCloseButton("&Close", "Btnclose1")},
+            {480, 0});
     LoadContents();
 
     connect(ogItems2Print, &OptionGroup::Changed, this,

@@ -97,8 +97,9 @@ TEST_F(OutputDialogs, TheNaesbSetTakesThePlaceOfWhatAnAllowedFolderHeld) {
 
     workspace.DoForm<NAESBGEN>(kBaselinedTariff);
 
-    EXPECT_THAT(prompter.Titles(), ElementsAre("Cannot use selected directory", "Selected directory not found",
-                                               "Delete existing files", "NAESB Generation Complete"));
+    EXPECT_THAT(prompter.Titles(),
+                ElementsAre("Cannot use selected directory", "Selected directory not found",
+                            "Delete existing files", "NAESB Generation Complete"));
     EXPECT_FALSE(QFile::exists(output + "/old.htm"));
     EXPECT_TRUE(QFile::exists(output + "/Gas Transportation T_contents.htm"));
 }
