@@ -8,6 +8,10 @@ QString DateText(QDate date) {
     return QLocale::c().toString(date, u"MM/dd/yyyy");
 }
 
+QString DateTextOrBlanks(QDate date) {
+    return date.isValid() ? DateText(date) : "  /  /    ";
+}
+
 QString DateTimeText(const QDateTime& time) {
     return QLocale::c().toString(time, u"MM/dd/yyyy hh:mm:ss AP");
 }

@@ -9,6 +9,8 @@ namespace zq {
 
 /// "03/09/2026"
 [[nodiscard]] QString DateText(QDate date);
+/// The same, but no date is "  /  /    ".
+[[nodiscard]] QString DateTextOrBlanks(QDate date);
 /// "03/09/2026 02:05:00 PM"
 [[nodiscard]] QString DateTimeText(const QDateTime& time);
 /// Reads the date of either form, with or without leading zeros.

@@ -28,7 +28,7 @@ std::vector<Version> SelectInForce(Desktop& desktop, TariffKey tariff, QDate day
                                    TitlePage titlePage) {
     Where where = Of(tariff).And(InForceOn(day.isValid() ? day : desktop.clock.Today()));
     if (titlePage == TitlePage::Without) {
-        where = where.And("trim(ifnull(spec_type, '')) = ''");
+        where = where.And(NotTitlePage());
     }
     auto versions = desktop.Database().Select<Version>(where);
     if (order == SectionOrder::Number) {
@@ -44,6 +44,10 @@ std::vector<Version> SelectInForce(Desktop& desktop, TariffKey tariff, QDate day
 Where InForceOn(QDate day) {
     return Where("ifnull(effective_date, '') <= ? AND (ifnull(retired_date, '') = '' OR retired_date > ?)",
                  day, day);
+}
+
+Where NotTitlePage() {
+    return Where("trim(ifnull(spec_type, '')) = ''");
 }
 
 std::vector<ApprovedRow> BuildTariffData(Desktop& desktop, TariffKey tariff, QDate day, SectionOrder order,

@@ -9,6 +9,8 @@ namespace zq {
 
 /// The versions in force on a day.
 [[nodiscard]] Where InForceOn(QDate day);
+/// The versions of sections proper.
+[[nodiscard]] Where NotTitlePage();
 
 enum class SectionOrder { Number, TreePath };
 enum class TitlePage { Without, With };

@@ -119,19 +119,24 @@ QByteArray FreeTable::GetBytes(RecNo row, const QString& field) const {
 }
 
 void FreeTable::Append(std::span<const Record> rows) {
+    Append([&](const Adder& add) { std::ranges::for_each(rows, add); });
+}
+
+void FreeTable::Append(const Producer& produce) {
     TableFile table(path, QIODevice::ReadWrite);
+    qint64 rowCount = table.layout.rowCount;
     const auto writeRows = [&] {
         const QByteArray empty = table.EmptyRow();
         QByteArray bytes;
-        for (const Record& values : rows) {
+        produce([&](const Record& values) {
             QByteArray row = empty;
             Fill(table, row, values);
             bytes += row;
-        }
+            ++rowCount;
+        });
         table.file.Write(table.layout.RowStart(table.layout.rowCount + 1), bytes + Layout::kEndOfFile);
     };
-    WriteSafely(table, writeRows,
-                [&] { Layout::WriteRowCount(table.file, table.layout.rowCount + std::ssize(rows)); });
+    WriteSafely(table, writeRows, [&] { Layout::WriteRowCount(table.file, rowCount); });
 }
 
 void FreeTable::Update(RecNo row, const Record& changes) {

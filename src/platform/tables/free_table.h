@@ -15,6 +15,9 @@ namespace zq {
 /// that throws leaves the rows as they were.
 class FreeTable {
 public:
+    using Adder = std::function<void(const Record&)>;
+    using Producer = std::function<void(const Adder&)>;
+
     [[nodiscard]] static FreeTable Open(const QString& path);
     /// Makes an empty table, in place of any of that name. Its texts are UTF-8.
     static FreeTable Create(const QString& path, const std::vector<FreeField>& fields);
@@ -53,6 +56,8 @@ public:
     /// Appends all of the rows or none; fields that are not given stay empty.
     void Append(std::span<const Record> rows);
     void Append(const Record& row) { Append({&row, 1}); }
+    /// The same for rows that are too many to hold at once: `produce` hands them over one at a time.
+    void Append(const Producer& produce);
     /// Sets some fields of a row.
     void Update(RecNo row, const Record& changes);
     /// Marks rows deleted.

@@ -35,7 +35,7 @@ void BindToTag(QLineEdit* box, QString& tags) {
 
 void BindToTag(DateBox* box, QString& tags) {
     box->SetDate(ParseDate(TagLoadData(box, tags)));
-    TagStoreData(box, &QLineEdit::textChanged, tags, [box] { return DateText(box->Date()); });
+    TagStoreData(box, &QLineEdit::textChanged, tags, [box] { return DateTextOrBlanks(box->Date()); });
 }
 
 }  // namespace zq
