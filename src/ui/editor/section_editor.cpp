@@ -17,6 +17,7 @@
 #include "ui/widgets/rich_text/tariff_page.h"
 #include "ui/widgets/rich_text/text_commands.h"
 #include "ui/widgets/rich_text/text_sheet.h"
+#include "ui/widgets/rich_text/zoom_box.h"
 
 namespace zq {
 namespace {
@@ -143,18 +144,11 @@ QLayout* EDSECTION::ToolButtons() {
     btnSpecFormat = MakeToolButton("btnSpecFormat", "table", "Special Formatting & Tables", [this] {
         PopMenu::Open(this, Below(btnSpecFormat), [this](PopMenu& menu) { BuildFormatMenu(menu); });
     });
-    cboZoom->setEditable(true);
-    cboZoom->setInsertPolicy(QComboBox::NoInsert);
-    cboZoom->setCompleter(nullptr);
-    cboZoom->setCurrentIndex(cboZoom->findText("100%"));
-    cboZoom->setFocusPolicy(Qt::ClickFocus);
-    connect(cboZoom, &QComboBox::activated, this, &EDSECTION::ApplyZoom);
-    connect(cboZoom->lineEdit(), &QLineEdit::editingFinished, this, &EDSECTION::ApplyZoom);
 
     QBoxLayout* buttons = Across({Grow(new FormatBar(*oTx)), btnSpecFormat, btnUndo, btnRedo,
                                   MakeToolButton("btnCopy", "copy", "Copy", inText(&TextSheet::Copy)),
                                   MakeToolButton("btnPaste", "paste", "Paste", inText(&TextSheet::Paste)),
-                                  WithTip("Zoom Factor", Narrow(9, cboZoom))});
+                                  MakeZoomBox(*oTx)});
     buttons->setSpacing(2);
     return buttons;
 }
@@ -327,15 +321,6 @@ void EDSECTION::Export() {
     if (const auto path =
             SaveDocumentAs(prompter, oTx->Document(), DocumentFormat::Word, LastFolder(kExportFolderTag))) {
         app.SetInfo(kExportFolderTag, QFileInfo(*path).absolutePath() + '/');
-    }
-}
-
-void EDSECTION::ApplyZoom() {
-    const int typed = cboZoom->currentText().remove('%').toInt();
-    oTx->SetZoom(typed >= TextSheet::kSmallestZoom && typed <= TextSheet::kLargestZoom ? typed : 100);
-    cboZoom->setEditText(QString::number(oTx->Zoom()) + '%');
-    if (cboZoom->hasFocus()) {
-        oTx->setFocus();
     }
 }
 

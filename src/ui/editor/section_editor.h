@@ -49,7 +49,6 @@ private:
     void Import();
     void Export();
     [[nodiscard]] QString LastFolder(const QString& tag) const;
-    void ApplyZoom();
 
     void BuildFormatMenu(PopMenu& menu);
     void BuildTextMenu(PopMenu& menu);
@@ -68,7 +67,6 @@ private:
     QLineEdit* const txtUserText = MakeTextBox("txtUserText", 10);
     QLineEdit* const txtSectAuthor = MakeInfoBox("txtSectAuthor");
     QLabel* const lblEffective = MakeLabel("&Effective:", "lblEffective");
-    QComboBox* const cboZoom = MakeComboBox("cboZoom", {"50%", "75%", "100%", "150%", "200%", "300%"});
     QAbstractButton* btnSpecFormat = nullptr;
     QAbstractButton* imgGrandFather = nullptr;
     QPushButton* const btnImport = MakeButton("btnImport", "&Import", [this] { Import(); });
