@@ -1,0 +1,308 @@
+#include "search/search_run.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "framework/date_text.h"
+#include "framework/tags.h"
+#include "tariff/filing_records.h"
+#include "tariff/in_force.h"
+#include "tariff/lookups.h"
+#include "tariff/statuses.h"
+#include "tariff/tariffs.h"
+
+namespace zq {
+namespace {
+
+/// The fields of a version that decide whether it passes, apart from its body.
+struct Candidate : Row {
+    StatusCode sect_status = StatusCode::NotBaselined;
+    QDate effective_date;
+    QDate retired_date;
+    QString sect_num;
+    QString sect_alt_num;
+    QString sect_title;
+
+    ZQ_FIELDS(sect_status, effective_date, retired_date, sect_num, sect_alt_num, sect_title);
+};
+
+struct AcceptedCandidate : Candidate {
+    static constexpr auto kTable = ApprovedRow::kTable;
+    int rev_id = 0;
+
+    ZQ_MORE_FIELDS(Candidate, rev_id);
+    [[nodiscard]] int FilingNumber() const { return rev_id == 0 ? kBaselineFilingId : rev_id; }
+};
+
+struct ProposedCandidate : Candidate {
+    static constexpr auto kTable = ProposedRow::kTable;
+    int revision_id = 0;
+
+    ZQ_MORE_FIELDS(Candidate, revision_id);
+    [[nodiscard]] int FilingNumber() const { return revision_id; }
+};
+
+template <class Version>
+struct WithPlainText : Version {
+    QString sect_plain;
+
+    ZQ_MORE_FIELDS(Version, sect_plain);
+};
+
+/// A version with all that goes into its result.
+template <class Version>
+struct Found : WithText<Version> {
+    int sect_id = 0;
+    int parent_id = 0;
+    int apply_ord = 0;
+    QString option_letter;
+    QString spec_type;
+
+    ZQ_MORE_FIELDS(WithText<Version>, sect_id, parent_id, apply_ord, option_letter, spec_type);
+};
+
+/// The candidates of one table, and the order of their results.
+template <class Version>
+struct Source {
+    Where rows;
+    const char* order = "recno";
+};
+using Accepted = Source<AcceptedCandidate>;
+using Proposed = Source<ProposedCandidate>;
+using Basis = std::vector<std::variant<Accepted, Proposed>>;
+
+Basis SrchBuildFilingData(const std::vector<int>& filings) {
+    Basis basis{Proposed{Where::In("revision_id", filings)}};
+    if (std::ranges::count(filings, kBaselineFilingId) > 0) {
+        basis.emplace_back(Accepted{Where("ifnull(rev_id, 0) IN (0, ?)", kBaselineFilingId)});
+    }
+    return basis;
+}
+
+Basis SrchBuildEffTariffData(QDate today) {
+    return {Accepted{InForceOn(today).And(NotTitlePage()), "tree_str"}};
+}
+
+Basis SrchBuildAllTariffData() {
+    // What a filing got accepted has been copied to the accepted versions.
+    return {Accepted{}, Proposed{Where("sect_status <> ?", StatusCode::Accepted)}};
+}
+
+Basis BuildBasis(const SearchOptions& options, QDate today) {
+    switch (options.basis) {
+        case SearchBasis::SelectedFilings:
+            return SrchBuildFilingData(options.filings);
+        case SearchBasis::CurrentlyEffective:
+            return SrchBuildEffTariffData(today);
+        case SearchBasis::CompleteTariff:
+            break;
+    }
+    return SrchBuildAllTariffData();
+}
+
+/// Stands for "every candidate passes" in the log.
+constexpr auto kUnrestricted = "true";
+
+/// The restrictions of one search. The database applies those that it can, so that it reads fewer texts.
+class Restrictions {
+public:
+    explicit Restrictions(const SearchOptions& options)
+        : options(options),
+          text(QRegularExpression::escape(options.text), QRegularExpression::CaseInsensitiveOption) {
+        for (const PlaceBox& box : kPlaceBoxes) {
+            if (!options.text.isEmpty() && options.IsTicked(box)) {
+                places << box.field;
+            }
+        }
+        if (options.RestrictsStatusAndDate()) {
+            SrchPopulateStatusArray();
+        }
+    }
+
+    [[nodiscard]] Where StatusAndDate() const {
+        if (!options.RestrictsStatusAndDate()) {
+            return {};
+        }
+        const Where status = Where::In("sect_status", aSrchStatus);
+        return HasDates() ? status.And("effective_date BETWEEN ? AND ?", First(), Last()) : status;
+    }
+
+    [[nodiscard]] bool NeedsBody() const { return places.contains("sect_plain"); }
+
+    [[nodiscard]] bool PassesText(const Record& candidate) const {
+        return places.isEmpty() ||
+               std::ranges::any_of(places, [&](const QString& place) { return Occurs(candidate[place].ToText()); });
+    }
+
+    [[nodiscard]] bool PassesDocket(const QString& docket) const {
+        return docket.contains(options.docket, Qt::CaseInsensitive);
+    }
+
+    [[nodiscard]] bool PassesStatusText(const QString& status) const { return !unwantedTexts.contains(status); }
+
+    [[nodiscard]] QString LogEntry() const {
+        QStringList codes;
+        for (const StatusCode code : aSrchStatus) {
+            codes << QString::number(static_cast<int>(code));
+        }
+        return QString("text logic: %1\r\nstats logic: %2\r\ndate logic: %3")
+            .arg(places.isEmpty() ? kUnrestricted : '"' + options.text + "\" in " + places.join(" or "),
+                 options.RestrictsStatusAndDate() ? "sect_status in (" + codes.join(", ") + ')' : kUnrestricted,
+                 HasDates() ? "effective_date from " + DateText(First()) + " to " + DateText(Last())
+                            : kUnrestricted);
+    }
+
+private:
+    void SrchPopulateStatusArray() {
+        for (const StatusBox& box : StatusBoxes()) {
+            if (options.IsTicked(box)) {
+                aSrchStatus.insert(box.codes.begin(), box.codes.end());
+            } else if (box.byStatusText) {
+                unwantedTexts << box.label.caption;
+            }
+        }
+    }
+
+    // A compiled pattern scans several times as fast as QString does without regard to case.
+    [[nodiscard]] bool Occurs(const QString& place) const {
+        return text.match(place, 0, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption).hasMatch();
+    }
+
+    [[nodiscard]] bool HasDates() const {
+        return options.RestrictsStatusAndDate() && (options.start.isValid() || options.end.isValid());
+    }
+    [[nodiscard]] QDate First() const { return options.start.isValid() ? options.start : QDate(1800, 1, 1); }
+    [[nodiscard]] QDate Last() const { return options.end.isValid() ? options.end : QDate(2999, 12, 31); }
+
+    const SearchOptions& options;
+    QRegularExpression text;
+    QStringList places;
+    std::set<StatusCode> aSrchStatus;
+    QStringList unwantedTexts;
+};
+
+/// One search of one tariff.
+class Run {
+public:
+    Run(Desktop& desktop, TariffKey tariff, const SearchOptions& options, const Restrictions& restrictions)
+        : database(desktop.Database()),
+          tariff(tariff),
+          restrictions(restrictions),
+          time(desktop.clock.Now()),
+          company(GetCompName(database, tariff.respondent_id)),
+          title(GetTariffTitle(database, tariff)),
+          description(BuildParmInfoStr(options)),
+          optionsTag(TagAdd(VPSRCHRSLT::kOptionsTag, options.tags, {})) {
+        database.ForEach<FilingRow>(Of(tariff), [&](FilingRow&& filing) { filings.emplace(filing.revision_id, filing); });
+    }
+
+    /// Hands over the result of each version that passes. Only those have their rich text read.
+    template <class Version>
+    void SrchPopulateResults(const Source<Version>& source, const FreeTable::Adder& add) {
+        const std::vector<RecNo> passed = restrictions.NeedsBody()
+                                              ? SrchGenerateResults<WithPlainText<Version>>(source.rows)
+                                              : SrchGenerateResults<Version>(source.rows);
+        database.ForEach<Found<Version>>(Where::In("recno", passed).OrderBy(source.order),
+                                         [&](const Found<Version>& version) { add(ResultOf(version)); });
+    }
+
+private:
+    template <class Version>
+    std::vector<RecNo> SrchGenerateResults(const Where& candidates) {
+        std::vector<RecNo> passed;
+        // The order of the index spares the database from sorting all the texts.
+        const Where rows = Of(tariff).And(candidates).And(restrictions.StatusAndDate()).OrderBy("sect_id");
+        database.ForEach<Version>(rows, [&](const Version& candidate) {
+            if (restrictions.PassesText(ToRecord(candidate)) &&
+                restrictions.PassesDocket(filings[candidate.FilingNumber()].ZEMB_docket) &&
+                restrictions.PassesStatusText(StatusText(candidate))) {
+                passed.push_back(candidate.recno);
+            }
+        });
+        return passed;
+    }
+
+    [[nodiscard]] QString StatusText(const Candidate& version) const {
+        return SectionTextStatus(version.sect_status, version.effective_date, version.retired_date, time.date());
+    }
+
+    template <class Version>
+    Record ResultOf(const Found<Version>& version) {
+        const FilingRow& filing = filings[version.FilingNumber()];
+        return {{"raltnum", version.sect_alt_num},
+                {"rapplyord", version.apply_ord},
+                {"rcompid", tariff.respondent_id},
+                {"rcompname", company},
+                {"rdatadesc", "Section"},
+                {"rdocket", filing.ZEMB_docket},
+                {"rdocktime", filing.ZEMB_docket_date},
+                {"reffdate", version.effective_date},
+                {"rJumpType", ListedResult::kSection},
+                {"roptlet", version.option_letter},
+                {"rother", optionsTag + TagAdd("REV CMNT", filing.filing_comment.trimmed(), {})},
+                {"rparentid", version.parent_id},
+                {"rpocname", filing.poc_name},
+                {"rpocph", filing.poc_phone},
+                {"rpocemail", filing.poc_email},
+                {"rretired", version.retired_date},
+                {"rrevid", version.FilingNumber()},
+                {"rrevtitle", filing.revision_title},
+                {"rsectid", version.sect_id},
+                {"rsectnum", version.sect_num},
+                {"rsecttitle", version.sect_title},
+                {"rspectype", version.spec_type},
+                {"rsrchtime", time},
+                {"rsrchparms", description},
+                {"rStatus", version.sect_status},
+                {"rStatustxt", StatusText(version)},
+                {"rSubmitted", filing.submitted},
+                {"rsubtype", filing.submission_type},
+                {"rtarname", title},
+                {"rtarid", tariff.tariff_id},
+                {"rtxdata", version.sect_text},
+                {"rtxplain", version.sect_plain}};
+    }
+
+    Container& database;
+    const TariffKey tariff;
+    const Restrictions& restrictions;
+    const QDateTime time;
+    const QString company;
+    const QString title;
+    const QString description;
+    const QString optionsTag;
+    std::map<int, FilingRow> filings;  ///< One that is missing reads as empty.
+};
+
+}  // namespace
+
+bool DoSearch(Desktop& desktop, TariffKey tariff, const SearchOptions& options, VPSRCHRSLT& results,
+              const std::function<void(const QString&)>& progress) {
+    progress("Beginning Search...");
+    if (!SrchCheckSrchSettings(options, desktop.prompter)) {
+        return false;
+    }
+    progress("Building Inital Search Data");
+    const Basis basis = BuildBasis(options, desktop.clock.Today());
+    const Restrictions restrictions(options);
+    desktop.app.Write2Log(restrictions.LogEntry());
+    Run run(desktop, tariff, options, restrictions);
+
+    progress("Finalizing Results");
+    if (options.resultSet == ResultSet::CreateNew) {
+        results.ResultSetClear();
+    }
+    desktop.Database().ReadConsistently([&] {
+        results.Append([&](const FreeTable::Adder& add) {
+            for (const auto& source : basis) {
+                std::visit([&](const auto& rows) { run.SrchPopulateResults(rows, add); }, source);
+            }
+        });
+    });
+    return true;
+}
+
+}  // namespace zq

@@ -1,0 +1,195 @@
+#include "search/search_run.h"
+
+#include <QDir>
+
+#include "platform/os/files.h"
+#include "support/faults.h"
+#include "support/foreign_table.h"
+#include "support/search_tags.h"
+#include "support/shared_tariff.h"
+
+namespace zq {
+namespace {
+
+/// A tariff with a version in every status. Each is known by its title.
+class SearchedTariff : public SharedTariff {
+protected:
+    SearchedTariff() {
+        const TariffKey searched = std::exchange(tariff, AddTariff("Another Tariff"));
+        AddSection("1.", "stranger", "Rates");
+        tariff = searched;
+
+        Retitle(AddTitlePage(), "cover");
+        AddSection("1.", "old", "Separate RATES of 5% apply");
+        AddSection("2.", "terms", "The shipper's \"Übergabe\" point_A (north)");
+        AddSection("1.1.", "fees", "A prorated fee");
+        Set(ApprovedRow::kTable, AtRow(Version("2.").recno), {{"sect_alt_num", "GT&C-7"}});
+        Baseline();
+
+        const FilingKey accepted = Docketed("RP05-123-000");
+        Retitle(AddVersion("1.", accepted, Day("2026-02-01"), "New charges"), "current");
+        Retitle(AddVersion("1.", accepted, Day("2026-06-01"), "Later charges"), "future");
+        ProposeAs(accepted, StatusCode::Accepted, "filed");
+
+        const FilingKey other = Docketed("RP26-9-000");
+        using enum StatusCode;
+        for (const StatusCode status : {NotBaselined, BaselinePending, BaselineRejected, BaselineWithdrawn, Open, Pending,
+                                        Rejected, Withdrawn, Complete, Suspended, ConditionallyAccepted, Overtaken, ProForma}) {
+            ProposeAs(other, status, QString::number(static_cast<int>(status)));
+        }
+    }
+
+    template <class Version>
+    void Retitle(const Version& version, const QString& title) {
+        Set(Version::kTable, AtRow(version.recno), {{"sect_title", title}});
+    }
+
+    FilingKey Docketed(const QString& docket) {
+        const FilingKey filing = OpenFiling();
+        Set(FilingRow::kTable, Of(filing), {{"ZEMB_docket", docket}, {"filing_comment", " Urgent "}});
+        return filing;
+    }
+
+    void ProposeAs(FilingKey filing, StatusCode status, const QString& title) {
+        const QDate effective = status == StatusCode::Open ? QDate() : Day("2026-04-01");
+        Set(ProposedRow::kTable, AtRow(Propose(filing, "1.", effective).recno), {{"sect_status", status}, {"sect_title", title}});
+    }
+
+    bool Search(const QString& settings, std::vector<int> filings = {}) {
+        SearchOptions options(SearchTags("ogSetGen=2|ogWhereSearch=3|" + settings));
+        options.filings = std::move(filings);
+        return DoSearch(mine, tariff, options, table, [](const QString&) {});
+    }
+
+    QString Titles() {
+        QStringList titles;
+        for (const ListedResult& result : table.Listed()) {
+            titles << result.rsecttitle;
+        }
+        return titles.join(' ');
+    }
+
+    VPSRCHRSLT table = VPSRCHRSLT::Open(mine.app).value();
+    const QString tableFile = mine.app.Path("VPSRCHRSLT.dbf");
+    const QString memoFile = mine.app.Path("VPSRCHRSLT.fpt");
+};
+
+TEST_F(SearchedTariff, EachSearchFindsItsVersionsInTheOrderOfItsBasis) {
+    const struct {
+        const char* settings;
+        QString found;
+        std::vector<int> filings = {};
+    } searches[] = {
+        {"anyStatus", "cover old terms fees current future 0 90 130 500 530 590 595 900 930 5000"},
+        {"chkSectText", ""},
+        {"chkUnderRev", "0 500"},
+        {"chkPending|chkProForma", "530 5000"},
+        {"chkWithdrawn", "130 595"},
+        {"chkRejected", "90 590"},
+        {"chkSuspended|chkCondAccepted", "900 930"},
+        {"chkAccepted", "future"},
+        {"chkEffective", "cover terms fees current"},
+        {"chkIncSuperceded", "old"},
+
+        {"anyStatus|chkSectText|txtSrchText=rate", "old fees"},
+        {"anyStatus|chkSectText|txtSrchText= rate", "old"},
+        {"anyStatus|chkSectText|txtSrchText=%", "old"},
+        {"anyStatus|chkSectText|txtSrchText=_", "terms"},
+        {"anyStatus|chkSectText|txtSrchText=.", ""},
+        {"anyStatus|chkSectText|txtSrchText='S \"üBERGABE\" point_a (", "terms"},
+        {"anyStatus|chkSectTitle|txtSrchText=FEE", "fees"},
+        {"anyStatus|chkSectTitle|chkSectNum|chkSectAltNum|txtSrchText=rate", ""},
+        {"anyStatus|chkSectNum|txtSrchText=1.1", "fees"},
+        {"anyStatus|chkSectTitle|chkSectAltNum|txtSrchText=c-7", "terms"},
+
+        {"anyStatus|txtZEMBDocket=p05-12", "current future"},
+        {"anyStatus|txtZEMBDocket=26-1-", "cover old terms fees"},
+        {"anyStatus|txtEffStart=06/01/2026", "future"},
+        {"chkUnderRev|chkEffective|txtEffEnd=04/01/2026", "cover terms fees current 0"},
+        {"anyStatus|txtEffStart=02/01/2026|txtEffEnd=02/01/2026", "current"},
+
+        {"ogWhereSearch=2|txtEffStart=01/01/2030", "current terms fees"},
+        {"ogWhereSearch=2|chkSectText|txtSrchText=charges", "current"},
+        {"ogWhereSearch=2|txtZEMBDocket=RP26", "terms fees"},
+
+        {"ogWhereSearch=1|anyStatus", "filed", {2}},
+        {"ogWhereSearch=1|chkPending|chkEffective", "530 cover terms fees", {1, 3}},
+        {"ogWhereSearch=1|anyStatus", "", {-1}},
+    };
+    for (const auto& [settings, found, filings] : searches) {
+        EXPECT_TRUE(Search(settings, filings)) << settings;
+        EXPECT_EQ(Titles(), found) << settings;
+    }
+}
+
+TEST_F(SearchedTariff, AVersionWhoseFilingIsGoneIsFoundUnlessADocketIsAskedFor) {
+    ASSERT_TRUE(Database().Transact([&] { Database().Delete(FilingRow::kTable, Of(FilingKey{tariff, 3})); }));
+
+    ASSERT_TRUE(Search("chkPending"));
+    ASSERT_TRUE(Search("ogSetGen=1|chkSuspended|txtZEMBDocket=RP"));
+
+    ASSERT_EQ(Titles(), "530");
+    EXPECT_EQ(table.Listed().front().rrevid, 3);
+}
+
+TEST_F(SearchedTariff, ResultsAddUpAndOutlastRefusedSearches) {
+    ASSERT_TRUE(Search("chkPending"));
+    ASSERT_TRUE(Search("ogSetGen=1|chkPending|chkAccepted"));
+
+    EXPECT_FALSE(Search("txtSrchText=rate"));
+    EXPECT_FALSE(Search("ogSetGen=0|txtSrchText=rate"));
+    EXPECT_THAT(prompter.LastText(), HasText("should be selected)\n\n - please specify"));
+    EXPECT_FALSE(Search("ogWhereSearch=1"));
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Search Cancelled", "Search Cancelled", "No filings selected for searching"));
+    table = VPSRCHRSLT::Open(mine.app).value();
+    EXPECT_EQ(Titles(), "530 future 530");
+}
+
+TEST_F(SearchedTariff, ASearchThatFillsTheDiskAddsNothing) {
+    ASSERT_TRUE(Search("chkPending"));
+    {
+        const FullDisk disk(8000);
+        EXPECT_THROW(Search("ogSetGen=1|anyStatus"), Error);
+    }
+    EXPECT_EQ(Titles(), "530");
+}
+
+TEST_F(SearchedTariff, AnotherProgramReadsTheResultTable) {
+    ASSERT_TRUE(Search("ogWhereSearch=2|chkSectText|txtSrchText=charges"));
+
+    const QString script =
+        "import dbfread\n"
+        "[r] = dbfread.DBF('VPSRCHRSLT.dbf', encoding='utf8', lowernames=True)\n"
+        "print(len(r), *(r[f] for f in 'rcompname rtarname rrevid rdocket reffdate rretired rstatus rstatustxt "
+        "rsrchtime rtxplain'.split()), r['rother'].split()[-2:], r['rsrchparms'].replace('\\r', '/'), sep='|')";
+    EXPECT_EQ(RunTool("/usr/bin/python3", {"-c", script}, mine.app.cStartDir),
+              "35|Northern Pipeline|Gas Tariff|2|RP05-123-000|2026-02-01|2026-06-01|560|Effective|"
+              "2026-03-09 14:05:00|New charges|['CMNT>Urgent<REV', 'CMNT/>']|/What to Search: Currently Effective/"
+              "Search Text: charges/Section Title: No/Section Text: Yes/Section Number: No/"
+              "Company Specified Section Number: No/ZEMB Docket: /How to add results: Create New Result Set/\n");
+}
+
+TEST_F(SearchedTariff, ADamagedOrOlderResultTableIsMadeAnew) {
+    const std::function<void()> mishaps[] = {
+        [&] { WriteFile(tableFile, Noise(3000)); },
+        [&] { WriteFile(tableFile, ReadFile(tableFile).chopped(200)); },
+        [&] { WriteFile(memoFile, ReadFile(memoFile).chopped(100)); },
+        [&] { QFile::remove(memoFile); },
+        [&] { WriteForeignTable(tableFile, "rsectnum C(10)", "('1.',)"); },
+    };
+    for (int count = 0; const auto& mishap : mishaps) {
+        ASSERT_TRUE(Search("chkPending"));
+        mishap();
+
+        table = VPSRCHRSLT::Open(mine.app).value();
+
+        EXPECT_EQ(myStation.Log().count("result table is made anew"), ++count);
+        EXPECT_THAT(table.Results(), IsEmpty());
+        ASSERT_TRUE(Search("ogSetGen=1|chkPending"));
+        EXPECT_EQ(Titles(), " 530");
+    }
+}
+
+}  // namespace
+}  // namespace zq
