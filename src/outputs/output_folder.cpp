@@ -24,7 +24,7 @@ const Message kMissingFolder{"Selected directory not found",
 std::optional<QString> RecycleFiles(Prompter& prompter, const QString& folder) {
     const ScopedProgress progress(prompter, "Removing previous files. Please wait.");
     for (const QString& file : FilesIn(folder)) {
-        if (!MoveToRecycleBin(file)) {
+        if (!QFileInfo(file).isHidden() && !MoveToRecycleBin(file)) {
             return file;
         }
     }

@@ -11,8 +11,8 @@ namespace zq {
 /// Lets the user choose one. Gives nothing when they cancel, or choose a folder that may not be used.
 [[nodiscard]] std::optional<QString> PickOutputFolder(Desktop& desktop);
 
-/// Moves the files of the folder, but not its subfolders, to the recycle bin; `question` is asked first when
-/// it has any that the user can see. False, with the user told why, when the output must not go ahead: there
+/// Moves the files of the folder, but not hidden ones or subfolders, to the recycle bin; `question` is asked
+/// first when it has any. False, with the user told why, when the output must not go ahead: there
 /// is no such folder, the answer was not Yes, or a file had to stay.
 [[nodiscard]] bool EmptyOutputFolder(Prompter& prompter, const QString& folder, const QString& question);
 

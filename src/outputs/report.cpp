@@ -90,9 +90,6 @@ void WriteFooter(RichDocument& report, const QString& text) {
 
 RichDocument RenderReport(const ReportLayout& layout, const QVariantMap& values, QDate today) {
     RichDocument filled{.page = {.left = kMargin, .right = kMargin, .top = kMargin}};
-    if (layout.landscape) {
-        std::swap(filled.page.width, filled.page.height);
-    }
     filled.body->setHtml(FilledHtml(layout, values));
     // Stored and read again, it holds nothing that a saved copy would lose, and its tables fit this page.
     RichDocument report = ReadDocument(WriteDocument(filled));

@@ -13,7 +13,6 @@ namespace zq {
 struct ReportLayout {
     const char* name;   ///< Of the template, without ".html".
     const char* title;  ///< Opens the first page and stands at the foot of each.
-    bool landscape = false;
 };
 
 /// Fills a layout. A value is a text or number, which is escaped; a date, shown as mm/dd/yyyy; a flag; or a
