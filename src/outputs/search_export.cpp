@@ -58,7 +58,9 @@ const std::pair<const char*, std::function<QString(const Exported&)>> kReference
 // clang-format on
 
 std::vector<Exported> WorkingSet(const VPSRCHRSLT& table, DocumentFormat format) {
-    const char* extension = format == DocumentFormat::Html ? "htm" : format == DocumentFormat::Pdf ? "pdf" : "doc";
+    const char* extension = format == DocumentFormat::Html  ? "htm"
+                            : format == DocumentFormat::Pdf ? "pdf"
+                                                            : "doc";
     std::vector<Exported> rows;
     for (SearchResult& result : table.Results()) {
         rows.push_back({std::move(result), QString::asprintf("srchexp%05zu.%s", rows.size() + 1, extension)});
@@ -66,7 +68,8 @@ std::vector<Exported> WorkingSet(const VPSRCHRSLT& table, DocumentFormat format)
     return rows;
 }
 
-void SrchExportGenerateFileReference(Prompter& prompter, const std::vector<Exported>& rows, const QString& folder) {
+void SrchExportGenerateFileReference(Prompter& prompter, const std::vector<Exported>& rows,
+                                     const QString& folder) {
     const ScopedProgress progress(prompter, "Creating file Reference List");
     QStringList names;
     for (const auto& [name, value] : kReferenceColumns) {
@@ -94,7 +97,8 @@ RichDocument DocumentOf(const Exported& row, const VPSRCHRSLT& table) {
         }
         builder.TxAddTxData(table.Text(row));
     } catch (const Error& error) {
-        throw Error(error.number, QString("Section %1 of filing %2: %3").arg(row.rsectnum, QString::number(row.rrevid), error.Text()));
+        throw Error(error.number, QString("Section %1 of filing %2: %3")
+                                      .arg(row.rsectnum, QString::number(row.rrevid), error.Text()));
     }
     return document;
 }
@@ -107,8 +111,8 @@ void SrchExportGenerate(Desktop& desktop, const VPSRCHRSLT& table, const std::ve
             progress.Show(kGenerating + QString("\n%1 % processed").arg(position * 100 / rows.size(), 3));
         }
         RichDocument document = DocumentOf(row, table);
- document.page = PageSetupOf(desktop.context.page);
- SaveDocument(document, folder + '/' + row.export_filename, format);
+        document.page = PageSetupOf(desktop.context.page);
+        SaveDocument(document, folder + '/' + row.export_filename, format);
     }
     progress.Show("Finishing Search Export Generation");
 }
@@ -125,7 +129,8 @@ bool SrchExport(Desktop& desktop, const VPSRCHRSLT& table, const QString& folder
         SrchExportGenerate(desktop, table, rows, folder, format);
     } catch (const Error& error) {
         desktop.app.Write2Log("Search export failed: " + error.Text());
-        desktop.prompter.Tell({"Search Export Failed", "The export is not complete.\n\n" + error.Text(), Icon::Stop});
+        desktop.prompter.Tell(
+            {"Search Export Failed", "The export is not complete.\n\n" + error.Text(), Icon::Stop});
         return false;
     }
     desktop.prompter.Tell(kComplete);

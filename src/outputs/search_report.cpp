@@ -26,10 +26,11 @@ QString Criteria(const QString& description) {
 }
 
 QVariantMap ResultValues(const SearchResult& result) {
-    return {{"rrevid", result.rrevid},         {"rrevtitle", result.rrevtitle}, {"rdocket", result.rdocket},
-            {"roptlet", result.roptlet},       {"rsectnum", result.rsectnum},   {"raltnum", result.raltnum},
-            {"rsecttitle", result.rsecttitle}, {"rStatustxt", result.rStatustxt}, {"reffdate", result.reffdate},
-            {"rretired", result.rretired}};
+    return {{"rrevid", result.rrevid},         {"rrevtitle", result.rrevtitle},
+            {"rdocket", result.rdocket},       {"roptlet", result.roptlet},
+            {"rsectnum", result.rsectnum},     {"raltnum", result.raltnum},
+            {"rsecttitle", result.rsecttitle}, {"rStatustxt", result.rStatustxt},
+            {"reffdate", result.reffdate},     {"rretired", result.rretired}};
 }
 
 QVariantMap SearchValues(std::span<const SearchResult> results) {
@@ -64,8 +65,9 @@ RichDocument SrchGenerateReport(const VPSRCHRSLT& table, QDate today) {
     });
     QVariantList searches;
     for (auto first = results.begin(); first != results.end();) {
-        const auto end = std::find_if(first, results.end(),
-                                      [&](const SearchResult& result) { return OfOtherSearches(*first, result); });
+        const auto end = std::find_if(first, results.end(), [&](const SearchResult& result) {
+            return OfOtherSearches(*first, result);
+        });
         searches << SearchValues({first, end});
         first = end;
     }

@@ -96,7 +96,9 @@ std::optional<VPSRCHRSLT> VPSRCHRSLT::Open(const AppMisc& app) {
 }
 
 bool VPSRCHRSLT::IsAtFault(const Error& error) {
-    return QFileInfo(error.subject).baseName().compare(QFileInfo(kTableFile).baseName(), Qt::CaseInsensitive) == 0;
+    return QFileInfo(error.subject)
+               .baseName()
+               .compare(QFileInfo(kTableFile).baseName(), Qt::CaseInsensitive) == 0;
 }
 
 std::vector<SearchResult> VPSRCHRSLT::Results() const {

@@ -49,16 +49,16 @@ struct SearchResult : ListedResult {
     QDateTime rsrchtime;
     QString rsrchparms;  ///< The options of its search in words.
 
-    ZQ_MORE_FIELDS(ListedResult, rcompname, rtarname, rspectype, roptlet, rapplyord, rSubmitted, rpocname, rpocph,
-                   rpocemail, rsrchtime, rsrchparms);
+    ZQ_MORE_FIELDS(ListedResult, rcompname, rtarname, rspectype, roptlet, rapplyord, rSubmitted, rpocname,
+                   rpocph, rpocemail, rsrchtime, rsrchparms);
 };
 
 /// The results of this desktop's searches: a free table in the program folder, so they outlive the run.
 /// Rows come in the order in which they were added. Faults throw Error.
 class VPSRCHRSLT {
 public:
-    /// A table that is missing, damaged or of an older layout is made anew, with one blank row. Gives nothing,
-    /// and logs why, when there is no table to be had.
+    /// A table that is missing, damaged or of an older layout is made anew, with one blank row. Gives
+    /// nothing, and logs why, when there is no table to be had.
     [[nodiscard]] static std::optional<VPSRCHRSLT> Open(const AppMisc& app);
 
     /// Whether an error is about one of the table's files.

@@ -35,13 +35,16 @@ const std::vector<StatusBox>& StatusBoxes() {
         {{"chkUnderRev", {"Work in Progress", "Not yet filed, being revised"}}, {NotBaselined, Open}},
         {{"chkPending", {"Pending", "Filed with ZEMB awaiting decision"}}, {Pending}},
         {{"chkWithdrawn", {"Withdrawn"}}, {Withdrawn, BaselineWithdrawn}},
-        {{"chkCondAccepted", {"Conditionally Accepted", "Conditionally Accepted, Accepted Subject to Refund"}},
+        {{"chkCondAccepted",
+          {"Conditionally Accepted", "Conditionally Accepted, Accepted Subject to Refund"}},
          {ConditionallyAccepted}},
         {{"chkSuspended", {"Suspended"}}, {Suspended}},
         {{"chkRejected", {"Rejected"}}, {Rejected, BaselineRejected}},
         {{"chkAccepted", {"Accepted"}}, {BaselineAccepted, Accepted}, true},
         {{"chkEffective", {"Effective"}}, {BaselineAccepted, Accepted}, true},
-        {{"chkIncSuperceded", {"Superceded", "If Accepted, also show Superceded"}}, {BaselineAccepted, Accepted}, true},
+        {{"chkIncSuperceded", {"Superceded", "If Accepted, also show Superceded"}},
+         {BaselineAccepted, Accepted},
+         true},
         {{"chkProForma", {"Pro Forma"}}, {ProForma}},
     };
     return boxes;
@@ -62,7 +65,9 @@ bool SearchOptions::IsTicked(const OptionBox& box) const {
 
 QString BuildParmInfoStr(const SearchOptions& options) {
     QString description = "\r";
-    const auto add = [&](const QString& label, const QString& value) { description += label + ": " + value + '\r'; };
+    const auto add = [&](const QString& label, const QString& value) {
+        description += label + ": " + value + '\r';
+    };
     const auto addBoxes = [&](const auto& boxes) {
         for (const OptionBox& box : boxes) {
             add(box.label.caption, options.IsTicked(box) ? "Yes" : "No");

@@ -133,15 +133,18 @@ public:
     [[nodiscard]] bool NeedsBody() const { return places.contains("sect_plain"); }
 
     [[nodiscard]] bool PassesText(const Record& candidate) const {
-        return places.isEmpty() ||
-               std::ranges::any_of(places, [&](const QString& place) { return Occurs(candidate[place].ToText()); });
+        return places.isEmpty() || std::ranges::any_of(places, [&](const QString& place) {
+                   return Occurs(candidate[place].ToText());
+               });
     }
 
     [[nodiscard]] bool PassesDocket(const QString& docket) const {
         return docket.contains(options.docket, Qt::CaseInsensitive);
     }
 
-    [[nodiscard]] bool PassesStatusText(const QString& status) const { return !unwantedTexts.contains(status); }
+    [[nodiscard]] bool PassesStatusText(const QString& status) const {
+        return !unwantedTexts.contains(status);
+    }
 
     [[nodiscard]] QString LogEntry() const {
         QStringList codes;
@@ -150,7 +153,8 @@ public:
         }
         return QString("text logic: %1\r\nstats logic: %2\r\ndate logic: %3")
             .arg(places.isEmpty() ? kUnrestricted : '"' + options.text + "\" in " + places.join(" or "),
-                 options.RestrictsStatusAndDate() ? "sect_status in (" + codes.join(", ") + ')' : kUnrestricted,
+                 options.RestrictsStatusAndDate() ? "sect_status in (" + codes.join(", ") + ')'
+                                                  : kUnrestricted,
                  HasDates() ? "effective_date from " + DateText(First()) + " to " + DateText(Last())
                             : kUnrestricted);
     }
@@ -168,7 +172,10 @@ private:
 
     // A compiled pattern scans several times as fast as QString does without regard to case.
     [[nodiscard]] bool Occurs(const QString& place) const {
-        return text.match(place, 0, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption).hasMatch();
+        return text
+            .match(place, 0, QRegularExpression::NormalMatch,
+                   QRegularExpression::DontCheckSubjectStringMatchOption)
+            .hasMatch();
     }
 
     [[nodiscard]] bool HasDates() const {
@@ -196,7 +203,8 @@ public:
           title(GetTariffTitle(database, tariff)),
           description(BuildParmInfoStr(options)),
           optionsTag(TagAdd(VPSRCHRSLT::kOptionsTag, options.tags, {})) {
-        database.ForEach<FilingRow>(Of(tariff), [&](FilingRow&& filing) { filings.emplace(filing.revision_id, filing); });
+        database.ForEach<FilingRow>(Of(tariff),
+                                    [&](FilingRow&& filing) { filings.emplace(filing.revision_id, filing); });
     }
 
     /// Hands over the result of each version that passes. Only those have their rich text read.
@@ -226,7 +234,8 @@ private:
     }
 
     [[nodiscard]] QString StatusText(const Candidate& version) const {
-        return SectionTextStatus(version.sect_status, version.effective_date, version.retired_date, time.date());
+        return SectionTextStatus(version.sect_status, version.effective_date, version.retired_date,
+                                 time.date());
     }
 
     template <class Version>

@@ -31,7 +31,8 @@ protected:
 
     QString Words(const QString& file) {
         const QString path = target + '/' + file;
-        return file.endsWith(".pdf") ? PdfPages(path).join(' ') : LoadDocument(path).body->toPlainText().simplified();
+        return file.endsWith(".pdf") ? PdfPages(path).join(' ')
+                                     : LoadDocument(path).body->toPlainText().simplified();
     }
 
     VPSRCHRSLT table = VPSRCHRSLT::Open(mine.app).value();
@@ -45,16 +46,20 @@ TEST_F(FoundSections, TheReferenceFileMatchesTheDocumentsInEachFormat) {
         "  print(r['export_filename'], r['section_number'] + ' ' + r['section_title'], len(r), r['filing_id'],"
         "        r['superceded_date'], r['section_status'], sep='|')";
     WriteFile(target + "/.hidden", "stays");
-    for (const auto& [format, extension] : {std::pair(DocumentFormat::Word, ".doc"), {DocumentFormat::Html, ".htm"}, {DocumentFormat::Pdf, ".pdf"}}) {
+    for (const auto& [format, extension] : {std::pair(DocumentFormat::Word, ".doc"),
+                                            {DocumentFormat::Html, ".htm"},
+                                            {DocumentFormat::Pdf, ".pdf"}}) {
         if (format != DocumentFormat::Word) {
             prompter.WillAnswer(Answer::Yes);
         }
         ASSERT_TRUE(SrchExport(mine, table, target, format));
 
-        const QStringList lines = RunTool("/usr/bin/python3", {"-X", "utf8", "-c", script}, target).trimmed().split('\n');
+        const QStringList lines =
+            RunTool("/usr/bin/python3", {"-X", "utf8", "-c", script}, target).trimmed().split('\n');
         ASSERT_THAT(lines, SizeIs(3));
         const auto field = [&](int line, int place) { return lines[line].section('|', place, place); };
-        EXPECT_EQ(lines[1], QString("srchexp00002") + extension + "|1. Rates, \"firm\" <für> all|18|1|02/01/2026|Superceded");
+        EXPECT_EQ(lines[1], QString("srchexp00002") + extension +
+                                "|1. Rates, \"firm\" <für> all|18|1|02/01/2026|Superceded");
         EXPECT_EQ(Words(field(0, 0)), "Title page text");
         EXPECT_EQ(Words(field(1, 0)), field(1, 1) + " Text of 1.");
         EXPECT_EQ(Words(field(2, 0)), field(2, 1) + " New rates");
@@ -80,9 +85,10 @@ TEST_F(FoundSections, TheReportKeepsTheResultsOfEachSearchTogether) {
 
     const QStringList searches = report.split("Northern Pipeline – Gas Tariff").mid(1);
     ASSERT_THAT(searches, SizeIs(2));
-    EXPECT_THAT(searches[0], testing::AllOf(HasText("Results: 3"), HasText("Rate Change"), Not(HasText("Removed"))));
+    EXPECT_THAT(searches[0],
+                testing::AllOf(HasText("Results: 3"), HasText("Rate Change"), Not(HasText("Removed"))));
     EXPECT_THAT(searches[1], testing::AllOf(HasText("02:06:00 PM Results: 1"), HasText("<für>"),
-                                   HasText("Search Text: of 1; Section Text; Superceded; How")));
+                                            HasText("Search Text: of 1; Section Text; Superceded; How")));
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ protected:
 
         const FilingKey other = Docketed("RP26-9-000");
         using enum StatusCode;
-        for (const StatusCode status : {NotBaselined, BaselinePending, BaselineRejected, BaselineWithdrawn, Open, Pending,
-                                        Rejected, Withdrawn, Complete, Suspended, ConditionallyAccepted, Overtaken, ProForma}) {
+        for (const StatusCode status :
+             {NotBaselined, BaselinePending, BaselineRejected, BaselineWithdrawn, Open, Pending, Rejected,
+              Withdrawn, Complete, Suspended, ConditionallyAccepted, Overtaken, ProForma}) {
             ProposeAs(other, status, QString::number(static_cast<int>(status)));
         }
     }
@@ -52,7 +53,8 @@ protected:
 
     void ProposeAs(FilingKey filing, StatusCode status, const QString& title) {
         const QDate effective = status == StatusCode::Open ? QDate() : Day("2026-04-01");
-        Set(ProposedRow::kTable, AtRow(Propose(filing, "1.", effective).recno), {{"sect_status", status}, {"sect_title", title}});
+        Set(ProposedRow::kTable, AtRow(Propose(filing, "1.", effective).recno),
+            {{"sect_status", status}, {"sect_title", title}});
     }
 
     bool Search(const QString& settings, std::vector<int> filings = {}) {
@@ -141,7 +143,8 @@ TEST_F(SearchedTariff, ResultsAddUpAndOutlastRefusedSearches) {
     EXPECT_THAT(prompter.LastText(), HasText("should be selected)\n\n - please specify"));
     EXPECT_FALSE(Search("ogWhereSearch=1"));
 
-    EXPECT_THAT(prompter.Titles(), ElementsAre("Search Cancelled", "Search Cancelled", "No filings selected for searching"));
+    EXPECT_THAT(prompter.Titles(),
+                ElementsAre("Search Cancelled", "Search Cancelled", "No filings selected for searching"));
     table = VPSRCHRSLT::Open(mine.app).value();
     EXPECT_EQ(Titles(), "530 future 530");
 }
@@ -163,11 +166,12 @@ TEST_F(SearchedTariff, AnotherProgramReadsTheResultTable) {
         "[r] = dbfread.DBF('VPSRCHRSLT.dbf', encoding='utf8', lowernames=True)\n"
         "print(len(r), *(r[f] for f in 'rcompname rtarname rrevid rdocket reffdate rretired rstatus rstatustxt "
         "rsrchtime rtxplain'.split()), r['rother'].split()[-2:], r['rsrchparms'].replace('\\r', '/'), sep='|')";
-    EXPECT_EQ(RunTool("/usr/bin/python3", {"-c", script}, mine.app.cStartDir),
-              "35|Northern Pipeline|Gas Tariff|2|RP05-123-000|2026-02-01|2026-06-01|560|Effective|"
-              "2026-03-09 14:05:00|New charges|['CMNT>Urgent<REV', 'CMNT/>']|/What to Search: Currently Effective/"
-              "Search Text: charges/Section Title: No/Section Text: Yes/Section Number: No/"
-              "Company Specified Section Number: No/ZEMB Docket: /How to add results: Create New Result Set/\n");
+    EXPECT_EQ(
+        RunTool("/usr/bin/python3", {"-c", script}, mine.app.cStartDir),
+        "35|Northern Pipeline|Gas Tariff|2|RP05-123-000|2026-02-01|2026-06-01|560|Effective|"
+        "2026-03-09 14:05:00|New charges|['CMNT>Urgent<REV', 'CMNT/>']|/What to Search: Currently Effective/"
+        "Search Text: charges/Section Title: No/Section Text: Yes/Section Number: No/"
+        "Company Specified Section Number: No/ZEMB Docket: /How to add results: Create New Result Set/\n");
 }
 
 TEST_F(SearchedTariff, ADamagedOrOlderResultTableIsMadeAnew) {

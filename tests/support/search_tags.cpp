@@ -13,7 +13,8 @@ QString SearchTags(const QString& settings) {
                 tags = TagAdd(box.name, "1", tags);
             }
         } else {
-            tags = TagAdd(setting.section('=', 0, 0), setting.contains('=') ? setting.section('=', 1) : "1", tags);
+            tags = TagAdd(setting.section('=', 0, 0), setting.contains('=') ? setting.section('=', 1) : "1",
+                          tags);
         }
     }
     return tags;

@@ -6,6 +6,7 @@
 #include "ui/filings/filings_window.h"
 #include "ui/outputs/naesb_dialog.h"
 #include "ui/outputs/print_setup_window.h"
+#include "ui/search/search_window.h"
 #include "ui/widgets/pop_menu.h"
 #include "ui/widgets/rich_text/tariff_page.h"
 #include "ui/widgets/rich_text/text_sheet.h"
@@ -92,6 +93,9 @@ void CONTENTS::Build() {
             {MakeButton(
                  "btnShowFilings", "Go to &Filing List", [this] { workspace.DoForm<REVISIONS>(tariff); },
                  "filing"),
+             WithTip("Search",
+                     MakeButton(
+                         "btnSearch", "&Search", [this] { workspace.DoForm<ZQSEARCH>(tariff); }, "search")),
              WithTip("Generate NAESB Output",
                      MakeButton("btnNAESB", "&NAESB", [this] { workspace.DoForm<NAESBGEN>(tariff); })),
              MakeButton(

@@ -145,10 +145,10 @@ QLayout* EDSECTION::ToolButtons() {
         PopMenu::Open(this, Below(btnSpecFormat), [this](PopMenu& menu) { BuildFormatMenu(menu); });
     });
 
-    QBoxLayout* buttons = Across({Grow(new FormatBar(*oTx)), btnSpecFormat, btnUndo, btnRedo,
-                                  MakeToolButton("btnCopy", "copy", "Copy", inText(&TextSheet::Copy)),
-                                  MakeToolButton("btnPaste", "paste", "Paste", inText(&TextSheet::Paste)),
-                                  MakeZoomBox(*oTx)});
+    QBoxLayout* buttons =
+        Across({Grow(new FormatBar(*oTx)), btnSpecFormat, btnUndo, btnRedo,
+                MakeToolButton("btnCopy", "copy", "Copy", inText(&TextSheet::Copy)),
+                MakeToolButton("btnPaste", "paste", "Paste", inText(&TextSheet::Paste)), MakeZoomBox(*oTx)});
     buttons->setSpacing(2);
     return buttons;
 }

@@ -8,6 +8,7 @@
 #include "ui/maintenance/word_import_dialog.h"
 #include "ui/outputs/filing_status_dialog.h"
 #include "ui/outputs/report_commands.h"
+#include "ui/search/search_window.h"
 #include "ui/shell/database_commands.h"
 #include "ui/shell/delete_tariff_dialog.h"
 #include "ui/shell/general_options_dialog.h"
@@ -89,7 +90,7 @@ const Pad kMainMenu[] = {
         {"&Filings", Always, [](MainWindow& window) { window.Toolbar().ShowFilings(); }},
     }},
     {"&Reports", FullMode, {
-        {"&Search", FullMode},
+        {"&Search", FullMode, OpenForTariff<ZQSEARCH>},
         kSeparator,
         {"&Filing Status Report", FullMode, Run<RPTFILINGSTAT::Open>},
         kSeparator,
@@ -122,7 +123,7 @@ void AddBar(MainWindow& window, QMenu* menu, const Bar& bar) {
     const AppMisc& app = window.desktop.app;
     QAction* action = menu->addAction(bar.caption);
     QObject::connect(menu, &QMenu::aboutToShow, action, [action, &bar, &app] {
-        action->setEnabled(bar.action && (app.lAppOK2Run || bar.availability == Always));
+        action->setEnabled(app.lAppOK2Run || bar.availability == Always);
     });
     QObject::connect(action, &QAction::triggered, &window, [&window, &bar] { bar.action(window); });
 }

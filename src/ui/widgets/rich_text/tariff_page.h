@@ -8,6 +8,7 @@ namespace zq {
 class TextSheet;
 
 /// Gives a sheet the page size and margins of a tariff, so that its lines wrap as they will print.
-void TxGenSetPageData(TextSheet& sheet, Desktop& desktop, TariffKey tariff, const TariffPage& defaults = kDefaultEditingPage);
+void TxGenSetPageData(TextSheet& sheet, Desktop& desktop, TariffKey tariff,
+                      const TariffPage& defaults = kDefaultEditingPage);
 
 }  // namespace zq
