@@ -18,7 +18,7 @@ protected:
 
     /// The filing was set, or read anew.
     virtual void Refresh() {}
-    /// The user has turned to the page, or away from it.
+    /// The user has turned to the page, or has left it or the window.
     virtual void Activate() {}
     virtual void Deactivate() {}
 

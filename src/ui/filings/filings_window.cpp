@@ -52,6 +52,10 @@ void REVISIONS::Shown() {
     ExchangeWithZEMB(workspace, {tariff}, [this] { return RevisionStatusCheck(desktop, tariff); });
 }
 
+void REVISIONS::Destroy() {
+    pages[pageFrame->currentIndex()]->SetActive(false);
+}
+
 void REVISIONS::ShowCaption() {
     SetCaption("Tariff Filings - " + cTariffName);
 }

@@ -21,6 +21,7 @@ public:
 private:
     bool Init() override;
     void Shown() override;
+    void Destroy() override;
     void ShowCaption();
     void Follow(TariffKey changed);
     void ShowCurrentFiling();

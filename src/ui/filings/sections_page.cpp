@@ -67,10 +67,6 @@ void SectionsPage::Activate() {
     BuildSectCur();
 }
 
-void SectionsPage::Deactivate() {
-    ShowStructure(false);
-}
-
 // The marks and the current row outlast a change, so that the user can go on with the same sections.
 void SectionsPage::Refresh() {
     if (!IsActive()) {

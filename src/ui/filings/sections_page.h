@@ -19,7 +19,6 @@ private:
 
     [[nodiscard]] Grid<Line>* MakeGrid();
     void Activate() override;
-    void Deactivate() override;
     void Refresh() override;
     [[nodiscard]] std::vector<Line> ReadLines();
     /// Starts afresh: the list, unsorted and without marks.

@@ -11,6 +11,7 @@ public:
 
 private:
     void Refresh() override;
+    void Deactivate() override { SaveFee(); }
     void SaveFee();
     void Submit();
     void ShowStatus(const QString& text);
