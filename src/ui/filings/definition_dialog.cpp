@@ -11,6 +11,9 @@
 namespace zq {
 namespace {
 
+/// The first lines of the dialog. Which of them show depends on the type.
+enum Line { kTypeLine, kAssociationLine, kSuspensionLine, kCancellationLine };
+
 constexpr struct {
     const char* name;
     const char* label;
@@ -38,12 +41,6 @@ const Message kCancellation{"A Cancellation filing type has been selected",
                             "  Click \"Cancel\" to select a different filing type",
                             Icon::Stop};
 
-/// A line of the dialog that only some types have.
-QWidget* Group(const QString& label, const QString& labelName, std::vector<Piece> controls) {
-    controls.insert(controls.begin(), MakeLabel(label, labelName));
-    return Panel(Across(controls));
-}
-
 }  // namespace
 
 NEWREVISION::NEWREVISION(Workspace& workspace, const FilingRow& record)
@@ -51,17 +48,18 @@ NEWREVISION::NEWREVISION(Workspace& workspace, const FilingRow& record)
       types(desktop.Database()),
       oOrigRec(record),
       oRec(record),
-      txtDesc(MakeTextBox("txtDesc", kFilingTitleLength)) {
+      txtDesc(MakeTextBox("txtDesc", kFilingTitleLength)),
+ form(MakeBody()) {
     SetCaption(IsNew() ? "Creating a New Filing" : "Editing Filing Data");
     const auto save = [this] {
         if (SaveData()) {
             Accept();
         }
     };
-    Arrange(MakeBody(),
+    Arrange(form,
             {MakeDefaultButton("btnCreate", IsNew() ? "C&reate" : "&Save", save),
              MakeCloseButton("&Close", "Btnclose1")},
-            {820, 0});
+            {860, 540});
     SetSources();
     connect(cboRevType1, &QComboBox::activated, this, &NEWREVISION::ChangeDisp);
     connect(cboSpecialSuspend, &QComboBox::activated, this, [this] {
@@ -69,11 +67,17 @@ NEWREVISION::NEWREVISION(Workspace& workspace, const FilingRow& record)
     });
 }
 
-QLayout* NEWREVISION::MakeBody() {
+QFormLayout* NEWREVISION::MakeBody() {
+    QPushButton* btnAssocRev = MakeButton("btnAssocRev", "Ch&oose", [this] { ChooseAssociatedFiling(); });
     std::vector<Captioned> lines{
-        {"T&ype of Submission:",
-         Across({Grow(WithTip("Select the Submission Type of this Filing", cboRevType1)),
-                 Narrow(12, txtFilingCategory)})},
+        {"T&ype of Submission:", Across({Grow(WithTip("Select the Submission Type of this Filing", cboRevType1)),
+                                         Narrow(12, txtFilingCategory)})},
+        {"Associated Filing:", Across({Narrow(4, WithTip("Associated Filing ID", txtAssocRevID)),
+                                       Grow(WithTip("Associated Filing Title", txtAssocRevTitle)),
+                                       Narrow(14, WithTip("Associated Filing Docket Number", txtAssocDocket)),
+                                       WithTip("Choose the associated Filing", btnAssocRev)})},
+        {"Do Suspended Sections\nAutomatically go into effect:", Narrow(8, cboSpecialSuspend)},
+        {"Tariff Cancellation &Date:", txtCancelDate},
         {"Filing &Title:", txtDesc},
         {"Filing Co&mments:", edComments}};
     for (const auto& [name, label, field] : kContactBoxes) {
@@ -82,19 +86,12 @@ QLayout* NEWREVISION::MakeBody() {
         lines.push_back({label, box});
     }
     MarkModifiedBy({txtCancelDate});
-    QFormLayout* form = Labelled(lines);
-    form->itemAt(0, QFormLayout::LabelRole)->widget()->setObjectName("lblSubType");
 
-    QPushButton* btnAssocRev = MakeButton("btnAssocRev", "Ch&oose", [this] { ChooseAssociatedFiling(); });
-    associatedGroup = Group("Associated Filing:", "lblAssocRev",
-                            {Narrow(4, WithTip("Associated Filing ID", txtAssocRevID)),
-                             Grow(WithTip("Associated Filing Title", txtAssocRevTitle)),
-                             Narrow(16, WithTip("Associated Filing Docket Number", txtAssocDocket)),
-                             WithTip("Choose the associated Filing", btnAssocRev)});
-    suspensionGroup = Group("Do Suspended Sections Automatically go into effect:", "lblSpecialSuspend",
-                            {Narrow(8, cboSpecialSuspend), Gap()});
-    cancellationGroup = Group("Tariff Cancellation Date:", "lblCancelDate", {txtCancelDate, Gap()});
-    return Down({Grow(form), associatedGroup, suspensionGroup, cancellationGroup});
+    QFormLayout* body = Labelled(lines);
+    for (int line = kTypeLine; const char* name : {"lblSubType", "lblAssocRev", "lblSpecialSuspend", "lblCancelDate"}) {
+        body->itemAt(line++, QFormLayout::LabelRole)->widget()->setObjectName(name);
+    }
+    return body;
 }
 
 void NEWREVISION::SetSources() {
@@ -134,21 +131,21 @@ void NEWREVISION::ShowType(int type) {
 void NEWREVISION::ChangeDisp() {
     const int type = ChosenType();
     const bool followsUp = TakesAssociatedFiling(types, type);
-    associatedGroup->setVisible(followsUp);
+    form->setRowVisible(kAssociationLine, followsUp);
     if (!followsUp) {
         Associate(oRec, 0);
     }
     AssocRevShowData();
 
     const bool acknowledgesSuspension = types.IsSuspendAckRevision(type);
-    suspensionGroup->setVisible(acknowledgesSuspension);
+    form->setRowVisible(kSuspensionLine, acknowledgesSuspension);
     if (!acknowledgesSuspension) {
         oRec.misc_other = TagAdd(kSuspendAnswerTag, " ", oRec.misc_other);
     }
     const QString answer = TagGet(kSuspendAnswerTag, oRec.misc_other).trimmed();
     cboSpecialSuspend->setCurrentIndex(std::max(cboSpecialSuspend->findText(answer, Qt::MatchStartsWith), 0));
 
-    cancellationGroup->setVisible(types.IsCancelRevision(type));
+    form->setRowVisible(kCancellationLine, types.IsCancelRevision(type));
     txtFilingCategory->setText(types.RevisionGetFilingCategoryText(type));
 }
 

@@ -17,7 +17,7 @@ public:
     [[nodiscard]] FilingKey Result() const { return saved; }
 
 private:
-    [[nodiscard]] QLayout* MakeBody();
+    [[nodiscard]] QFormLayout* MakeBody();
     bool Init() override;
     void SetSources();
     void ShowType(int type);
@@ -46,11 +46,9 @@ private:
     QLineEdit* const txtAssocRevID = MakeInfoBox("txtAssocRevID");
     QLineEdit* const txtAssocRevTitle = MakeInfoBox("txtAssocRevTitle");
     QLineEdit* const txtAssocDocket = MakeInfoBox("txtAssocDocket");
-    QWidget* associatedGroup = nullptr;
     QComboBox* const cboSpecialSuspend = MakeComboBox("cboSpecialSuspend", {"   ", "Yes", "No "});
-    QWidget* suspensionGroup = nullptr;
     DateBox* const txtCancelDate = new DateBox("txtCancelDate");
-    QWidget* cancellationGroup = nullptr;
+    QFormLayout* const form;
 };
 
 }  // namespace zq

@@ -22,7 +22,7 @@ SubmitPage::SubmitPage(Workspace& workspace)
     : FilingPage(workspace, "Page4"), txtFilingFee(MakeTextBox("txtFilingFee", kFilingFeeLength)) {
     QFrame* Shape1 = MakeRule("Shape1");
     QLabel* reminder = MakeLabel("This address must be registered at ZEMB (via Pindrel)");
-    Tint(reminder, QPalette::WindowText, kWarningColor);
+    Tint(reminder, QPalette::WindowText, kAccentColor);
     std::vector<Captioned> lines = HeadingLines();
     std::ranges::copy(ContactLines("If not registered at ZEMB, the filing will be rejected"),
                       std::back_inserter(lines));

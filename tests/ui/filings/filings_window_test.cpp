@@ -181,6 +181,14 @@ TEST_F(FilingsWindow, ACopyBecomesTheCurrentFiling) {
     EXPECT_EQ(CurrentTitle(), "Copy of Rate Change");
 }
 
+TEST_F(FilingsWindow, TheListMenuLeadsToTheReviewDocuments) {
+    OpenOn(Propose(OpenFiling(), "2.").Filing());
+    dialogs.Expect("POPREVIEWPACKAGE");
+    Choose(RightClick(*window, "gridFilings"), "Create Filing Review Package");
+    Choose(RightClick(*window, "gridFilings"), "Filing Summary Report");
+    EXPECT_THAT(workspace.Forms(), SizeIs(3));
+}
+
 TEST_F(FilingsWindow, TheSectionsPageOffersWhatTypeAndStatusAllow) {
     const struct {
         int type;
