@@ -49,7 +49,7 @@ NEWREVISION::NEWREVISION(Workspace& workspace, const FilingRow& record)
       oOrigRec(record),
       oRec(record),
       txtDesc(MakeTextBox("txtDesc", kFilingTitleLength)),
- form(MakeBody()) {
+      form(MakeBody()) {
     SetCaption(IsNew() ? "Creating a New Filing" : "Editing Filing Data");
     const auto save = [this] {
         if (SaveData()) {
@@ -70,8 +70,9 @@ NEWREVISION::NEWREVISION(Workspace& workspace, const FilingRow& record)
 QFormLayout* NEWREVISION::MakeBody() {
     QPushButton* btnAssocRev = MakeButton("btnAssocRev", "Ch&oose", [this] { ChooseAssociatedFiling(); });
     std::vector<Captioned> lines{
-        {"T&ype of Submission:", Across({Grow(WithTip("Select the Submission Type of this Filing", cboRevType1)),
-                                         Narrow(12, txtFilingCategory)})},
+        {"T&ype of Submission:",
+         Across({Grow(WithTip("Select the Submission Type of this Filing", cboRevType1)),
+                 Narrow(12, txtFilingCategory)})},
         {"Associated Filing:", Across({Narrow(4, WithTip("Associated Filing ID", txtAssocRevID)),
                                        Grow(WithTip("Associated Filing Title", txtAssocRevTitle)),
                                        Narrow(14, WithTip("Associated Filing Docket Number", txtAssocDocket)),
@@ -88,7 +89,8 @@ QFormLayout* NEWREVISION::MakeBody() {
     MarkModifiedBy({txtCancelDate});
 
     QFormLayout* body = Labelled(lines);
-    for (int line = kTypeLine; const char* name : {"lblSubType", "lblAssocRev", "lblSpecialSuspend", "lblCancelDate"}) {
+    for (int line = kTypeLine;
+         const char* name : {"lblSubType", "lblAssocRev", "lblSpecialSuspend", "lblCancelDate"}) {
         body->itemAt(line++, QFormLayout::LabelRole)->widget()->setObjectName(name);
     }
     return body;

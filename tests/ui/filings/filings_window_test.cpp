@@ -2,6 +2,7 @@
 #include "filing/filing_fee.h"
 #include "filing/filing_lists.h"
 #include "framework/tags.h"
+#include "support/sample_company.h"
 #include "tariff/filing_types.h"
 #include "tariff/lookups.h"
 #include "ui/editor/section_editor.h"
@@ -117,7 +118,8 @@ TEST_F(FilingsWindow, ThePickerOffersFittingFilingsAndRemembersTheLastOne) {
         EXPECT_TRUE(Find(picker, "cboOpt").isHidden());
         DoubleClickRow(picker, "listrevisions1", "Amendment");
     });
-    const auto again = pick(FilingChoice::OpenToSections(), [](QWidget& picker) { Click(picker, "btnselect"); });
+    const auto again =
+        pick(FilingChoice::OpenToSections(), [](QWidget& picker) { Click(picker, "btnselect"); });
     EXPECT_EQ(again.value().filing, amendment);
 
     const auto earlier = pick(FilingChoice::Associable(), [](QWidget& picker) {
@@ -162,7 +164,8 @@ TEST_F(FilingsWindow, DecliningATypeChangeBringsBackTheStoredTypeWithItsValues) 
     Click(List(), "btnEdit");
     EXPECT_EQ(Filing(motion).assoc_rev, 0);
     EXPECT_EQ(TagGet("SSPND AUTO EFF", Filing(motion).misc_other), "No ");
-    dialogs.Expect("NEWREVISION", [](QWidget& dialog) { EXPECT_EQ(TextOf(dialog, "cboSpecialSuspend"), "No "); });
+    dialogs.Expect("NEWREVISION",
+                   [](QWidget& dialog) { EXPECT_EQ(TextOf(dialog, "cboSpecialSuspend"), "No "); });
     Click(List(), "btnEdit");
 }
 
@@ -179,14 +182,6 @@ TEST_F(FilingsWindow, ACopyBecomesTheCurrentFiling) {
     });
     Choose(RightClick(*window, "gridFilings"), "Copy Filing");
     EXPECT_EQ(CurrentTitle(), "Copy of Rate Change");
-}
-
-TEST_F(FilingsWindow, TheListMenuLeadsToTheReviewDocuments) {
-    OpenOn(Propose(OpenFiling(), "2.").Filing());
-    dialogs.Expect("POPREVIEWPACKAGE");
-    Choose(RightClick(*window, "gridFilings"), "Create Filing Review Package");
-    Choose(RightClick(*window, "gridFilings"), "Filing Summary Report");
-    EXPECT_THAT(workspace.Forms(), SizeIs(3));
 }
 
 TEST_F(FilingsWindow, TheSectionsPageOffersWhatTypeAndStatusAllow) {
@@ -236,7 +231,8 @@ TEST_F(FilingsWindow, MarksOutlastNewDatesButNotAToggle) {
     EXPECT_THAT(Marks(), ElementsAre("1.1. Section 1.1."));
 
     SectionCommand("Toggle Pro Forma Status (Selected)");
-    EXPECT_THAT(Entries(Sections(), "gridSections", 4), ElementsAre(HasText("Pro Forma"), Not(HasText("Pro Forma"))));
+    EXPECT_THAT(Entries(Sections(), "gridSections", 4),
+                ElementsAre(HasText("Pro Forma"), Not(HasText("Pro Forma"))));
     EXPECT_THAT(Marks(), IsEmpty());
 
     Click(Sections(), "btnCompareEffective");
@@ -245,7 +241,8 @@ TEST_F(FilingsWindow, MarksOutlastNewDatesButNotAToggle) {
     EXPECT_THAT(workspace.Forms<SECTCOMP>(), SizeIs(1));
 
     Click(Sections(), "btnToggleView");
-    EXPECT_THAT(Entries(Sections(), "oTree1"), ElementsAre("1. Section 1.", "1.1. Section 1.1.", "2. Section 2."));
+    EXPECT_THAT(Entries(Sections(), "oTree1"),
+                ElementsAre("1. Section 1.", "1.1. Section 1.1.", "2. Section 2."));
     Screenshot(*window, "REVISIONS structure");
     List();
     EXPECT_TRUE(Find(Sections(), "gridSections").isVisible());
@@ -321,6 +318,20 @@ TEST_F(FilingsWindow, TheFeeBoxShowsWhatIsStored) {
     const QString typed = TextOf(*window, "txtFilingFee");
     window->Close();
     EXPECT_EQ(RevisionFilingFeeLoad(Filing(filing)), typed);
+}
+
+using SampleFilings = WithWindows<SampleCompany>;
+
+TEST_F(SampleFilings, TheListMenuLeadsToTheReviewDocuments) {
+    mine.app.SetInfo("REV CHECK", DateTimeText(clock.Now()));
+    RevisionJump2Filing(workspace, {mine.context.CurrentTariff(), 2});
+    QWidget& window = *workspace.Forms<REVISIONS>().at(0);
+
+    dialogs.Expect("POPREVIEWPACKAGE");
+    Choose(RightClick(window, "gridFilings"), "Create Filing Review Package");
+    Choose(RightClick(window, "gridFilings"), "Filing Summary Report");
+
+    EXPECT_THAT(workspace.Forms(), SizeIs(3));
 }
 
 }  // namespace

@@ -119,7 +119,8 @@ TEST_F(RoadThroughWindows, ATariffIsBaselinedAndThenRevised) {
     Click(Sections(), "btnAddSubSect");
     WriteInEditor("2.1.", "A surcharge");
     SetDates("06/01/2026");
-    EXPECT_THAT(Entries(Sections(), "gridSections", 2), ElementsAre("06/01/2026", "06/01/2026", "06/01/2026"));
+    EXPECT_THAT(Entries(Sections(), "gridSections", 2),
+                ElementsAre("06/01/2026", "06/01/2026", "06/01/2026"));
     Screenshot(*window, "REVISIONS sections");
     Type(Submit(), "txtFilingFee", "  Check 17 ");
     EXPECT_EQ(TextOf(*window, "txtFilingFee"), "Check 17");
@@ -128,7 +129,8 @@ TEST_F(RoadThroughWindows, ATariffIsBaselinedAndThenRevised) {
 
     ASSERT_EQ(prompter.Titles().last(), "Filing Sent") << qPrintable(prompter.LastText());
     EXPECT_EQ(server.Register(clock).First<AttachmentWithData>(Of(filing))->inc_rawdata, letter);
-    EXPECT_EQ(TagGet("FILING FEE REF", server.Register(clock).First<FilingRow>(Of(filing))->misc_other), "Check 17");
+    EXPECT_EQ(TagGet("FILING FEE REF", server.Register(clock).First<FilingRow>(Of(filing))->misc_other),
+              "Check 17");
 
     Hear("accept", filing);
 
@@ -186,8 +188,8 @@ TEST_F(RoadThroughWindows, ACancellationEndsTheTariffAndTheDailyPollBringsTheAns
     Baseline();
     OpenWindow();
     prompter.WillAnswer(Answer::Ok);
-    const FilingKey filing =
-        Create("Cancellation", "The End", [](QWidget& dialog) { Type(dialog, "txtCancelDate", "06/01/2026"); });
+    const FilingKey filing = Create("Cancellation", "The End",
+                                    [](QWidget& dialog) { Type(dialog, "txtCancelDate", "06/01/2026"); });
     EXPECT_FALSE(Find(*window, "Page3").isEnabled());
     prompter.WillAnswer(Answer::Ok);
     Send();

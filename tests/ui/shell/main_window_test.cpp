@@ -2,6 +2,7 @@
 
 #include <QMenuBar>
 
+#include "framework/date_text.h"
 #include "framework/start_checks.h"
 #include "maintenance/archive.h"
 #include "platform/os/files.h"
@@ -11,6 +12,7 @@
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "tariff/schema.h"
+#include "ui/filings/filings_window.h"
 
 namespace zq {
 namespace {
@@ -90,6 +92,19 @@ TEST_F(Shell, ADamagedDatabaseLeavesOnlyWhatMayMendIt) {
     dialogs.Expect("INETSETUP");
     ChooseFromMenu("ZEMB Communications Setup");
     EXPECT_FALSE(IsEnabled(window, "btnTariffContents"));
+}
+
+TEST_F(Shell, TheToolbarAndTheContentsWindowShareOneFilingsWindow) {
+    mine.app.SetInfo("REV CHECK", DateTimeText(clock.Now()));
+    Start();
+
+    Click(window, "btnShowFilings");
+    window.workspace.Forms<REVISIONS>().at(0)->Close();
+    Click(window, "btnRevisions");
+    EXPECT_THAT(window.workspace.Forms<REVISIONS>(), SizeIs(1));
+    Click(window, "btnShowFilings");
+
+    EXPECT_THAT(window.workspace.Forms<REVISIONS>(), SizeIs(1));
 }
 
 TEST_F(Shell, ADatabaseCanBeRestoredUntilATariffIsFiled) {
