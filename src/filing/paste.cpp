@@ -113,7 +113,7 @@ void StoreInFiling(Container& database, const Branch& branch, TariffKey origin, 
             row.image_id = SectImageFileCopy(database, origin, row.image_id, row.Tariff());
         }
         parents.insert(row.sect_id, row.parent_id);
-        row.tree_str = GetParentStr(parents, row.sect_id) + PathStep(row.sect_id);
+        row.tree_str = WholePath(parents, row.sect_id);
         database.Insert(row);
     }
 }

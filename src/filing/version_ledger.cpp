@@ -47,7 +47,7 @@ bool VersionLedger::RevisionSectAddApproved(const WithText<ProposedRow>& section
 
     Record fields = ToRecord(section);
     fields.Set("rev_id", section.revision_id);
-    fields.Set("tree_str", GetParentStr(parents, section.sect_id) + PathStep(section.sect_id));
+    fields.Set("tree_str", WholePath(parents, section.sect_id));
     auto version = FromRecord<DatedVersion>(fields);
     if (earlier) {
         version.retired_date = earlier->retired_date;

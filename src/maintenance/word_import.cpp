@@ -176,7 +176,7 @@ std::vector<WithText<ApprovedRow>> LoadSections(const Outline& outline, const Sc
         section.parent_id = IdOf(entry.parent_id);
         section.sect_num = entry.sect_num;
         section.sect_title = entry.sect_title;
-        section.tree_str = GetParentStr(outline.parents, section.sect_id) + PathStep(section.sect_id);
+        section.tree_str = WholePath(outline.parents, section.sect_id);
         section.sect_text = WriteDocument(document);
         section.sect_plain = PlainText(*document.body);
     };

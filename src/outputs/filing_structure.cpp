@@ -36,7 +36,7 @@ std::vector<StructureRow> FilingStructure(Desktop& desktop, FilingKey filing) {
         }
     }
     for (StructureRow& row : rows) {
-        row.tree_str = GetParentStr(parents, row.sect_id) + PathStep(row.sect_id);
+        row.tree_str = WholePath(parents, row.sect_id);
     }
     std::ranges::stable_sort(rows, {}, &StructureRow::tree_str);
     return rows;

@@ -7,10 +7,6 @@ std::optional<CompanyRow> FindCompany(Container& database, int company) {
     return database.First<CompanyRow>(Where("respondent_id = ?", company));
 }
 
-QString DefinitionField(Container& database, int definition, const QString& field) {
-    return database.Get(AttachmentDefRow::kTable, field, Where("att_id = ?", definition)).ToText().trimmed();
-}
-
 }  // namespace
 
 QString GetCompName(Container& database, int company) {
@@ -56,14 +52,6 @@ void WorkingRevAdd(ZEMBTARIFF& context, FilingKey filing) {
 int WorkingRevGet(const ZEMBTARIFF& context, TariffKey tariff) {
     const auto found = context.aWorkingRev.find(tariff);
     return found != context.aWorkingRev.end() ? found->second : 0;
-}
-
-QString AttachGetForcedAccess(Container& database, int definition) {
-    return DefinitionField(database, definition, "setaccess");
-}
-
-QString AttachGetDesc(Container& database, int definition) {
-    return DefinitionField(database, definition, "att_desc");
 }
 
 }  // namespace zq

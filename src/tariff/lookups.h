@@ -27,9 +27,4 @@ void WorkingRevAdd(ZEMBTARIFF& context, FilingKey filing);
 /// Its id; 0 when there is none.
 [[nodiscard]] int WorkingRevGet(const ZEMBTARIFF& context, TariffKey tariff);
 
-/// The access level that an attachment definition forces; empty when the user may choose.
-[[nodiscard]] QString AttachGetForcedAccess(Container& database, int definition);
-/// The description of an attachment definition; empty when there is none.
-[[nodiscard]] QString AttachGetDesc(Container& database, int definition);
-
 }  // namespace zq

@@ -57,12 +57,12 @@ QString GetParentStr(const ParentLinks& parents, int sectionId) {
     return path.isEmpty() ? PathStep(0) : path;
 }
 
-QString GetParentStr(Container& database, SectionKey section) {
-    return GetParentStr(ReadParentLinks(database, section.tariff), section.sect_id);
+QString WholePath(const ParentLinks& parents, int sectionId) {
+    return GetParentStr(parents, sectionId) + PathStep(sectionId);
 }
 
 QString NewSectionPath(const ParentLinks& parents, int parentId, int sectionId) {
-    return GetParentStr(parents, parentId) + PathStep(parentId) + PathStep(sectionId);
+    return WholePath(parents, parentId) + PathStep(sectionId);
 }
 
 }  // namespace zq

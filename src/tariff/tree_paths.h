@@ -28,7 +28,8 @@ using ParentLinks = QHash<int, int>;
 
 /// The path of a section's ancestors; just the root for an unknown section.
 [[nodiscard]] QString GetParentStr(const ParentLinks& parents, int sectionId);
-[[nodiscard]] QString GetParentStr(Container& database, SectionKey section);
+/// The same with the section itself at its end.
+[[nodiscard]] QString WholePath(const ParentLinks& parents, int sectionId);
 
 /// The whole path of a section that is added under a parent. At the top level it has the root twice.
 [[nodiscard]] QString NewSectionPath(const ParentLinks& parents, int parentId, int sectionId);
