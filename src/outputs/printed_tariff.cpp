@@ -140,8 +140,7 @@ private:
             return wanted ? label + value + "     " : QString();
         };
         const int filing = section.rev_id == 0 ? baselineFiling : section.rev_id;
-        const QString status = SectionTextStatus(section.sect_status, section.effective_date,
-                                                 section.retired_date, desktop.clock.Today());
+        const QString status = SectionTextStatus(section, desktop.clock.Today());
         QStringList lines{item(data.lSectEffDate, "Effective Date: ", PrintedDate(section.effective_date)) +
                               item(data.lSectStatus, "Status: ", status),
                           item(data.lSectRev, "Revision #: ", QString::number(filing)) +

@@ -82,8 +82,7 @@ void AddListing(DocumentBuilder& builder, const std::vector<WithText<ProposedRow
                                  {.size = 12, .bold = true, .keepWithNext = true});
             builder.TxLoadFmtStr(rule + "\n\n", {.keepWithNext = true});
         }
-        const QString status =
-            SectionTextStatus(section.sect_status, section.effective_date, section.retired_date, today);
+        const QString status = SectionTextStatus(section, today);
         builder.TxLoadFmtStr("\n\nEffective Date: " + PrintedDate(section.effective_date) +
                                  "     Status: " + status + "     \n",
                              {.italic = true, .keepWithNext = true});

@@ -18,15 +18,14 @@ namespace zq {
 namespace {
 
 /// The fields of a version that decide whether it passes, apart from its body.
-struct Candidate : Row {
+struct Candidate : VersionStart {
     StatusCode sect_status = StatusCode::NotBaselined;
-    QDate effective_date;
     QDate retired_date;
     QString sect_num;
     QString sect_alt_num;
     QString sect_title;
 
-    ZQ_FIELDS(sect_status, effective_date, retired_date, sect_num, sect_alt_num, sect_title);
+    ZQ_MORE_FIELDS(VersionStart, sect_status, retired_date, sect_num, sect_alt_num, sect_title);
 };
 
 struct AcceptedCandidate : Candidate {
@@ -234,8 +233,7 @@ private:
     }
 
     [[nodiscard]] QString StatusText(const Candidate& version) const {
-        return SectionTextStatus(version.sect_status, version.effective_date, version.retired_date,
-                                 time.date());
+        return SectionTextStatus(version, time.date());
     }
 
     template <class Version>

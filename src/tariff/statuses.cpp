@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "framework/prompter.h"
-#include "tariff/records.h"
 
 namespace zq {
 namespace {
@@ -97,13 +96,6 @@ QString SectionTextStatus(StatusCode status, QDate effective, QDate retired, QDa
         return "Accepted";
     }
     return retired.isValid() && retired <= today ? "Superceded" : "Effective";
-}
-
-QString SectionTextStatus(const SectionVersion& version, QDate today) {
-    if (version.readAsNull && TextsOf(version.sect_status).ofSection == nullptr) {
-        return "Not Set";
-    }
-    return SectionTextStatus(version.sect_status, version.effective_date, version.retired_date, today);
 }
 
 }  // namespace zq

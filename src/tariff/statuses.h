@@ -8,7 +8,6 @@
 namespace zq {
 
 class Prompter;
-struct SectionVersion;
 
 /// A tariff's status as it is stored: bound to the two ids, so that a value copied from elsewhere shows.
 [[nodiscard]] int GetEncStatus(TariffKey tariff, StatusCode status);
@@ -24,6 +23,13 @@ struct SectionVersion;
 /// The status of a section version in words. That of an accepted one depends on where `today` lies.
 [[nodiscard]] QString SectionTextStatus(StatusCode status, QDate effective, QDate retired, QDate today);
 /// The same for a stored version, which is "Not Set" when it was accepted with NULL for its date.
-[[nodiscard]] QString SectionTextStatus(const SectionVersion& version, QDate today);
+template <class Version>
+[[nodiscard]] QString SectionTextStatus(const Version& version, QDate today) {
+    const StatusCode status = version.sect_status;
+    if (version.readAsNull && (status == StatusCode::Accepted || status == StatusCode::BaselineAccepted)) {
+        return "Not Set";
+    }
+    return SectionTextStatus(status, version.effective_date, version.retired_date, today);
+}
 
 }  // namespace zq

@@ -50,10 +50,7 @@ SectionsPage::SectionsPage(Workspace& workspace) : FilingPage(workspace, "Page3"
 Grid<SectionsPage::Line>* SectionsPage::MakeGrid() {
     const auto label = [](const Line& line) { return SectionLabel(line); };
     const auto tariffOrder = [](const Line& line) { return SectNumExpand(line.sect_num); };
-    const auto status = [this](const Line& line) {
-        return SectionTextStatus(line.sect_status, line.effective_date, line.retired_date,
-                                 desktop.clock.Today());
-    };
+    const auto status = [this](const Line& line) { return SectionTextStatus(line, desktop.clock.Today()); };
     const auto mark = [](Line& line, const QVariant& marked) { line.item_select = marked.toBool(); };
     return new Grid<Line>("gridSections", {{"Section", 0, label, tariffOrder},
                                            {"Option", 6, &Line::option_letter},
