@@ -1,0 +1,78 @@
+#include <malloc.h>
+
+#include <QElapsedTimer>
+
+#include <fstream>
+
+#include "measures.h"
+#include "support/sandbox.h"
+#include "ui/widgets/application.h"
+
+namespace zq {
+namespace {
+
+struct Cost {
+    double milliseconds = 0;
+    double peakMegabytes = 0;
+};
+
+void ForgetPeakMemory() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << 5;
+}
+
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string word; status >> word && word != "VmHWM:";) {
+    }
+    double kilobytes = 0;
+    status >> kilobytes;
+    return kilobytes / 1024;
+}
+
+Cost CostOf(Work (*prepare)(LargeTariff&), LargeTariff& site, int rounds) {
+    std::vector<double> times;
+    double peak = 0;
+    while (std::ssize(times) < rounds) {
+        const Work work = prepare(site);
+        ForgetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        peak = std::max(peak, PeakMegabytes());
+    }
+    std::ranges::sort(times);
+    return {times[times.size() / 2], peak};
+}
+
+void Run(const Measure& measure) {
+    auto site = std::make_optional<LargeTariff>(1);
+    const Cost ours = CostOf(measure.ours, *site, measure.rounds);
+    const Cost reference = CostOf(measure.reference, *site, measure.rounds);
+    const Cost fourfold = CostOf(measure.ours, site.emplace(4), measure.rounds);
+    std::printf("%-12s %9.1f %12.1f %6.2f %6.2f %7.0f\n", measure.name, ours.milliseconds,
+                reference.milliseconds, ours.milliseconds / reference.milliseconds,
+                fourfold.milliseconds / ours.milliseconds, ours.peakMegabytes);
+}
+
+}  // namespace
+}  // namespace zq
+
+// Runs the measure of the name given, or lists the names. One to a process keeps their memory apart.
+int main(int argc, char** argv) {
+    const zq::Sandbox sandbox;
+    const zq::Application application(argc, argv);
+    for (const zq::Measure& measure : zq::Measures()) {
+        if (argc == 1) {
+            std::puts(measure.name);
+        } else if (std::string_view(argv[1]) == measure.name) {
+            zq::Run(measure);
+            return testing::Test::HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS;
+        }
+    }
+    if (argc > 1) {
+        std::fprintf(stderr, "There is no measure named %s.\n", argv[1]);
+    }
+    return argc == 1 ? EXIT_SUCCESS : EXIT_FAILURE;
+}

@@ -1,0 +1,217 @@
+#include "measures.h"
+
+#include <sqlite3.h>
+
+#include "filing/package.h"
+#include "filing/response.h"
+#include "framework/server_link.h"
+#include "maintenance/archive.h"
+#include "maintenance/word_import.h"
+#include "outputs/naesb.h"
+#include "outputs/printed_tariff.h"
+#include "platform/os/files.h"
+#include "platform/richtext/formats.h"
+#include "platform/tables/free_table.h"
+#include "support/faults.h"
+#include "ui/contents/contents_window.h"
+#include "ui/search/search_window.h"
+
+namespace zq {
+namespace {
+
+constexpr int kAppliedSections = 500;
+constexpr int kWordFiles = 200;
+constexpr qsizetype kAttachmentSize = 100'000'000;
+
+template <class Form>
+Form& OpenAndPaint(LargeTariff& site) {
+    site.workspace.DoForm<Form>(site.tariff);
+    Settle();
+    return dynamic_cast<Form&>(*site.workspace.ActiveForm());
+}
+
+void CloseWindows(LargeTariff& site) {
+    site.workspace.ReleaseDataEntryScreens();
+    Settle();
+}
+
+/// LibreOffice, with a profile that it has yet to make, as in our own use of it.
+void Convert(LargeTariff& site, const QString& kind, const QStringList& files, const QString& target) {
+    const ScratchFolder profile;
+    RunTool("soffice", QStringList{"--headless", "-env:UserInstallation=file://" + profile.Path(),
+                                   "--convert-to", kind, "--outdir", site.folder.Make(target)} +
+                           files);
+}
+
+Work Zip(LargeTariff& site, const QString& folder) {
+    return [&site, folder] {
+        RunTool("zip", {"-5", "-q", "-r", site.folder.Path("reference.zip"), "."}, folder);
+    };
+}
+
+Work Scan(LargeTariff& site) {
+    return [path = site.mine.Database().Path().toStdString()] {
+        sqlite3* database = nullptr;
+        sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
+        const auto sql = std::string("SELECT count(*) FROM ZQ_APPROVED WHERE sect_plain LIKE '%") +
+                         LargeTariff::kRareWord + "%'";
+        EXPECT_EQ(sqlite3_exec(database, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(database);
+    };
+}
+
+Work Contents(LargeTariff& site) {
+    CloseWindows(site);
+    return [&site] { OpenAndPaint<CONTENTS>(site); };
+}
+
+Work Select(LargeTariff& site) {
+    CloseWindows(site);
+    return [&site, &window = OpenAndPaint<CONTENTS>(site)] {
+        Find<ocxtree>(window, "oTree1").Select(site.sections / 2);
+        Settle();
+        EXPECT_THAT(Entries(window, "gridSections"), SizeIs(LargeTariff::kVersions));
+    };
+}
+
+Work SearchFor(LargeTariff& site, const char* word, int oneIn) {
+    CloseWindows(site);
+    auto& window = OpenAndPaint<ZQSEARCH>(site);
+    Pick(window, "ogWhereSearch", "Complete Tariff");
+    Pick(window, "ogSetGen", "Create New");
+    Type(window, "txtSrchText", word);
+    for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
+        box->setChecked(true);
+    }
+    return [&window, expected = site.sections * LargeTariff::kVersions / oneIn] {
+        Click(window, "btnDoSearch");
+        Settle();
+        EXPECT_EQ(Find<QAbstractItemView>(window, "basegrid1").model()->rowCount(), expected);
+    };
+}
+
+Work Apply(LargeTariff& site) {
+    const FilingRow filing = site.AddFiling(site.mine.clock.Now());
+    Container& database = site.mine.Database();
+    std::vector<Record> answer;
+    EXPECT_TRUE(database.Transact([&] {
+        const Where latest =
+            Of(site.tariff).And("retired_date = '' AND sect_id <= ?", kAppliedSections * site.scale);
+        for (const auto& version : database.Select<WithText<ApprovedRow>>(latest)) {
+            auto row = FromRecord<WithText<ProposedRow>>(ToRecord(version));
+            row.revision_id = filing.revision_id;
+            row.sect_rev_type = "REV SECT";
+            row.effective_date = version.effective_date.addYears(1);
+            row.fielddone = {};
+            answer.push_back(ToRecord(row));
+            row.sect_status = StatusCode::Pending;
+            database.Insert(row);
+        }
+    }));
+    return [&site, filing, answer] {
+        EXPECT_TRUE(RevisionProcessChange(site.mine, filing, answer));
+        EXPECT_EQ(site.mine.Database().Count(ApprovedRow::kTable,
+                                             Of(site.tariff).And("rev_id = ?", filing.revision_id)),
+                  kAppliedSections * site.scale);
+    };
+}
+
+void SaveTariff(LargeTariff& site, const QString& name, DocumentFormat format) {
+    SaveDocument(PrintTariff(site.mine, site.tariff, {}, {.lGenToc = true}), site.folder.Path(name), format);
+}
+
+Work Print(LargeTariff& site) {
+    return [&site] { SaveTariff(site, "tariff.pdf", DocumentFormat::Pdf); };
+}
+
+Work PrintWithLibreOffice(LargeTariff& site) {
+    SaveTariff(site, "tariff.doc", DocumentFormat::Word);
+    return [&site] { Convert(site, "pdf", {site.folder.Path("tariff.doc")}, "reference"); };
+}
+
+Work Naesb(LargeTariff& site) {
+    return [&site, target = site.folder.Make("naesb")] {
+        NAESBCreate(site.mine, site.tariff, site.mine.clock.Today(), target, Numbering::System);
+        EXPECT_GT(QDir(target).count(), site.sections);
+    };
+}
+
+QStringList WordFiles(LargeTariff& site, const QString& extension) {
+    QStringList files;
+    for (int section = 1; section <= kWordFiles * site.scale; ++section) {
+        files << site.folder.Path(QString("word/%1.%2").arg(section).arg(extension));
+    }
+    return files;
+}
+
+Work WordImport(LargeTariff& site) {
+    using Type = FreeField::Type;
+    const QString list = site.folder.Make("word") + "/list.dbf";
+    auto table = FreeTable::Create(list, {{"sect_id", Type::Integer},
+                                          {"parent_id", Type::Integer},
+                                          {"sect_num", Type::Character, 9},
+                                          {"sect_title", Type::Character, 20},
+                                          {"assoc_file", Type::Character, 20}});
+    const QStringList sources = WordFiles(site, "rtf");
+    for (int section = 1; section <= sources.size(); ++section) {
+        WriteFile(sources[section - 1], LargeTariff::Body(section, 0).sect_text);
+        table.Append({{"sect_id", section},
+                      {"parent_id", 0},
+                      {"sect_num", QString("%1.").arg(section)},
+                      {"sect_title", "Provision"},
+                      {"assoc_file", QString("%1.doc").arg(section)}});
+    }
+    for (int batch = 0; batch < site.scale; ++batch) {
+        Convert(site, "doc", sources.mid(qsizetype{batch} * kWordFiles, kWordFiles), "word");
+    }
+    return [&site, list] {
+        EXPECT_TRUE(ImportWordTariff(site.mine, {LargeTariff::kCompany, "From Word", false}, {}, list));
+    };
+}
+
+Work ConvertWordFiles(LargeTariff& site) {
+    return [&site] { Convert(site, "rtf", WordFiles(site, "doc"), "reference"); };
+}
+
+Work Package(LargeTariff& site) {
+    const FilingKey baseline{site.tariff, 1};
+    Container& database = site.mine.Database();
+    EXPECT_TRUE(database.Transact([&] {
+        return database.Update(AttachmentRow::kTable,
+                               AtRow(database.RecNos(AttachmentRow::kTable, Of(baseline)).at(0)),
+                               {{"inc_rawdata", Noise(kAttachmentSize * site.scale)}});
+    }));
+    return [&site, baseline, extract = site.folder.Make("extract")] {
+        InitialFilingExtract(site.mine, extract, baseline);
+        EXPECT_TRUE(CompressData(site.mine.app, extract, site.folder.Path("package.zip")));
+    };
+}
+
+Work Backup(LargeTariff& site) {
+    return [&site] { EXPECT_TRUE(CreateBackup(site.mine)); };
+}
+
+constexpr int kRoundsOfShortWork = 5;
+
+constexpr Measure kMeasures[] = {
+    {"contents", Contents, Scan, kRoundsOfShortWork},
+    {"select", Select, Scan, kRoundsOfShortWork},
+    {"search", [](LargeTariff& site) { return SearchFor(site, LargeTariff::kRareWord, 1000); }, Scan,
+     kRoundsOfShortWork},
+    {"search-wide", [](LargeTariff& site) { return SearchFor(site, LargeTariff::kCommonWord, 2); }, Scan,
+     kRoundsOfShortWork},
+    {"apply", Apply, Scan, kRoundsOfShortWork},
+    {"print", Print, PrintWithLibreOffice},
+    {"naesb", Naesb, Print},
+    {"word-import", WordImport, ConvertWordFiles},
+    {"package", Package, [](LargeTariff& site) { return Zip(site, site.folder.Path("extract")); }},
+    {"backup", Backup, [](LargeTariff& site) { return Zip(site, site.databaseFolder); }},
+};
+
+}  // namespace
+
+std::span<const Measure> Measures() {
+    return kMeasures;
+}
+
+}  // namespace zq
