@@ -191,6 +191,9 @@ bool Connection::InTransaction() const {
 
 void Connection::BackUpTo(const QString& target) {
     Connection copy(target, Access::Create, clock);
+    // Colleagues cannot commit while the copy is made, and it is only a working file: do not wait for the
+    // disk.
+    copy.RunScript("PRAGMA synchronous = OFF");
     try {
         SQLite::Backup backup(*copy.database, *database);
         if (const int result = backup.executeStep(); result != SQLITE_DONE) {

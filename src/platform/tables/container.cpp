@@ -427,7 +427,15 @@ const Container::Table& Container::TableNamed(const QString& name) {
 
 void CopyRows(Container& source, const QString& sourceTable, const Where& where, Container& target,
               const QString& targetTable) {
-    source.ForEachRecord(sourceTable, where, [&](const Record& row) { target.Insert(targetTable, row); });
+    source.ReadConsistently([&] {
+        for (const RecNo recno : source.RecNos(sourceTable, where)) {
+            // The read ends before the write begins, so a large attachment is in memory twice, not three
+            // times.
+            Record row;
+            source.ForEachRecord(sourceTable, AtRow(recno), [&](const Record& read) { row = read; });
+            target.Insert(targetTable, row);
+        }
+    });
 }
 
 void CopyTable(Container& source, const QString& sourceTable, const Where& where, Container& target,
