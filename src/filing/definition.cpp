@@ -19,6 +19,9 @@ const Message kNotBaselined{"Cannot Create New Revision",
                             Icon::Information};
 const Message kNotSaved{"Data not Saved", "Could not update data. Currently in use by someone else",
                         Icon::Information};
+const Message kRedefinedMeanwhile{"Data not Saved",
+    "Someone else has changed the type or the associated filing meanwhile.\n"
+    "Please close this window and click \"ReDefine\" again.", Icon::Information};
 const Message kChangeType{
     "Attempt to Change Submission Type",
     "   You have changed the type of submission. By doing this, all system-defined \n"
@@ -186,13 +189,12 @@ std::optional<FilingRow> FilingToRedefine(Desktop& desktop, FilingKey filing) {
     return {};
 }
 
-Redefinition RedefineFiling(Desktop& desktop, const FilingRow& definition) {
+Redefinition RedefineFiling(Desktop& desktop, const FilingRow& original, const FilingRow& definition) {
     const FilingKey filing = definition.Filing();
-    const auto before = FilingToRedefine(desktop, filing);
-    if (!before) {
+    if (!FilingToRedefine(desktop, filing)) {
         return Redefinition::Refused;
     }
-    const bool changesType = definition.submission_type != before->submission_type;
+    const bool changesType = definition.submission_type != original.submission_type;
     if (changesType && !desktop.prompter.Confirm(kChangeType)) {
         return Redefinition::TypeChangeDeclined;
     }
@@ -201,8 +203,8 @@ Redefinition RedefineFiling(Desktop& desktop, const FilingRow& definition) {
     bool unlinked = false;
     const auto store = [&](const FilingRow& stored) -> Refusal {
         const ScopedProgress progress(desktop.prompter, "Updating Filing Data...");
-        if (stored.submission_type != before->submission_type) {
-            return kNotSaved;
+        if (stored.submission_type != original.submission_type || stored.assoc_rev != original.assoc_rev) {
+            return kRedefinedMeanwhile;
         }
         if (changesType && !ReplaceAttachments(database, filing, definition.submission_type)) {
             return kTypeNotChanged;

@@ -30,9 +30,10 @@ bool FillDefaultContacts(Container& database, FilingRow& definition);
 
 enum class Redefinition { Stored, Refused, TypeChangeDeclined };
 
-/// Stores a changed definition. Another type replaces the attachments, after a question; another associated
-/// filing removes the sections taken from the former one.
-[[nodiscard]] Redefinition RedefineFiling(Desktop& desktop, const FilingRow& definition);
+/// Stores the definition that the user made out of `original`. Another type replaces the attachments, after a
+/// question; another associated filing removes the sections taken from the former one. Refused when a
+/// colleague has changed either of the two since, whose work would go with them.
+[[nodiscard]] Redefinition RedefineFiling(Desktop& desktop, const FilingRow& original, const FilingRow& definition);
 
 /// Readies a filing for another associated filing: asks, and then removes all its sections. True at once when
 /// it has none.

@@ -2,11 +2,14 @@
 
 #include "filing/definition.h"
 #include "filing/filing_guard.h"
+#include "filing/filing_lists.h"
 #include "filing/proposals.h"
+#include "tariff/filing_records.h"
 #include "tariff/id_counters.h"
 #include "tariff/lookups.h"
 #include "tariff/pick_lists.h"
 #include "tariff/section_files.h"
+#include "tariff/section_items.h"
 #include "tariff/statuses.h"
 #include "tariff/tariffs.h"
 
@@ -18,6 +21,51 @@ constexpr int kPriorityLead = 100;
 
 Message CannotCopy(const QString& reason) {
     return {"Cannot Copy Revision", reason, Icon::Information};
+}
+
+/// A compliance filing answers an order under the same docket, with sections picked for that order.
+bool IsCompliance(Container& database, const FilingRow& filing) {
+    return FilingTypes(database).IsComplianceRevision(filing.submission_type);
+}
+
+/// A line for each id of the filing that has another meaning in the target tariff.
+QStringList Clashes(Container& database, const FilingRow& filing, TariffKey target) {
+    QStringList clashes;
+    if (filing.assoc_rev > 0) {
+        clashes << QString("Associated filing %1 is there: %2")
+                       .arg(filing.assoc_rev)
+                       .arg(GetRevisionTitle(database, {target, filing.assoc_rev}).trimmed());
+    }
+    if (IsCompliance(database, filing)) {
+        return clashes;
+    }
+    QHash<int, QString> labels;
+    const auto note = [&](const SectionVersion& version) { labels[version.sect_id] = SectionLabel(version).trimmed(); };
+    // The latest accepted version names a section; a proposal only one that is not accepted yet.
+    database.ForEach<ProposedRow>(Of(target), note);
+    database.ForEach<ApprovedRow>(Of(target), note);
+    for (const ProposedRow& section : SectionsOf(database, filing.Filing())) {
+        const QString ours = SectionLabel(section).trimmed();
+        if (const QString theirs = labels.value(section.sect_id, ours); theirs != ours) {
+            clashes << ours + " would take the place of " + theirs;
+        }
+    }
+    clashes.removeDuplicates();
+    return clashes;
+}
+
+bool ConfirmClashes(Desktop& desktop, FilingKey source, TariffKey target) {
+    constexpr int kMostShown = 10;
+    const auto filing = FindFiling(desktop.Database(), source);
+    QStringList clashes = filing && target != source.tariff ? Clashes(desktop.Database(), *filing, target) : QStringList();
+    if (clashes.size() > kMostShown) {
+        clashes = clashes.first(kMostShown) << QString("and %1 more").arg(clashes.size() - kMostShown);
+    }
+    return clashes.isEmpty() ||
+           desktop.prompter.Confirm({"Copying to Another Tariff",
+                                     "  The selected Tariff does not match this filing:\n\n    " + clashes.join("\n    ") +
+                                         "\n\nDo you want to copy the filing all the same?",
+                                     Icon::Exclamation}, Answer::No);
 }
 
 FilingRow CopyOf(FilingRow filing, FilingKey copy, bool keepsDocket) {
@@ -46,6 +94,7 @@ bool CopySections(Desktop& desktop, FilingKey source, FilingKey copy) {
         row.sect_status = StatusCode::Open;
         row.sect_author = desktop.app.cUserID;
         row.docket = row.ZEMB_order = QString();
+        row.locked_by.clear();  // whoever is editing the original does not hold the copy
         row.stat_done = row.updated_sect = row.fielddone = {};
         // In another tariff the same id would name another document.
         if (!sameTariff && row.image_id != 0) {
@@ -110,14 +159,16 @@ std::vector<CopyTarget> BuildTargetList(Container& database, int company) {
 }
 
 std::optional<FilingKey> DoRevCopy(Desktop& desktop, FilingKey source, TariffKey target) {
+    if (!ConfirmClashes(desktop, source, target)) {
+        return std::nullopt;
+    }
     Container& database = desktop.Database();
     FilingKey copy{target};
     const bool copied = ChangeFiling(desktop, source, [&](const FilingRow& stored) -> Refusal {
         if (GetTariffStatus(database, target) != StatusCode::BaselineAccepted) {
             return CannotCopy("  The selected Tariff is no longer baselined.");
         }
-        // A compliance filing answers an order under the same docket, with sections picked for that order.
-        const bool compliance = FilingTypes(database).IsComplianceRevision(stored.submission_type);
+        const bool compliance = IsCompliance(database, stored);
         copy.revision_id = database.Max(FilingRow::kTable, "revision_id", Of(target)) + 1;
         database.Insert(CopyOf(stored, copy, compliance));
         const bool filled =

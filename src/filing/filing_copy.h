@@ -18,7 +18,8 @@ struct CopyTarget {
 [[nodiscard]] std::vector<CopyTarget> BuildTargetList(Container& database, int company);
 
 /// Copies a filing with its attachments and its sections, undated, into a new open filing that has nothing
-/// of ZEMB's answer. It is copied whole or, with a message, not at all.
+/// of ZEMB's answer. It is copied whole or, with a message, not at all. Sections and the associated filing
+/// are known by their ids, so the user is asked first when these stand for something else in the target.
 [[nodiscard]] std::optional<FilingKey> DoRevCopy(Desktop& desktop, FilingKey source, TariffKey target);
 
 }  // namespace zq

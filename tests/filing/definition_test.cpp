@@ -6,10 +6,12 @@
 #include "filing/filing_lists.h"
 #include "filing/filing_sections.h"
 #include "framework/tags.h"
+#include "platform/os/files.h"
 #include "support/faults.h"
 #include "support/shared_tariff.h"
 #include "tariff/id_counters.h"
 #include "tariff/lookups.h"
+#include "tariff/section_files.h"
 
 namespace zq {
 namespace {
@@ -59,7 +61,7 @@ TEST_F(DefinedFiling, NothingChangesOnceAColleagueHasSentIt) {
     const FilingRow stale = Filing(filing);
     Set(FilingRow::kTable, Of(filing), {{"revision_status", Pending}});
 
-    EXPECT_EQ(RedefineFiling(mine, stale), Redefinition::Refused);
+    EXPECT_EQ(RedefineFiling(mine, stale, stale), Redefinition::Refused);
     EXPECT_FALSE(DeleteFiling(mine, filing));
     EXPECT_FALSE(AddOption(mine, filing));
     WillConfirm(2);
@@ -100,14 +102,14 @@ TEST_F(DefinedFiling, ATypeAndItsAttachmentsChangeTogether) {
     for (const auto& [table, row, refusal] : obstacles) {
         const Lock held = ColleagueLocks(table, row);
         WillConfirm();
-        EXPECT_EQ(RedefineFiling(mine, changed), Redefinition::Refused);
+        EXPECT_EQ(RedefineFiling(mine, Filing(filing), changed), Redefinition::Refused);
         EXPECT_EQ(prompter.Titles().last(), refusal);
         EXPECT_EQ(ListAttachments(Database(), filing).front().r_att_id, slot.r_att_id);
     }
 
     ASSERT_TRUE(RevisionFilingFeeSave(colleague, filing, "Check 17") && AddOption(colleague, filing));
     WillConfirm();
-    EXPECT_EQ(RedefineFiling(mine, changed), Redefinition::Stored);
+    EXPECT_EQ(RedefineFiling(mine, Filing(filing), changed), Redefinition::Stored);
     EXPECT_EQ(ListAttachments(Database(), filing).front().r_att_id, kFeeType * 10 + 1);
     EXPECT_EQ(RevisionFilingFeeLoad(Filing(filing)), "Check 17");
     EXPECT_EQ(Filing(filing).avail_options, "A,B");
@@ -160,10 +162,26 @@ TEST_F(DefinedFiling, LinkedSectionsComeOnceAndGoWithTheAssociation) {
 
     FilingRow standalone = Filing(amendment);
     Associate(standalone, 0);
-    EXPECT_EQ(RedefineFiling(mine, standalone), Redefinition::Stored);
+    EXPECT_EQ(RedefineFiling(mine, Filing(amendment), standalone), Redefinition::Stored);
     EXPECT_EQ(prompter.Titles().last(), "Linked Filings Deleted");
     EXPECT_THAT(SectionNumbers(amendment), ElementsAre("2.A"));
     EXPECT_EQ(Filing(amendment).ZEMB_docket, "");
+}
+
+TEST_F(DefinedFiling, AnOldDialogDoesNotUndoAColleaguesTypeOrAssociation) {
+    const FilingKey amendment = FollowUp(kAmendmentType);
+    ASSERT_TRUE(LinkSections(colleague, amendment, {proposal}));
+    FilingRow beforeAssociation = Filing(amendment);
+    Associate(beforeAssociation, 0);
+    FilingRow beforeType = Filing(amendment);
+    beforeType.submission_type = kComplianceType;
+
+    for (const FilingRow& shown : {beforeAssociation, beforeType}) {
+        EXPECT_EQ(RedefineFiling(mine, shown, shown), Redefinition::Refused);
+    }
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Data not Saved", "Data not Saved"));
+    EXPECT_THAT(SectionNumbers(amendment), ElementsAre("2.A"));
 }
 
 TEST_F(DefinedFiling, ASubtreeLeavesOneOptionWholeOrNotAtAll) {
@@ -205,7 +223,7 @@ TEST_F(DefinedFiling, DatesAndProFormaPassOverASectionThatIsBeingEdited) {
 TEST_F(DefinedFiling, ACopyIsOpenUndatedAndWithoutZEMBsAnswer) {
     Set(FilingRow::kTable, Of(filing),
         {{"revision_status", Accepted}, {"ZEMB_docket", "TF26-1"}, {"submitted", clock.Now()}});
-    Set(ProposedRow::kTable, Of(filing), {{"sect_status", Accepted}, {"apply_ord", 500}});
+    Set(ProposedRow::kTable, Of(filing), {{"sect_status", Accepted}, {"apply_ord", 500}, {"locked_by", "bob"}});
     Set(AttachmentRow::kTable, Of(filing), {{"inc_rawdata", Noise(1000)}});
 
     const FilingKey copy = DoRevCopy(mine, filing, tariff).value();
@@ -216,6 +234,7 @@ TEST_F(DefinedFiling, ACopyIsOpenUndatedAndWithoutZEMBsAnswer) {
     const auto section = Database().First<WithText<ProposedRow>>(Of(copy)).value();
     EXPECT_EQ(std::tuple(section.sect_status, section.apply_ord, section.effective_date),
               std::tuple(Open, 600, QDate()));
+    EXPECT_EQ(section.locked_by, "");
     EXPECT_EQ(section.sect_text, Version("2.").sect_text);
     const auto attached = Database().First<AttachmentWithData>(Of(copy)).value();
     EXPECT_EQ(attached.inc_rawdata, Database().First<AttachmentWithData>(Of(filing))->inc_rawdata);
@@ -228,6 +247,8 @@ TEST_F(DefinedFiling, ACopyIsOpenUndatedAndWithoutZEMBsAnswer) {
 }
 
 TEST_F(DefinedFiling, ACopyGoesToAnotherBaselinedTariffWholeOrNotAtAll) {
+    WriteFile(folder.Path("map.pdf"), "map");
+    Set(ProposedRow::kTable, Of(filing), {{"image_id", SectImageFileAdd(Database(), tariff, folder.Path("map.pdf")).value()}});
     const TariffKey draft = AddTariff("Draft Tariff");
     tariff = AddTariff("Another Tariff");
     Baseline();
@@ -245,6 +266,29 @@ TEST_F(DefinedFiling, ACopyGoesToAnotherBaselinedTariffWholeOrNotAtAll) {
 
     EXPECT_EQ(SectionsOf(Database(), copy).at(0).sect_id, proposal.sect_id);
     EXPECT_GT(GetNewID(Database(), tariff, IdCounter::Section), proposal.sect_id);
+    EXPECT_EQ(Database().Count(SectFileRow::kTable, Of(tariff)), 1);
+}
+
+TEST_F(DefinedFiling, ACopyAsksBeforeItTakesThePlaceOfAnotherSection) {
+    const FilingKey amendment = FollowUp(kAmendmentType);
+    tariff = AddTariff("Sister Tariff");
+    AddSections({"1.", "1.1.", "2."});
+    Baseline();
+    const Where second = AtRow(Version("2.").recno);
+    Set(ApprovedRow::kTable, second, {{"sect_id", proposal.sect_id}});
+    EXPECT_TRUE(DoRevCopy(mine, filing, tariff));
+    EXPECT_THAT(prompter.Titles(), IsEmpty());
+
+    Set(ApprovedRow::kTable, second, {{"sect_title", "Penalties"}});
+    prompter.WillAnswer(Answer::No);
+    EXPECT_FALSE(DoRevCopy(mine, filing, tariff));
+    EXPECT_THAT(prompter.LastText(), HasText("2. Section 2. would take the place of 2. Penalties"));
+    EXPECT_EQ(prompter.lastPreset, Answer::No);
+    EXPECT_THAT(FilingsOf(Database(), tariff), SizeIs(2));
+
+    WillConfirm();
+    EXPECT_EQ(Filing(DoRevCopy(mine, amendment, tariff).value()).assoc_rev, filing.revision_id);
+    EXPECT_THAT(prompter.LastText(), HasText("Associated filing 2 is there: Copy of Rate Change"));
 }
 
 }  // namespace

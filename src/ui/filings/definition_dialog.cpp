@@ -212,7 +212,7 @@ bool NEWREVISION::SaveData() {
         saved = created.value_or(FilingKey());
         return created.has_value();
     }
-    const Redefinition outcome = RedefineFiling(desktop, oRec);
+    const Redefinition outcome = RedefineFiling(desktop, oOrigRec, oRec);
     if (outcome == Redefinition::TypeChangeDeclined) {
         RestoreStoredType();
     }
