@@ -171,14 +171,16 @@ bool Submission::Mark() {
 
 bool Submission::HoldRows() {
     Container& database = desktop.Database();
-    const std::vector<RecNo> sections = database.RecNos(ProposedRow::kTable, Of(filing.Filing()));
+    // A baseline filing carries the whole tariff.
+    const char* table = initial ? ApprovedRow::kTable : ProposedRow::kTable;
+    const std::vector<RecNo> sections = database.RecNos(table, initial ? Of(filing.Tariff()) : Of(filing.Filing()));
     // Our own locks never refuse us, but an editor on this desktop is as much in the way as a colleague's.
     const auto outsider = std::make_shared<LockFile>(database.Path(), desktop.clock);
-    if (!outsider->LockRows(ProposedRow::kTable, sections)) {
+    if (!outsider->LockRows(table, sections)) {
         return false;
     }
     const auto row = database.LockRow(FilingRow::kTable, filing.recno);
-    const auto sectionRows = row ? database.LockRows(ProposedRow::kTable, sections) : std::nullopt;
+    const auto sectionRows = row ? database.LockRows(table, sections) : std::nullopt;
     if (sectionRows) {
         held = {*row, *sectionRows};
     }

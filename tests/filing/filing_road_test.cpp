@@ -323,12 +323,39 @@ TEST_F(FilingRoad, AFailureOnTheWayLeavesTheFilingSendable) {
 TEST_F(FilingRoad, AnUnsentBaselineLeavesTheTariffAsItWas) {
     Set(ApprovedRow::kTable, Of(tariff), {{"effective_date", june}});
     server.Stop();
+    Prepare(baseline);
+    std::optional<Lock> editing;
+    const auto colleagueOpensAnEditor = [&](const QString&) {
+        editing = colleague.Database().LockRow(ApprovedRow::kTable, Version("2.").recno);
+    };
 
-    EXPECT_FALSE(Submit(Prepare(baseline)));
+    prompter.WillAnswer(Answer::Ok);
+    EXPECT_FALSE(SubmitFiling(mine, baseline, colleagueOpensAnEditor));
 
     EXPECT_EQ(Filing(baseline).revision_status, NotBaselined);
     EXPECT_EQ(GetTariffStatus(Database(), tariff), NotBaselined);
     EXPECT_EQ(Version("2.").sect_status, NotBaselined);
+}
+
+TEST_F(FilingRoad, MarksThatCannotBeTakenBackAreReportedAndYieldToTheReset) {
+    Baseline();
+    const FilingKey filing = Revision();
+    std::optional<FullDisk> full;
+    prompter.WillAnswer(Answer::Ok);
+    EXPECT_FALSE(SubmitFiling(mine, filing, [&](const QString&) {
+        if (!full) {
+            full.emplace(0);
+        }
+    }));
+    full.reset();
+
+    EXPECT_THAT(prompter.Titles().last(2), ElementsAre("Filing not Sent", "Filing Still Marked as Sent"));
+    EXPECT_EQ(Proposal(filing).sect_status, Pending);
+    EXPECT_THAT(FilesIn(server.FtpPath("ZQuploads")), IsEmpty());
+
+    prompter.WillAnswer(Answer::Yes);
+    EXPECT_TRUE(ResetSubmission(mine, filing));
+    Send(filing);
 }
 
 TEST_F(FilingRoad, TheResetAsksFirstAndOnlyABaselineTakesItsTariffAlong) {
