@@ -20,8 +20,9 @@ const Message kNotBaselined{"Cannot Create New Revision",
 const Message kNotSaved{"Data not Saved", "Could not update data. Currently in use by someone else",
                         Icon::Information};
 const Message kRedefinedMeanwhile{"Data not Saved",
-    "Someone else has changed the type or the associated filing meanwhile.\n"
-    "Please close this window and click \"ReDefine\" again.", Icon::Information};
+                                  "Someone else has changed the type or the associated filing meanwhile.\n"
+                                  "Please close this window and click \"ReDefine\" again.",
+                                  Icon::Information};
 const Message kChangeType{
     "Attempt to Change Submission Type",
     "   You have changed the type of submission. By doing this, all system-defined \n"

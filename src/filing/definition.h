@@ -33,7 +33,8 @@ enum class Redefinition { Stored, Refused, TypeChangeDeclined };
 /// Stores the definition that the user made out of `original`. Another type replaces the attachments, after a
 /// question; another associated filing removes the sections taken from the former one. Refused when a
 /// colleague has changed either of the two since, whose work would go with them.
-[[nodiscard]] Redefinition RedefineFiling(Desktop& desktop, const FilingRow& original, const FilingRow& definition);
+[[nodiscard]] Redefinition RedefineFiling(Desktop& desktop, const FilingRow& original,
+                                          const FilingRow& definition);
 
 /// Readies a filing for another associated filing: asks, and then removes all its sections. True at once when
 /// it has none.

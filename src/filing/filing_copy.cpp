@@ -40,7 +40,9 @@ QStringList Clashes(Container& database, const FilingRow& filing, TariffKey targ
         return clashes;
     }
     QHash<int, QString> labels;
-    const auto note = [&](const SectionVersion& version) { labels[version.sect_id] = SectionLabel(version).trimmed(); };
+    const auto note = [&](const SectionVersion& version) {
+        labels[version.sect_id] = SectionLabel(version).trimmed();
+    };
     // The latest accepted version names a section; a proposal only one that is not accepted yet.
     database.ForEach<ProposedRow>(Of(target), note);
     database.ForEach<ApprovedRow>(Of(target), note);
@@ -57,15 +59,18 @@ QStringList Clashes(Container& database, const FilingRow& filing, TariffKey targ
 bool ConfirmClashes(Desktop& desktop, FilingKey source, TariffKey target) {
     constexpr int kMostShown = 10;
     const auto filing = FindFiling(desktop.Database(), source);
-    QStringList clashes = filing && target != source.tariff ? Clashes(desktop.Database(), *filing, target) : QStringList();
+    QStringList clashes =
+        filing && target != source.tariff ? Clashes(desktop.Database(), *filing, target) : QStringList();
     if (clashes.size() > kMostShown) {
         clashes = clashes.first(kMostShown) << QString("and %1 more").arg(clashes.size() - kMostShown);
     }
     return clashes.isEmpty() ||
-           desktop.prompter.Confirm({"Copying to Another Tariff",
-                                     "  The selected Tariff does not match this filing:\n\n    " + clashes.join("\n    ") +
-                                         "\n\nDo you want to copy the filing all the same?",
-                                     Icon::Exclamation}, Answer::No);
+           desktop.prompter.Confirm(
+               {"Copying to Another Tariff",
+                "  The selected Tariff does not match this filing:\n\n    " + clashes.join("\n    ") +
+                    "\n\nDo you want to copy the filing all the same?",
+                Icon::Exclamation},
+               Answer::No);
 }
 
 FilingRow CopyOf(FilingRow filing, FilingKey copy, bool keepsDocket) {

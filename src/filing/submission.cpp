@@ -173,7 +173,8 @@ bool Submission::HoldRows() {
     Container& database = desktop.Database();
     // A baseline filing carries the whole tariff.
     const char* table = initial ? ApprovedRow::kTable : ProposedRow::kTable;
-    const std::vector<RecNo> sections = database.RecNos(table, initial ? Of(filing.Tariff()) : Of(filing.Filing()));
+    const std::vector<RecNo> sections =
+        database.RecNos(table, initial ? Of(filing.Tariff()) : Of(filing.Filing()));
     // Our own locks never refuse us, but an editor on this desktop is as much in the way as a colleague's.
     const auto outsider = std::make_shared<LockFile>(database.Path(), desktop.clock);
     if (!outsider->LockRows(table, sections)) {

@@ -223,7 +223,8 @@ TEST_F(DefinedFiling, DatesAndProFormaPassOverASectionThatIsBeingEdited) {
 TEST_F(DefinedFiling, ACopyIsOpenUndatedAndWithoutZEMBsAnswer) {
     Set(FilingRow::kTable, Of(filing),
         {{"revision_status", Accepted}, {"ZEMB_docket", "TF26-1"}, {"submitted", clock.Now()}});
-    Set(ProposedRow::kTable, Of(filing), {{"sect_status", Accepted}, {"apply_ord", 500}, {"locked_by", "bob"}});
+    Set(ProposedRow::kTable, Of(filing),
+        {{"sect_status", Accepted}, {"apply_ord", 500}, {"locked_by", "bob"}});
     Set(AttachmentRow::kTable, Of(filing), {{"inc_rawdata", Noise(1000)}});
 
     const FilingKey copy = DoRevCopy(mine, filing, tariff).value();
@@ -248,7 +249,8 @@ TEST_F(DefinedFiling, ACopyIsOpenUndatedAndWithoutZEMBsAnswer) {
 
 TEST_F(DefinedFiling, ACopyGoesToAnotherBaselinedTariffWholeOrNotAtAll) {
     WriteFile(folder.Path("map.pdf"), "map");
-    Set(ProposedRow::kTable, Of(filing), {{"image_id", SectImageFileAdd(Database(), tariff, folder.Path("map.pdf")).value()}});
+    Set(ProposedRow::kTable, Of(filing),
+        {{"image_id", SectImageFileAdd(Database(), tariff, folder.Path("map.pdf")).value()}});
     const TariffKey draft = AddTariff("Draft Tariff");
     tariff = AddTariff("Another Tariff");
     Baseline();

@@ -184,6 +184,57 @@ TEST_F(FilingsWindow, ACopyBecomesTheCurrentFiling) {
     EXPECT_EQ(CurrentTitle(), "Copy of Rate Change");
 }
 
+TEST_F(FilingsWindow, ACopyIntoAnotherTariffClosesThatTariffsWindow) {
+    const FilingKey original = OpenFiling();
+    tariff = AddTariff("Storage Tariff");
+    Baseline();
+    OpenWindow();
+    const TariffKey target = std::exchange(tariff, original.tariff);
+    OpenOn(original);
+
+    dialogs.Expect("POPCOPYREV", [](QWidget& dialog) {
+        ClickRow(dialog, "basegrid1", "Storage Tariff");
+        Click(dialog, "btnCopy");
+    });
+    Choose(RightClick(*window, "gridFilings"), "Copy Filing");
+
+    EXPECT_THAT(workspace.Forms<REVISIONS>(), ElementsAre(window));
+    EXPECT_THAT(Titles(), ElementsAre("Baseline", "Rate Change"));
+    EXPECT_EQ(FilingsOf(Database(), target).back().revision_title, "Copy of Rate Change");
+}
+
+TEST_F(FilingsWindow, AnotherAssociatedFilingCostsTheSectionsOnlyWhenTheUserAgrees) {
+    FilingAt(Pending, kNormalType, "Earlier");
+    const FilingKey amendment = Propose(OpenFiling(kAmendmentType), "2.").Filing();
+    OpenOn(amendment);
+
+    dialogs.Expect("NEWREVISION", [&](QWidget& dialog) {
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            dialogs.Expect("SELECTREVISION", [](QWidget& picker) { Click(picker, "btnselect"); });
+            prompter.WillAnswer(answer);
+            Click(dialog, "btnAssocRev");
+            EXPECT_EQ(TextOf(dialog, "txtAssocRevTitle"), answer == Answer::Yes ? "Earlier" : "");
+            EXPECT_EQ(SectionsOf(Database(), amendment).empty(), answer == Answer::Yes);
+        }
+    });
+    Click(List(), "btnEdit");
+}
+
+TEST_F(FilingsWindow, TheCurrentSectionIsComparedToAnotherFilingAndKeepsItsMark) {
+    Propose(FilingAt(Rejected, kNormalType, "First Try"), "2.");
+    const FilingKey filing = Propose(OpenFiling(), "1.").Filing();
+    Propose(filing, "2.");
+    OpenOn(filing);
+    DoubleClickRow(Sections(), "gridSections", "2. Section");
+
+    dialogs.Expect("SECTSELECT", [](QWidget& picker) { Click(picker, "btnSelect"); });
+    SectionCommand("Compare to Other Filing");
+
+    EXPECT_THAT(Find<QPlainTextEdit>(*workspace.Forms<SECTCOMP>().at(0), "edtDescription").toPlainText(),
+                HasText("Revision: First Try\nSection: 2. Section 2."));
+    EXPECT_THAT(Marks(), ElementsAre("2. Section 2."));
+}
+
 TEST_F(FilingsWindow, TheSectionsPageOffersWhatTypeAndStatusAllow) {
     const struct {
         int type;
@@ -300,6 +351,11 @@ TEST_F(FilingsWindow, AttachmentsAreManagedUntilTheFilingIsSent) {
     EXPECT_THAT(prompter.Titles(), ElementsAre("Cannot Edit Revision"));
     EXPECT_THAT(Entries(*window, "gridAttach", 2), ElementsAre("Public", "CEII", "Privileged"));
     EXPECT_THAT(EnabledBars(menuAt(2, 0)), ElementsAre("Open (View) File"));
+
+    const auto restore = qScopeGuard([path = qgetenv("PATH")] { qputenv("PATH", path); });
+    qputenv("PATH", qUtf8Printable(folder.Make("no viewers")));
+    Click(Attachments(), "btnOpen");
+    EXPECT_EQ(ReadFile(mine.app.Path("temp") + "/map.png"), "pixels");
 }
 
 TEST_F(FilingsWindow, TheFeeBoxShowsWhatIsStored) {
