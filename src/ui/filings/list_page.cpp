@@ -41,9 +41,12 @@ Grid<FilingRow>* MakeFilingGrid(const Clock& clock) {
          {"ZEMB Docket", 15, &FilingRow::ZEMB_docket}});
     grid->setAlternatingRowColors(false);
     grid->decorate = [&clock](const FilingRow& row, int column, int role) {
-        const bool coloured =
+        const QColor colour = ColorCodeRevStatus(row, clock.Today());
+        const bool background =
             role == Qt::BackgroundRole && (column == kTitleColumn || column == kStatusColumn);
-        return coloured ? QVariant(ColorCodeRevStatus(row, clock.Today())) : QVariant();
+        // The highlight covers the background of the current row, and a waiting baseline is the only row.
+        const bool swatch = role == Qt::DecorationRole && column == kStatusColumn && colour != Qt::white;
+        return background || swatch ? QVariant(colour) : QVariant();
     };
     return grid;
 }
