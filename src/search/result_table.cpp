@@ -1,14 +1,19 @@
 #include "search/result_table.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "framework/tags.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
 #include "search/search_options.h"
 
 namespace zq {
 namespace {
 
 constexpr auto kTableFile = "VPSRCHRSLT.dbf";
+// Where a new set of results is written. What a crash leaves of it, the next one overwrites.
+constexpr auto kDraftFile = "VPSRCHRSLT.new.dbf";
 // Older versions kept their sort orders here. It would not fit a new table.
 constexpr auto kIndexFile = "VPSRCHRSLT.cdx";
 
@@ -54,23 +59,32 @@ const std::vector<FreeField> kFields{
 };
 // clang-format on
 
-/// Throws unless the table is whole. Memos are only ever appended, so a file cut short shows at the last row.
-FreeTable OpenChecked(const QString& path) {
-    FreeTable table = FreeTable::Open(path);
-    table.Require({"rspectype"});
+/// Memos are only ever appended, so a file cut short shows at the last row.
+void ReadLastRow(const FreeTable& table) {
     if (const auto rows = table.Select<Row>(); !rows.empty()) {
         for (const FreeField& field : kFields) {
             std::ignore = table.GetBytes(rows.back().recno, field.name);
         }
     }
-    return table;
 }
 
-FreeTable OpenOrMake(const AppMisc& app) {
+void ReadEveryRow(const FreeTable& table) {
+    std::ignore = table.Records();
+}
+
+QString MemosOf(const QString& tablePath) {
+    const QFileInfo table(tablePath);
+    return PathIn(table.path(), table.completeBaseName() + ".fpt");
+}
+
+FreeTable OpenOrMake(const AppMisc& app, void (*check)(const FreeTable&)) {
     const QString path = app.Path(kTableFile);
     if (QFile::exists(path)) {
         try {
-            return OpenChecked(path);
+            FreeTable table = FreeTable::Open(path);
+            table.Require({"rspectype"});
+            check(table);
+            return table;
         } catch (const Error& error) {
             if (error.number == ErrorNumber::CannotRead) {
                 throw;  // Out of reach is not damaged.
@@ -87,8 +101,16 @@ FreeTable OpenOrMake(const AppMisc& app) {
 }  // namespace
 
 std::optional<VPSRCHRSLT> VPSRCHRSLT::Open(const AppMisc& app) {
+    return Open(app, ReadLastRow);
+}
+
+std::optional<VPSRCHRSLT> VPSRCHRSLT::Recover(const AppMisc& app) {
+    return Open(app, ReadEveryRow);
+}
+
+std::optional<VPSRCHRSLT> VPSRCHRSLT::Open(const AppMisc& app, Check check) {
     try {
-        return VPSRCHRSLT(OpenOrMake(app));
+        return VPSRCHRSLT(OpenOrMake(app, check));
     } catch (const Error& error) {
         app.Write2Log("The search result table could not be opened: " + error.Text());
         return {};
@@ -115,8 +137,24 @@ QString VPSRCHRSLT::SearchedText(const ListedResult& result) const {
     return SearchOptions(TagGet(kOptionsTag, table.Get(result.recno, "rother").ToText())).text;
 }
 
-void VPSRCHRSLT::ResultSetClear() {
-    table = FreeTable::Create(table.Path(), kFields);
+void VPSRCHRSLT::Replace(const FreeTable::Producer& produce) {
+    const QString path = table.Path();
+    const QString draft = PathIn(QFileInfo(path).path(), kDraftFile);
+    const auto tidy = qScopeGuard([&] {
+        QFile::remove(draft);
+        QFile::remove(MemosOf(draft));
+    });
+    FreeTable::Create(draft, kFields).Append(produce);
+
+    // The rows go first and come last, so that a crash cannot leave them with the memos of others.
+    if (QFile old(path); old.exists() && !old.remove()) {
+        FailToWrite(old);
+    }
+    // Moved over an existing file, the memos would be forced to the disk at once.
+    QFile::remove(MemosOf(path));
+    MoveOver(MemosOf(draft), MemosOf(path));
+    MoveOver(draft, path);
+    table = FreeTable::Open(path);
 }
 
 }  // namespace zq

@@ -60,6 +60,8 @@ public:
     /// A table that is missing, damaged or of an older layout is made anew, with one blank row. Gives
     /// nothing, and logs why, when there is no table to be had.
     [[nodiscard]] static std::optional<VPSRCHRSLT> Open(const AppMisc& app);
+    /// The same after a fault, when it pays to look for damage in every row.
+    [[nodiscard]] static std::optional<VPSRCHRSLT> Recover(const AppMisc& app);
 
     /// Whether an error is about one of the table's files.
     [[nodiscard]] static bool IsAtFault(const Error& error);
@@ -75,14 +77,17 @@ public:
     /// Adds all of the rows or none.
     void Append(const FreeTable::Producer& produce) { table.Append(produce); }
     void Remove(const ListedResult& result) { table.Delete({&result.recno, 1}); }
-    /// Removes every row for good.
-    void ResultSetClear();
+    /// Puts the rows in the place of all that the table holds, which stay until the last new one is written.
+    void Replace(const FreeTable::Producer& produce);
 
     /// The tag of `rother` that holds the tags of the search's options.
     static constexpr auto kOptionsTag = "SEARCH PARMS";
 
 private:
+    using Check = void (*)(const FreeTable&);
+
     explicit VPSRCHRSLT(FreeTable table) : table(std::move(table)) {}
+    [[nodiscard]] static std::optional<VPSRCHRSLT> Open(const AppMisc& app, Check check);
 
     FreeTable table;
 };

@@ -299,16 +299,18 @@ bool DoSearch(Desktop& desktop, TariffKey tariff, const SearchOptions& options, 
     Run run(desktop, tariff, options, restrictions);
 
     progress("Finalizing Results");
-    if (options.resultSet == ResultSet::CreateNew) {
-        results.ResultSetClear();
-    }
-    desktop.Database().ReadConsistently([&] {
-        results.Append([&](const FreeTable::Adder& add) {
+    const auto found = [&](const FreeTable::Adder& add) {
+        desktop.Database().ReadConsistently([&] {
             for (const auto& source : basis) {
                 std::visit([&](const auto& rows) { run.SrchPopulateResults(rows, add); }, source);
             }
         });
-    });
+    };
+    if (options.resultSet == ResultSet::CreateNew) {
+        results.Replace(found);
+    } else {
+        results.Append(found);
+    }
     return true;
 }
 

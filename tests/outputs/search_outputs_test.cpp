@@ -1,6 +1,7 @@
 #include "outputs/search_outputs.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include "platform/os/files.h"
 #include "search/search_run.h"
@@ -75,6 +76,18 @@ TEST_F(FoundSections, AnExportWithAFileThatCannotBeWrittenIsNotCalledComplete) {
 
     EXPECT_THAT(prompter.Titles(), ElementsAre("Search Export Failed"));
     EXPECT_THAT(prompter.LastText(), HasText("srchexp00002.doc"));
+}
+
+TEST_F(FoundSections, AFileThatCannotBeRecycledStopsTheExport) {
+    WriteFile(target + "/old.doc", "old");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(target + "/old.doc/no-folder"));
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+    prompter.WillAnswer(Answer::Yes);
+
+    EXPECT_FALSE(SrchExport(mine, table, target, DocumentFormat::Word));
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Delete existing files", "Existing file not removed"));
+    EXPECT_THAT(QDir(target).entryList(QDir::Files), ElementsAre("old.doc"));
 }
 
 TEST_F(FoundSections, TheReportKeepsTheResultsOfEachSearchTogether) {

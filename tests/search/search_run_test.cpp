@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "platform/os/files.h"
+#include "platform/os/folders.h"
 #include "support/faults.h"
 #include "support/foreign_table.h"
 #include "support/search_tags.h"
@@ -149,13 +150,23 @@ TEST_F(SearchedTariff, ResultsAddUpAndOutlastRefusedSearches) {
     EXPECT_EQ(Titles(), "530 future 530");
 }
 
-TEST_F(SearchedTariff, ASearchThatFillsTheDiskAddsNothing) {
+TEST_F(SearchedTariff, ASearchThatFillsTheDiskLeavesTheResultsAsTheyWere) {
     ASSERT_TRUE(Search("chkPending"));
-    {
-        const FullDisk disk(8000);
-        EXPECT_THROW(Search("ogSetGen=1|anyStatus"), Error);
+    const QByteArray text = table.Text(table.Listed().at(0));
+    for (const char* settings : {"ogSetGen=1|anyStatus", "ogSetGen=2|anyStatus"}) {
+        try {
+            const FullDisk disk(8000);
+            Search(settings);
+            ADD_FAILURE() << settings;
+        } catch (const Error& error) {
+            EXPECT_TRUE(VPSRCHRSLT::IsAtFault(error)) << settings;
+        }
+
+        table = VPSRCHRSLT::Recover(mine.app).value();
+        ASSERT_EQ(Titles(), "530") << settings;
+        EXPECT_EQ(table.Text(table.Listed().at(0)), text);
+        EXPECT_THAT(FilesIn(mine.app.cStartDir, "VPSRCHRSLT*"), ElementsAre(tableFile, memoFile));
     }
-    EXPECT_EQ(Titles(), "530");
 }
 
 TEST_F(SearchedTariff, AnotherProgramReadsTheResultTable) {

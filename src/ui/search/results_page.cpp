@@ -183,7 +183,8 @@ void ResultsPage::WithTable(const std::function<void(VPSRCHRSLT&)>& action) {
             throw;
         }
         desktop.app.Write2Log("The search result table failed: " + error.Text());
-        Load();
+        table = VPSRCHRSLT::Recover(desktop.app);
+        List();
     }
     desktop.prompter.Tell(kNoTable);
 }

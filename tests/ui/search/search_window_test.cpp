@@ -139,6 +139,55 @@ TEST_F(SearchWindow, AResultJumpsToTheFilingOfItsOwnTariff) {
     EXPECT_EQ(WorkingRevGet(mine.context, searched), 2);
 }
 
+TEST_F(SearchWindow, AResultThatOutlivedItsTariffOpensNoFilingsWindow) {
+    Searched();
+    const TariffKey gone = std::exchange(tariff, AddTariff("Another Tariff"));
+    ZQSEARCH& window = Open();
+    ASSERT_TRUE(Database().Transact([&] { Database().Delete(TariffRow::kTable, Of(gone)); }));
+
+    ClickRow(window, "basegrid1", "Rate Change");
+    Choose(RightClick(window, "basegrid1"), "Jump to Filing");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Tariff Not Found"));
+    EXPECT_THAT(workspace.Forms<REVISIONS>(), IsEmpty());
+}
+
+TEST_F(SearchWindow, ThePreviewZoomsAndTakesNoTypingAndEnterThereStartsNoSearch) {
+    ZQSEARCH& window = Searched();
+    ClickRow(window, "basegrid1", "Charges");
+    auto& sheet = Find<TextSheet>(window, "oTx");
+
+    QLineEdit* zoom = Find<QComboBox>(window, "cboZoom").lineEdit();
+    zoom->selectAll();
+    QTest::keyClicks(zoom, "250");
+    QTest::keyClick(zoom, Qt::Key_Return);
+    QTest::keyClicks(&sheet, "typed");
+    EXPECT_EQ(sheet.Text().toPlainText(), "A separate charge.");
+
+    ClickRow(window, "basegrid1", "Rates");
+    EXPECT_EQ(sheet.Zoom(), 250);
+    EXPECT_THAT(Titles(window), SizeIs(4));
+}
+
+TEST_F(SearchWindow, AnUnreadableTextIsNotPassedOffAsEmptyOrAsThePreviousOne) {
+    Set(ApprovedRow::kTable, AtRow(Version("3.").recno), {{"sect_text", QByteArray("{\\rtf1 cut sho")}});
+    ZQSEARCH& window = Searched();
+
+    ClickRow(window, "basegrid1", "Rates");
+    ClickRow(window, "basegrid1", "Charges");
+    EXPECT_THAT(Find<TextSheet>(window, "oTx").Text().toPlainText(), HasText("cannot be shown"));
+
+    dialogs.Expect("SRCHEXPORT", [&](QWidget& dialog) {
+        prompter.WillPick(folder.Make("export"));
+        Click(dialog, "btnSelectFolder");
+        Click(dialog, "btnExport");
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    Click(window, "btnExportResults");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Search Export Failed"));
+    EXPECT_THAT(prompter.LastText(), HasText("Section 3. of filing 1"));
+}
+
 TEST_F(SearchWindow, ResultsGoIntoAReportAndAFolder) {
     ZQSEARCH& window = Searched();
     const QString target = folder.Make("export");
@@ -187,6 +236,22 @@ TEST_F(SearchWindow, ATableThatIsOutOfReachOrBreaksIsToldAndTriedAgain) {
     EXPECT_THAT(prompter.Titles(),
                 ElementsAre("Result Set Access/Create Problem", "Result Set Access/Create Problem"));
     EXPECT_THAT(Titles(window), SizeIs(4));
+}
+
+TEST_F(SearchWindow, DamageThatShowsOnlyInUseHasTheTableMadeAnew) {
+    ZQSEARCH& window = Searched();
+    const QString memos = mine.app.Path("VPSRCHRSLT.fpt");
+    QByteArray bytes = ReadFile(memos);
+    const qsizetype lengthOfFirstDescription = bytes.indexOf("\rWhat to Search") - 4;
+    WriteFile(memos, bytes.replace(lengthOfFirstDescription, 1, "\x7F"));
+
+    Click(window, "btnGenerateReport");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Result Set Access/Create Problem"));
+    EXPECT_THAT(myStation.Log(), HasText("result table is made anew"));
+    Click(window, "btnDoSearch");
+    Click(window, "btnGenerateReport");
+    EXPECT_THAT(workspace.Forms<DocumentPreview>(), SizeIs(1));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/windows.h"
 #include "tariff/schema.h"
 #include "ui/filings/filings_window.h"
+#include "ui/search/search_window.h"
 
 namespace zq {
 namespace {
@@ -105,6 +106,18 @@ TEST_F(Shell, TheToolbarAndTheContentsWindowShareOneFilingsWindow) {
     Click(window, "btnShowFilings");
 
     EXPECT_THAT(window.workspace.Forms<REVISIONS>(), SizeIs(1));
+}
+
+TEST_F(Shell, TheMenuOpensTheSearchForTheTariffInTheToolbar) {
+    const TariffKey oil = AddTariff("Oil Tariff");
+    Start();
+    ChooseFromMenu("Search");
+    Pick(window, "cboTariff1", "Oil");
+
+    ChooseFromMenu("Search");
+
+    ASSERT_THAT(window.workspace.Forms<ZQSEARCH>(), SizeIs(1));
+    EXPECT_EQ(window.workspace.Forms<ZQSEARCH>().front()->tariff, oil);
 }
 
 TEST_F(Shell, ADatabaseCanBeRestoredUntilATariffIsFiled) {
