@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "framework/blanks.h"
 #include "framework/date_text.h"
 #include "platform/os/error.h"
 
@@ -43,13 +44,6 @@ QDate DateLiteral(const QString& text) {
         Reject(text + " is no date");
     }
     return date;
-}
-
-QString WithoutTrailingBlanks(QString text) {
-    while (text.endsWith(' ')) {
-        text.chop(1);
-    }
-    return text;
 }
 
 int Order(const Value& left, const Value& right) {

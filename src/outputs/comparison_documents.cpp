@@ -1,5 +1,6 @@
 #include "outputs/comparison_documents.h"
 
+#include "framework/date_text.h"
 #include "outputs/filing_sections.h"
 #include "outputs/tariff_text.h"
 #include "platform/os/error.h"
@@ -41,7 +42,7 @@ QString DocumentHeading(Container& database, const FilingRow& filing) {
              GetTariffTitle(database, filing.Tariff()).trimmed(), filing.revision_title.trimmed(),
              FilingTypes(database).GetSubmissionType(filing.submission_type).trimmed(),
              filing.poc_name.trimmed(), filing.poc_phone.trimmed(), filing.poc_email.trimmed(),
-             RevisionTextStatus(filing.revision_status), PrintedDate(filing.submitted.date()),
+             RevisionTextStatus(filing.revision_status), DateTextOrBlanks(filing.submitted.date()),
              filing.ZEMB_docket.trimmed(), QString(33, '-'));
 }
 
@@ -54,7 +55,7 @@ RichDocument VersionsDocument(Container& database, const FilingRow& filing,
     builder.TxLoadFmtStr(DocumentHeading(database, filing), {.italic = true});
     for (const ProposedRow& section : marked) {
         if (const auto version = database.First<WithText<Version>>(which(section))) {
-            builder.TxLoadFmtStr("Effective: " + PrintedDate(version->effective_date) + '\n',
+            builder.TxLoadFmtStr("Effective: " + DateTextOrBlanks(version->effective_date) + '\n',
                                  {.italic = true});
             AddHeading(builder, *version, {.bold = true});
             AddText(builder, *version, version->sect_text);

@@ -1,5 +1,7 @@
 #include "outputs/csv.h"
 
+#include "framework/blanks.h"
+
 namespace zq {
 namespace {
 
@@ -7,11 +9,8 @@ QByteArray Line(const QStringList& fields) {
     return fields.join(',').toUtf8() + "\r\n";
 }
 
-QString Quoted(QString value) {
-    while (value.endsWith(' ')) {
-        value.chop(1);
-    }
-    return '"' + value.replace('"', "\"\"") + '"';
+QString Quoted(const QString& value) {
+    return '"' + WithoutTrailingBlanks(value).replace('"', "\"\"") + '"';
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "framework/date_text.h"
 #include "outputs/csv.h"
 #include "platform/os/files.h"
 #include "platform/richtext/formats.h"
@@ -102,7 +103,7 @@ private:
             AddLink(builder, "Next", PageFile(row + 1));
         }
         const auto& section = sections[row];
-        builder.TxLoadFmtStr("\n\n\nEffective: " + PrintedDate(section.effective_date) + '\n', kPlain);
+        builder.TxLoadFmtStr("\n\n\nEffective: " + DateTextOrBlanks(section.effective_date) + '\n', kPlain);
         if (!IsTitlePage(section)) {
             AddHeading(builder, section, {.size = 8, .bold = true}, numbering);
         }

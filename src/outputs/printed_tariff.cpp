@@ -2,6 +2,7 @@
 
 #include <QTextTable>
 
+#include "framework/date_text.h"
 #include "outputs/template_table.h"
 #include "platform/richtext/formats.h"
 #include "platform/richtext/paginator.h"
@@ -141,7 +142,7 @@ private:
         };
         const int filing = section.rev_id == 0 ? baselineFiling : section.rev_id;
         const QString status = SectionTextStatus(section, desktop.clock.Today());
-        QStringList lines{item(data.lSectEffDate, "Effective Date: ", PrintedDate(section.effective_date)) +
+        QStringList lines{item(data.lSectEffDate, "Effective Date: ", DateTextOrBlanks(section.effective_date)) +
                               item(data.lSectStatus, "Status: ", status),
                           item(data.lSectRev, "Revision #: ", QString::number(filing)) +
                               item(data.lSectDocket, "ZEMB Docket: ", dockets.value(filing).trimmed()) +

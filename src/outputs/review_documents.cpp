@@ -83,7 +83,7 @@ void AddListing(DocumentBuilder& builder, const std::vector<WithText<ProposedRow
             builder.TxLoadFmtStr(rule + "\n\n", {.keepWithNext = true});
         }
         const QString status = SectionTextStatus(section, today);
-        builder.TxLoadFmtStr("\n\nEffective Date: " + PrintedDate(section.effective_date) +
+        builder.TxLoadFmtStr("\n\nEffective Date: " + DateTextOrBlanks(section.effective_date) +
                                  "     Status: " + status + "     \n",
                              {.italic = true, .keepWithNext = true});
         AddHeading(builder, section, {});

@@ -91,9 +91,10 @@ RichDocument DocumentOf(const Exported& row, const VPSRCHRSLT& table) {
     try {
         DocumentBuilder builder(*document.body);
         if (row.rspectype != kTitlePageType) {
-            const QString title = row.rsecttitle.trimmed();
-            builder.TxLoadFmtStr(row.rsectnum.trimmed() + ' ' + title + (title.isEmpty() ? "" : "\n"),
-                                 {.size = 8, .bold = true});
+            SectionVersion section;
+            section.sect_num = row.rsectnum;
+            section.sect_title = row.rsecttitle;
+            AddHeading(builder, section, {.size = 8, .bold = true});
         }
         builder.TxAddTxData(table.Text(row));
     } catch (const Error& error) {

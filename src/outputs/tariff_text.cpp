@@ -1,6 +1,5 @@
 #include "outputs/tariff_text.h"
 
-#include "framework/date_text.h"
 #include "platform/os/error.h"
 
 namespace zq {
@@ -34,10 +33,6 @@ void AddText(DocumentBuilder& builder, const SectionVersion& section, const QByt
         throw Error(ErrorNumber::BadFormat,
                     QString("The text of section %1 cannot be read. %2").arg(section.sect_num, error.Text()));
     }
-}
-
-QString PrintedDate(QDate date) {
-    return date.isValid() ? DateText(date) : "  /  /    ";
 }
 
 }  // namespace zq

@@ -22,7 +22,4 @@ void AddHeading(DocumentBuilder& builder, const SectionVersion& section, TextSty
 /// Adds a stored text. One that cannot be read is a BadFormat error that names the section.
 void AddText(DocumentBuilder& builder, const SectionVersion& section, const QByteArray& text);
 
-/// mm/dd/yyyy, and blanks around the slashes for no date.
-[[nodiscard]] QString PrintedDate(QDate date);
-
 }  // namespace zq

@@ -27,7 +27,6 @@ void ResultPreview::SetViewSections(const ListedResult& result, const VPSRCHRSLT
     txtSectNum->setText(result.rsectnum);
     txtSectNum->setToolTip("Section Number (Alt Number: " + result.raltnum.trimmed() + ')');
     txtSectTitle->setText(result.rsecttitle);
-    txtSectTitle->setCursorPosition(0);
     txtEffectiveDate->setText(DateText(result.reffdate));
     txtRetiredDate->setText(DateText(result.rretired));
     txtSectTextStatus->setText(

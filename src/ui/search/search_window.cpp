@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 
+#include "framework/blanks.h"
 #include "ui/filings/list_boxes.h"
 #include "ui/search/results_page.h"
 #include "ui/widgets/tag_binding.h"
@@ -25,13 +26,6 @@ OptionGroup* MakeOptionGroup(const QString& name, std::span<const SearchChoice> 
         group->Option(++number)->setToolTip(choice.tip);
     }
     return group;
-}
-
-QString WithoutTrailingBlanks(QString text) {
-    while (!text.isEmpty() && text.back().isSpace()) {
-        text.chop(1);
-    }
-    return text;
 }
 
 }  // namespace
@@ -170,8 +164,8 @@ void ZQSEARCH::Search() {
 
 SearchOptions ZQSEARCH::Options() const {
     SearchOptions options(cSearchParmsTags);
-    options.text =
-        WithoutTrailingBlanks(txtSrchText->text());  // Its tag lacks the leading blanks, which count.
+    // Its tag lacks the leading blanks, which count.
+    options.text = WithoutTrailingBlanks(txtSrchText->text());
     for (const FilingRow& filing : lstFilings->Selected()) {
         options.filings.push_back(filing.revision_id);
     }

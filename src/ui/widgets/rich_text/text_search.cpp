@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "framework/blanks.h"
 #include "framework/prompter.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/rich_text/text_commands.h"
@@ -151,11 +152,7 @@ void txtextsrchreplace::OfferReplacing(bool offered) {
 }
 
 QString txtextsrchreplace::Replacement() const {
-    QString text = txtReplace->text();
-    while (text.endsWith(' ')) {
-        text.chop(1);
-    }
-    return text;
+    return WithoutTrailingBlanks(txtReplace->text());
 }
 
 void DoSearch(TextSheet& sheet, Prompter& prompter) {
