@@ -142,11 +142,12 @@ private:
         };
         const int filing = section.rev_id == 0 ? baselineFiling : section.rev_id;
         const QString status = SectionTextStatus(section, desktop.clock.Today());
-        QStringList lines{item(data.lSectEffDate, "Effective Date: ", DateTextOrBlanks(section.effective_date)) +
-                              item(data.lSectStatus, "Status: ", status),
-                          item(data.lSectRev, "Revision #: ", QString::number(filing)) +
-                              item(data.lSectDocket, "ZEMB Docket: ", dockets.value(filing).trimmed()) +
-                              item(data.lSectZEMBOrd, "ZEMB Order: ", section.ZEMB_order.trimmed())};
+        QStringList lines{
+            item(data.lSectEffDate, "Effective Date: ", DateTextOrBlanks(section.effective_date)) +
+                item(data.lSectStatus, "Status: ", status),
+            item(data.lSectRev, "Revision #: ", QString::number(filing)) +
+                item(data.lSectDocket, "ZEMB Docket: ", dockets.value(filing).trimmed()) +
+                item(data.lSectZEMBOrd, "ZEMB Order: ", section.ZEMB_order.trimmed())};
         lines.removeAll(QString());
         builder.TxLoadFmtStr("\n\n" + lines.join('\n'), {.size = 8, .italic = true, .keepWithNext = true});
     }

@@ -135,6 +135,16 @@ TEST_F(SearchedTariff, AVersionWhoseFilingIsGoneIsFoundUnlessADocketIsAskedFor) 
     EXPECT_EQ(table.Listed().front().rrevid, 3);
 }
 
+TEST_F(SearchedTariff, AnAcceptedVersionWhoseDateWasNeverSetCountsAsAnyAcceptedOne) {
+    Set(ApprovedRow::kTable, AtRow(Version("2.").recno), {{"effective_date", Value()}});
+
+    ASSERT_TRUE(Search("chkIncSuperceded"));
+    ASSERT_TRUE(Search("ogSetGen=1|chkIncSuperceded|txtEffEnd=12/31/2026"));
+
+    ASSERT_EQ(Titles(), "old terms old");
+    EXPECT_EQ(table.Listed().at(1).rStatustxt, "Not Set");
+}
+
 TEST_F(SearchedTariff, ResultsAddUpAndOutlastRefusedSearches) {
     ASSERT_TRUE(Search("chkPending"));
     ASSERT_TRUE(Search("ogSetGen=1|chkPending|chkAccepted"));
