@@ -9,7 +9,7 @@
 
 // The document, and how its features are held in Qt's formats. What is listed here survives saving.
 //
-// Lengths     Pixels at 96 to the inch, with fractions; only the page set-up is in twips. Fonts are in points.
+// Lengths     Pixels at 96 to the inch, with fractions; the page set-up is in twips and fonts in points.
 // Characters  Family, point size, weight, italic, underline, strike-out, capitals, super- and subscript,
 //             foreground and background. A hyperlink is `anchor` with `anchorHref`.
 // Paragraphs  Alignment, the four margins, `textIndent`, `lineHeight` (proportional, minimum or fixed),
@@ -87,7 +87,7 @@ void InsertPageField(QTextCursor& cursor, PageField field);
 void InsertPageBreak(QTextCursor& cursor);
 
 /// The format for QTextCursor::insertImage of a picture file's bytes, shown at `size` or else at its own.
-/// PNG and JPEG are kept as they are, other kinds become PNG. Its name is empty when the bytes are no picture.
+/// PNG and JPEG are kept as they are, other kinds become PNG. Its name is empty when that is no picture.
 [[nodiscard]] QTextImageFormat PictureFormat(const QByteArray& bytes, QSizeF size = {});
 /// The PNG or JPEG file of a picture; empty when the format only refers to one.
 [[nodiscard]] QByteArray PictureBytes(const QTextImageFormat& format);
