@@ -1,5 +1,6 @@
 #include "outputs/printed_tariff.h"
 
+#include "platform/richtext/formats.h"
 #include "support/pdf_text.h"
 #include "support/sample_company.h"
 #include "support/shared_tariff.h"
@@ -38,6 +39,20 @@ TEST_F(PrintedSample, TheContentsNameThePageOfEveryHeading) {
         mine, kBaselinedTariff, {}, {.sectionData = SectionData{true}, .lPgBrk = true, .lGenToc = true});
     ASSERT_FALSE(PdfPages(small)[2].contains("Effective Date")) << "The contents fit one page.";
     ExpectTrueContents(small, sections);
+}
+
+TEST_F(PrintedSample, AWordProcessorLeavesNoHeadingAtTheFootOfAPage) {
+    const QString output = folder.Make("word");
+    ASSERT_TRUE(WriteTariffPage(Database(), kBaselinedTariff, {.nPageHeight = 5}));
+    SaveDocument(PrintTariff(mine, kBaselinedTariff, {}, {}), output + "/tariff.doc", DocumentFormat::Word);
+
+    RunTool("soffice", {"--headless", "--convert-to", "pdf", "tariff.doc"}, output);
+
+    const QString text =
+        PdfPages(output + "/tariff.pdf").join('\f').replace(QRegularExpression(R"( \d+\f)"), "\f");
+    for (const ApprovedRow& section : BuildTariffData(mine, kBaselinedTariff, {})) {
+        EXPECT_TRUE(text.contains(HeadingOf(section) + ' ')) << qPrintable(section.sect_num);
+    }
 }
 
 class PrintedTariff : public SharedTariff {

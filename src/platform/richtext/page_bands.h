@@ -9,7 +9,8 @@
 
 namespace zq {
 
-/// Set on a paragraph, it keeps a heading on the page of what follows. It is not stored.
+/// Set on a paragraph, it keeps a heading on the page of what follows. It is written for word processors, but
+/// not read back, since the editor could neither show nor remove it.
 constexpr int kKeepWithNextProperty = QTextFormat::UserProperty + 20;
 
 /// A measured stretch of text across the page: a paragraph, a row of a table, or several of them on top of

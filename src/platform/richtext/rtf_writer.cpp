@@ -3,6 +3,7 @@
 #include <QTextTable>
 
 #include "platform/richtext/list_numbers.h"
+#include "platform/richtext/page_bands.h"
 #include "platform/richtext/rtf.h"
 #include "platform/richtext/rtf_properties.h"
 
@@ -210,7 +211,7 @@ private:
     }
 
     [[nodiscard]] QByteArray PageWords() const {
-        QByteArray ofDocument = If(page.width > page.height, "\\landscape");
+        QByteArray ofDocument = QByteArray("\\widowctrl") + If(page.width > page.height, "\\landscape");
         QByteArray ofSection = If(page.width > page.height, "\\lndscpsxn");
         for (const PageWord& entry : kPageWords) {
             ofDocument += Word(entry.ofDocument, page.*entry.length);
@@ -288,6 +289,7 @@ private:
                  LengthWord("ri", format.rightMargin());
         words += LengthWord("fi", format.textIndent() - (list != nullptr ? TwipsToPixels(kLabelHang) : 0));
         words += LengthWord("sb", format.topMargin()) + LengthWord("sa", format.bottomMargin());
+        words += If(format.boolProperty(kKeepWithNextProperty), "\\keepn");
         words += If(startsPage || format.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore),
                     "\\pagebb");
         startsPage = format.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysAfter);
