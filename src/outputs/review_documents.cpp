@@ -46,8 +46,7 @@ void ReplaceFilingMarkers(QTextDocument& body, Container& database, const Filing
 std::vector<QStringList> SectionRows(Container& database, FilingKey filing) {
     std::vector<QStringList> rows;
     for (const auto& section : SectionsOf<ProposedRow>(database, filing)) {
-        rows.push_back(
-            {section.option_letter.trimmed(), section.sect_num.trimmed() + section.sect_title.trimmed()});
+        rows.push_back({section.option_letter.trimmed(), HeadingOf(section)});
     }
     return rows;
 }

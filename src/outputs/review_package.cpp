@@ -27,7 +27,7 @@ const Message kWorkingFolder{"Invalid Destination",
 const Message kNoSummary{"Summary Report not created",
                          "   There was an error in generating the Summary Report. The destination folder\n"
                          "may need to be changed. Please try the process again.",
-                         Icon::Stop, std::chrono::seconds(10)};
+                         Icon::Stop};
 
 /// Writes as many of the files as it can, and remembers the others.
 class PackageWriter {

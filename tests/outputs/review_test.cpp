@@ -98,6 +98,15 @@ TEST_F(SampleReview, WhatCouldNotBeWrittenIsNamedAndTheRestIsThere) {
     EXPECT_THAT(Files(), UnorderedElementsAre("R_summary.doc", "fine.pdf"));
 }
 
+TEST_F(SampleReview, TheMessageAboutAMissingSummaryWaitsForTheUser) {
+    ASSERT_TRUE(QDir(output).mkdir("R_summary.doc"));
+
+    EXPECT_FALSE(Create());
+
+    ASSERT_THAT(prompter.Titles(), ElementsAre("Summary Report not created", "Review Package Incomplete"));
+    EXPECT_EQ(prompter.shown.at(0).closesAfter.count(), 0);
+}
+
 TEST_F(SampleReview, TheSummaryFillsOnlyTheTablesThatItsTemplateMarks) {
     Attach("letter.pdf", "P");
     ASSERT_TRUE(PutCatchAll(Database(), "TX RPT", "other",
@@ -106,7 +115,7 @@ TEST_F(SampleReview, TheSummaryFillsOnlyTheTablesThatItsTemplateMarks) {
 
     const QString text = PlainText(*RevisionGenerateSummary(mine, kPendingFiling).value().body).simplified();
 
-    EXPECT_TRUE(text.contains(QRegularExpression(R"(^6 A 4\.4\.2\.\D+ A 4\.5\.3\.\D+ A 4\.8\.\D+ End$)")))
+    EXPECT_TRUE(text.contains(QRegularExpression(R"(^6 A 4\.4\.2\. \D+ A 4\.5\.3\. \D+ A 4\.8\. \D+ End$)")))
         << qPrintable(text);
 }
 
