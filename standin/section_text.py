@@ -48,7 +48,7 @@ def _block(block):
     if item := re.fullmatch(r"(\(\w+\)) (.*)", text):
         indent = r"\li1080\fi-540\tx1080"
         return rf"\pard\plain{indent}\sa120\f0\fs20 {item[1]}\tab {_run(item[2])}", f"{item[1]}\t{item[2]}"
-    return rf"\pard\plain\sb60\sa120\f0\fs20 {_run(text)}", text
+    return rf"\pard\plain\sb100\sa100\f0\fs20 {_run(text)}", text
 
 
 def _table(rows):

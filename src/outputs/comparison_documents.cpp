@@ -16,6 +16,7 @@
 namespace zq {
 namespace {
 
+constexpr qreal kSpaceAboveSection = 16;
 constexpr auto kFailed = "Could not create documents";
 
 const Message kNothingMarked{"Nothing to Compare",
@@ -51,12 +52,13 @@ template <class Version, class Which>
 RichDocument VersionsDocument(Container& database, const FilingRow& filing,
                               const std::vector<ProposedRow>& marked, Which which) {
     RichDocument document{.page = PageSetupOf(ReadTariffPage(database, filing.Tariff()))};
+    NumberPages(document);
     DocumentBuilder builder(*document.body);
     builder.TxLoadFmtStr(DocumentHeading(database, filing), {.italic = true});
     for (const ProposedRow& section : marked) {
         if (const auto version = database.First<WithText<Version>>(which(section))) {
             builder.TxLoadFmtStr("Effective: " + DateTextOrBlanks(version->effective_date) + '\n',
-                                 {.italic = true});
+                                 {.italic = true, .spaceBefore = kSpaceAboveSection, .keepWithNext = true});
             AddHeading(builder, *version, {.bold = true});
             AddText(builder, *version, version->sect_text);
             builder.TxLoadFmtStr("\n");

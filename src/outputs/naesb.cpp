@@ -18,6 +18,7 @@ constexpr int kBaseNameLength = 20;
 constexpr int kListedTitleLength = 230;
 constexpr int kProgressStep = 50;
 constexpr auto kGenerating = "Generating NAESB files. Please wait...";
+constexpr qreal kLineGap = 4;
 const TextStyle kPlain{.size = 8};
 
 QString BaseName(const QString& tariffTitle) {
@@ -29,8 +30,9 @@ bool IsTitlePage(const SectionVersion& section) {
     return section.spec_type.compare(kTitlePageType, Qt::CaseInsensitive) == 0;
 }
 
-void AddLink(DocumentBuilder& builder, const QString& text, const QString& file) {
-    builder.AddLink(text, QUrl::toPercentEncoding(file), kPlain);
+void AddLink(DocumentBuilder& builder, const QString& text, const QString& file, TextStyle style = {}) {
+    style.size = kPlain.size;
+    builder.AddLink(text, QUrl::toPercentEncoding(file), style);
 }
 
 class NaesbSet {
@@ -105,7 +107,7 @@ private:
         const auto& section = sections[row];
         builder.TxLoadFmtStr("\n\n\nEffective: " + DateTextOrBlanks(section.effective_date) + '\n', kPlain);
         if (!IsTitlePage(section)) {
-            AddHeading(builder, section, {.size = 8, .bold = true}, numbering);
+            AddHeading(builder, section, {.size = 8, .bold = true, .spaceBefore = kLineGap}, numbering);
         }
         AddText(builder, section, section.sect_text);
     }
@@ -118,7 +120,9 @@ private:
         builder.TxLoadFmtStr("Table of Contents\n\n",
                              {.size = 8, .bold = true, .alignment = Qt::AlignHCenter});
         for (size_t row = 0; const SectionVersion& section : sections) {
-            AddLink(builder, LabelOf(section), PageFile(row++));
+            TextStyle style = ContentsStyle(section);
+            style.spaceBefore += kLineGap;
+            AddLink(builder, LabelOf(section), PageFile(row++), style);
             builder.TxLoadFmtStr("\n", kPlain);
         }
     }

@@ -19,6 +19,7 @@ namespace {
 using Section = WithText<ApprovedRow>;
 
 constexpr int kProgressStep = 10;
+constexpr qreal kSpaceBelowData = 4;
 
 bool IsTitlePage(const SectionVersion& section) {
     return section.sect_num.contains(kTitlePageNumber, Qt::CaseInsensitive);
@@ -50,6 +51,25 @@ void FitToPage(QTextTable& table, const PageSetup& page) {
     }
 }
 
+/// Adds a style to what the template gives the cells of a row. Only the entry itself is indented.
+void SetOff(QTextTable& table, int row, const TextStyle& style) {
+    for (int column = 0; column < table.columns(); ++column) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        QTextCursor cursor = cell.firstCursorPosition();
+        QTextBlockFormat paragraph = cursor.blockFormat();
+        paragraph.setTopMargin(paragraph.topMargin() + style.spaceBefore);
+        paragraph.setLeftMargin(paragraph.leftMargin() + (column == 0 ? style.indent : 0));
+        cursor.setBlockFormat(paragraph);
+        if (style.bold) {
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(bold);
+            cursor.mergeBlockCharFormat(bold);
+        }
+    }
+}
+
 std::vector<int> PagesOf(const RichDocument& document, const std::vector<int>& positions, int shift) {
     const Paginator paginator(document);
     std::vector<int> pages;
@@ -77,8 +97,7 @@ public:
             return options.onlySections && !options.onlySections->contains(section.sect_id) &&
                    !IsTitlePage(section);
         });
-        DocumentBuilder(*document.footer)
-            .AddPageField(PageField::PageNumber, {.alignment = Qt::AlignHCenter});
+        NumberPages(document);
         if (const auto contents = WriteBody(sections)) {
             progress.Show("Generating Table of Contents");
             FillContents(*ContentsTable(*document.body, *contents));
@@ -124,9 +143,11 @@ private:
         }
         builder.TxLoadFmtStr("\n");
         entries.push_back({HeadingOf(section, options.headings.value_or(Numbering::Company))});
+        styles.push_back(ContentsStyle(section));
         starts.push_back(builder.Position());
         if (options.headings) {
-            AddHeading(builder, section, {.bold = true}, *options.headings);
+            const qreal space = options.sectionData ? kSpaceBelowData : 0;
+            AddHeading(builder, section, {.bold = true, .spaceBefore = space}, *options.headings);
         }
         AddText(builder, section, section.sect_text);
         builder.TxLoadFmtStr("\n");
@@ -157,9 +178,15 @@ private:
         const int lengthBefore = document.body->characterCount();
         FitToPage(table, document.page);
         FillTable(table, 0, entries);
+        QTextCursor cursor(document.body.get());
+        cursor.beginEditBlock();
+        for (int row = 0; const TextStyle& style : styles) {
+            SetOff(table, row++, style);
+        }
+        cursor.endEditBlock();
+
         const std::vector<int> pages =
             PagesOf(document, starts, document.body->characterCount() - lengthBefore);
-        QTextCursor cursor(document.body.get());
         cursor.beginEditBlock();
         for (int row = 0; const int page : pages) {
             cursor.setPosition(table.cellAt(row++, 1).firstPosition());
@@ -176,6 +203,7 @@ private:
     QHash<int, QString> dockets;
     RichDocument document;
     std::vector<QStringList> entries;  ///< Of the contents, one for each section written.
+    std::vector<TextStyle> styles;     ///< Of those entries.
     std::vector<int> starts;           ///< Where those sections begin.
 };
 

@@ -3,7 +3,7 @@
 #include <QTextBlock>
 #include <QTextTable>
 
-#include "platform/richtext/document_builder.h"
+#include "outputs/tariff_text.h"
 #include "platform/richtext/text_comparison.h"
 #include "tariff/filing_records.h"
 #include "tariff/in_force.h"
@@ -102,9 +102,11 @@ SectionComparison ComparisonWithEffective(Desktop& desktop, const ProposedRow& v
                         version)};
 }
 
-RichDocument DifferenceReport(const QString& textBase, const QString& textNew) {
+RichDocument DifferenceReport(const SectionComparison& comparison) {
     RichDocument report;
-    const std::vector<ComparedLine> lines = CompareTexts(textBase, textNew);
+    DocumentBuilder(*report.header).TxLoadFmtStr(comparison.description, {.size = 8});
+    NumberPages(report);
+    const std::vector<ComparedLine> lines = CompareTexts(comparison.textBase, comparison.textNew);
     if (lines.empty()) {
         return report;
     }

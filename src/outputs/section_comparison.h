@@ -31,8 +31,8 @@ struct OtherProposal {
 [[nodiscard]] SectionComparison ComparisonWithEffective(Desktop& desktop, const ProposedRow& version);
 
 /// A table of the new text's lines between the line numbers of both, with the changes in colour. It is empty
-/// when the texts do not differ.
-[[nodiscard]] RichDocument DifferenceReport(const QString& textBase, const QString& textNew);
+/// when the texts do not differ. On paper, the description heads each page.
+[[nodiscard]] RichDocument DifferenceReport(const SectionComparison& comparison);
 /// Selects the first change behind the cursor in such a report, or else goes to its end.
 [[nodiscard]] QTextCursor NextChange(QTextCursor cursor);
 

@@ -3,6 +3,13 @@
 #include "platform/os/error.h"
 
 namespace zq {
+namespace {
+
+constexpr qreal kContentsIndent = 16;
+constexpr qreal kSpaceAbovePart = 6;
+constexpr int kDeepestIndent = 5;
+
+}  // namespace
 
 PageSetup PageSetupOf(const TariffPage& page) {
     const auto twips = [](double inches) { return qRound(inches * kTwipsPerInch); };
@@ -14,9 +21,19 @@ PageSetup PageSetupOf(const TariffPage& page) {
             .bottom = twips(page.nPageMarginBottom)};
 }
 
+void NumberPages(RichDocument& document) {
+    DocumentBuilder(*document.footer).AddPageField(PageField::PageNumber, {.alignment = Qt::AlignHCenter});
+}
+
 QString HeadingOf(const SectionVersion& section, Numbering numbering) {
     const QString& number = numbering == Numbering::System ? section.sect_num : section.sect_alt_num;
     return number.trimmed() + ' ' + section.sect_title.trimmed();
+}
+
+TextStyle ContentsStyle(const SectionVersion& section) {
+    const int depth = std::min(static_cast<int>(section.sect_num.count('.')) - 1, kDeepestIndent);
+    return depth > 0 ? TextStyle{.indent = depth * kContentsIndent}
+                     : TextStyle{.bold = true, .spaceBefore = kSpaceAbovePart};
 }
 
 void AddHeading(DocumentBuilder& builder, const SectionVersion& section, TextStyle style,

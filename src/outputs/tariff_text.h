@@ -10,10 +10,17 @@ namespace zq {
 
 [[nodiscard]] PageSetup PageSetupOf(const TariffPage& page);
 
+/// Puts the page number in the middle of the footer.
+void NumberPages(RichDocument& document);
+
 enum class Numbering { System, Company };
 
 /// The number, a blank and the title.
 [[nodiscard]] QString HeadingOf(const SectionVersion& section, Numbering numbering = Numbering::System);
+
+/// How a table of contents sets a section off: a top-level one is bold and has room above it, the others are
+/// indented by their depth.
+[[nodiscard]] TextStyle ContentsStyle(const SectionVersion& section);
 
 /// Adds the heading. The text of a section without a title follows on the same line.
 void AddHeading(DocumentBuilder& builder, const SectionVersion& section, TextStyle style,

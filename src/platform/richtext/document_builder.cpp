@@ -95,6 +95,8 @@ void DocumentBuilder::Write(const QString& text, const TextStyle& style, const Q
     if (cursor.atBlockStart()) {
         QTextBlockFormat paragraph;
         paragraph.setAlignment(style.alignment);
+        paragraph.setLeftMargin(style.indent);
+        paragraph.setTopMargin(style.spaceBefore);
         if (style.keepWithNext) {
             paragraph.setProperty(kKeepWithNextProperty, true);
         }

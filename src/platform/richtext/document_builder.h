@@ -18,6 +18,8 @@ struct TextStyle {
     bool strikeOut = false;
     QColor color = Qt::black;
     Qt::Alignment alignment = Qt::AlignLeft;
+    qreal indent = 0;           ///< Of the paragraph, in pixels.
+    qreal spaceBefore = 0;      ///< Above the paragraph, in pixels.
     bool keepWithNext = false;  ///< For headings: never the last paragraph on a page.
 
     [[nodiscard]] QTextCharFormat Characters() const;

@@ -12,6 +12,7 @@ namespace zq {
 SECTCOMP::SECTCOMP(Workspace& workspace, TariffKey tariff, const SectionComparison& comparison)
     : form_entry(workspace, tariff, kName, "Text Comparison"),
       oTx(new TextSheet(TextSheet::View::Pane, TextSheet::EditMode::Editable)) {
+    omittedButtons = Qt::WindowMinimizeButtonHint;
     QPlainTextEdit* description = MakeInfoEditBox("edtDescription", comparison.description);
     description->setFixedHeight(4 * fontMetrics().lineSpacing());
     const auto print = [this] { PrintDocument(this->workspace, oTx->Document(), "Section Compare"); };
@@ -21,7 +22,7 @@ SECTCOMP::SECTCOMP(Workspace& workspace, TariffKey tariff, const SectionComparis
     Arrange(Down({description, Grow(oTx)}),
             {MakeButton("btnPrint", "&Print", print, "print"), Gap(), next, MakeCloseButton("&Close")},
             {720, 480});
-    oTx->Show(DifferenceReport(comparison.textBase, comparison.textNew));
+    oTx->Show(DifferenceReport(comparison));
 }
 
 void SECTCOMP::ShowNextChange() {

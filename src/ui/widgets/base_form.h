@@ -52,8 +52,9 @@ protected:
     AppMisc& app;
     Prompter& prompter;
     QWidget* banner = nullptr;
-    bool lSavePosition = false;  ///< Keeps the position and size in the display file.
-    bool lAtPointer = false;     ///< A pop-up: opens beside the mouse pointer.
+    bool lSavePosition = false;      ///< Keeps the position and size in the display file.
+    bool lAtPointer = false;         ///< A pop-up: opens beside the mouse pointer.
+    Qt::WindowFlags omittedButtons;  ///< Of the title bar of a modeless window.
 
 private:
     friend class Workspace;

@@ -36,6 +36,9 @@ baseform* Workspace::Show(std::unique_ptr<baseform> created) {
     }
     baseform* form = created.release();
     QMdiSubWindow* frame = area.addSubWindow(form);
+    if (form->omittedButtons) {
+        frame->setWindowFlags((frame->windowFlags() | Qt::CustomizeWindowHint) & ~form->omittedButtons);
+    }
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->setWindowIcon(QApplication::windowIcon());
     Enlist(*form);

@@ -1,5 +1,8 @@
 #include "ui/outputs/comparison_window.h"
 
+#include <QPrinter>
+
+#include "support/pdf_text.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "ui/widgets/rich_text/text_sheet.h"
@@ -39,6 +42,18 @@ TEST_F(ComparisonWindow, NextChangeVisitsEveryChangeAgainstTheVersionInForce) {
                     ProposeText("Rise", "Rates\nPay 7 cents day.\nBills are monthly.\nA &amp; B\n<i>"));
 
     EXPECT_THAT(Changes(), ElementsAre("7 5", "a", "A &amp; B", "<i>"));
+}
+
+TEST_F(ComparisonWindow, ThePrintSaysWhatWasCompared) {
+    const QString paper = folder.Path("paper.pdf");
+    workspace.Printer().setOutputFormat(QPrinter::PdfFormat);
+    workspace.Printer().setOutputFileName(paper);
+    BaselineCompare(workspace, ProposeText("Rise", "Rates\nPay 7 cents a day."));
+
+    Click(*workspace.Forms<SECTCOMP>().at(0), "btnPrint");
+
+    EXPECT_THAT(PdfPages(paper), ElementsAre(testing::AllOf(HasText("Revision: Rise Section: 1. Rates"),
+                                                            HasText("Pay 7 5 cents"))));
 }
 
 TEST_F(ComparisonWindow, AnotherFilingIsComparedOnlyWhenOneIsPicked) {
