@@ -26,6 +26,7 @@ void RPTFILINGSTAT::Open(Workspace& workspace) {
 RPTFILINGSTAT::RPTFILINGSTAT(Workspace& workspace, TariffKey tariff)
     : form_entry(workspace, tariff, "RPTFILINGSTAT", kCaption) {
     cHelpTopic = "REPORTS";
+    omittedButtons = Qt::WindowMinMaxButtonsHint;
     Arrange(Across({Grow(filings.Arranged("Filing based items", "Filing Status")),
                     Grow(sections.Arranged("Sections within filing items", "Section Status"))}),
             {MakeDefaultButton("btnRun", "&Run Report", [this] { RunReport(); }), MakeCloseButton("&Close")},

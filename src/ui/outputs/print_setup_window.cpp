@@ -22,6 +22,7 @@ QWidget* Indented(Piece content) {
 
 PRINTTARIFF::PRINTTARIFF(Workspace& workspace, TariffKey tariff) : form_entry(workspace, tariff, kName) {
     cHelpTopic = "REPORTS";
+    omittedButtons = Qt::WindowMinMaxButtonsHint;
     oTree1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     oTree1->setMinimumWidth(kTreeWidth);
     oTree1->hide();
@@ -38,7 +39,9 @@ PRINTTARIFF::PRINTTARIFF(Workspace& workspace, TariffKey tariff) : form_entry(wo
     connect(this, &QDialog::finished, this, [this] { this->workspace.disconnect(this); });
     connect(&workspace, &Workspace::SectionsChanged, this, [this](TariffKey changed) {
         if (Shows(changed)) {
+            const std::vector<int> chosen = oTree1->SelectedSections();
             LoadContents();
+            oTree1->SetSelectedSections(chosen);
         }
     });
 }

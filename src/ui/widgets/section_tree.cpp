@@ -154,6 +154,19 @@ std::vector<int> ocxtree::SelectedSections() const {
     return sections;
 }
 
+void ocxtree::SetSelectedSections(const std::vector<int>& sections) {
+    QItemSelection selection;
+    for (const int section : sections) {
+        if (const Node* node = nodes.value(section)) {
+            selection.select(node->index(), node->index());
+            for (const QStandardItem* above = node->parent(); above; above = above->parent()) {
+                expand(above->index());
+            }
+        }
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 int ocxtree::ParentOf(int section) const {
     const Node* node = nodes.value(section);
     return node && node->parent() ? node->Version().parent_id : 0;

@@ -47,6 +47,8 @@ public:
     [[nodiscard]] std::optional<SectionVersion> Current() const;
     /// Where several can be selected.
     [[nodiscard]] std::vector<int> SelectedSections() const;
+    /// Selects just those of the sections that have a node, and opens the branches they are in.
+    void SetSelectedSections(const std::vector<int>& sections);
 
     /// The section above; 0 at the top level.
     [[nodiscard]] int ParentOf(int section) const;

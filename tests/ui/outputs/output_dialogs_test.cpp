@@ -44,6 +44,18 @@ TEST_F(OutputDialogs, ThePrintFollowsTheChoicesAndReplacesItsPreview) {
     EXPECT_EQ(Previewed().count("Revision #"), 1);
 }
 
+TEST_F(OutputDialogs, TheChosenSectionsOutlastAChangeOfTheTariff) {
+    PRINTTARIFF& window = *workspace.DoForm<PRINTTARIFF>(kBaselinedTariff);
+    Pick(window, "ogItems2Print", "only Selected");
+    ClickRow(window, "oTree1", "4.5.3.");
+
+    Q_EMIT workspace.SectionsChanged(kBaselinedTariff);
+    Click(window, "btnPrint");
+
+    EXPECT_TRUE(Previewed().contains("4.5.3. Operational Flow Orders"));
+    EXPECT_FALSE(Previewed().contains("Preliminary Statement"));
+}
+
 TEST_F(OutputDialogs, WithoutPreviewTheTariffIsPrintedAndNoWindowRemains) {
     workspace.Printer().setOutputFormat(QPrinter::PdfFormat);
     workspace.Printer().setOutputFileName(output + "/paper.pdf");
@@ -70,7 +82,7 @@ TEST_F(OutputDialogs, ASingleStatusTakesThePlaceOfAllStatuses) {
     RPTFILINGSTAT::Open(workspace);
     ASSERT_THAT(workspace.Forms(), SizeIs(1));
     QWidget& window = *workspace.Forms().front();
-    Screenshot(window, "filing_status");
+    Screenshot(*window.parentWidget(), "filing_status");
 
     Click(window, "chkRevFiled");
     Click(window, "btnRun");
