@@ -120,6 +120,25 @@ TEST_F(Shell, TheMenuOpensTheSearchForTheTariffInTheToolbar) {
     EXPECT_EQ(window.workspace.Forms<ZQSEARCH>().front()->tariff, oil);
 }
 
+TEST_F(Shell, TheReportsMenuAndTheContentsWindowLeadToEveryDocument) {
+    AddSection("1.", "Rates");
+    Start();
+    const auto front = [&]() -> baseform& { return *window.workspace.Forms().back(); };
+
+    dialogs.Expect("NAESBGEN");
+    Click(window, "btnNAESB");
+    Click(window, "btnPrint");
+    ASSERT_EQ(front().objectName(), "PRINTTARIFF");
+    Click(front(), "btnPrint");
+    EXPECT_EQ(front().windowTitle(), "Tariff Print Preview/Export");
+
+    ChooseFromMenu("Filing Status Report");
+    Click(front(), "btnRun");
+    EXPECT_EQ(front().objectName(), "TXREPORT");
+    ChooseFromMenu("Filing Rules Listing (all filings)");
+    EXPECT_EQ(front().windowTitle(), "Filing Rules Listing");
+}
+
 TEST_F(Shell, ADatabaseCanBeRestoredUntilATariffIsFiled) {
     colleague.CloseDatabase();
     Start();
