@@ -64,6 +64,14 @@ QByteArray RtfOf(const QByteArray& bytes) {
     return WriteRtf(*text);
 }
 
+/// Qt writes a cell's padding without a unit, which browsers ignore, and names no stand-in for Arial.
+QByteArray ForBrowsers(QString html) {
+    // Angle brackets in the text are escaped, so what is followed by ">" before any "<" is inside a tag.
+    static const QRegularExpression padding(R"((padding-\w+:[\d.]+);(?=[^<>]*>))");
+    static const QRegularExpression arial(R"((font-family:'Arial');(?=[^<>]*>))");
+    return html.replace(padding, R"(\1px;)").replace(arial, R"(\1,'Liberation Sans',sans-serif;)").toUtf8();
+}
+
 /// Runs a step on a file, and has its error name the file.
 template <class Step>
 auto Loading(const QString& path, Step step) {
@@ -114,7 +122,7 @@ void InsertDocument(QTextCursor& cursor, const QByteArray& bytes) {
 QByteArray WriteDocument(const RichDocument& document, DocumentFormat format) {
     switch (format) {
         case DocumentFormat::Html:
-            return document.body->toHtml().toUtf8();
+            return ForBrowsers(document.body->toHtml());
         case DocumentFormat::Pdf:
             return WritePdf(document);
         default:

@@ -164,6 +164,16 @@ TEST(StoredText, WhatWordProcessorsWriteKeepsItsWords) {
     }
 }
 
+TEST(StoredText, HtmlGivesPaddingsTheirUnitAndLeavesTheWordsAlone) {
+    const RichDocument table =
+        ReadDocument(R"({\rtf1\trowd\trgaph90\cellx4000\intbl padding-top:1; > 0\cell\row})");
+
+    const QString html = WriteDocument(table, DocumentFormat::Html);
+
+    EXPECT_THAT(html, HasText("padding-left:6px;"));
+    EXPECT_THAT(html, HasText("padding-top:1; &gt; 0"));
+}
+
 TEST(StoredText, DamagedRtfIsRefusedAndChangesNothing) {
     const RichDocument open = EveryFeature();
     const QByteArray sound = WriteDocument(open);
