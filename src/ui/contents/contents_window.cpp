@@ -91,7 +91,7 @@ void CONTENTS::Build() {
     Arrange(Panes(Qt::Horizontal,
                   {Grow(tree, 1), Grow(Panes(Qt::Vertical, {Grow(history), Grow(preview, 2)}), 2)}),
             {MakeButton(
-                 "btnShowFilings", "Go to &Filing List", [this] { workspace.DoForm<REVISIONS>(tariff); },
+                 "btnShowFilings", "Go to Filing &List", [this] { workspace.DoForm<REVISIONS>(tariff); },
                  "filing"),
              WithTip("Search",
                      MakeButton(
@@ -100,7 +100,7 @@ void CONTENTS::Build() {
                      MakeButton("btnNAESB", "&NAESB", [this] { workspace.DoForm<NAESBGEN>(tariff); })),
              MakeButton(
                  "btnPrint", "&Print", [this] { SetUpPrint(); }, "print"),
-             Gap(), MakeButton("btnRefresh", "&Refresh List", [this] { ShowHistory(); }),
+             Gap(), MakeButton("btnRefresh", "R&efresh List", [this] { ShowHistory(); }),
              MakeCloseButton("&Close", "btnClose1")},
             {900, 540});
 }

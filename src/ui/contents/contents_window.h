@@ -75,7 +75,7 @@ private:
 
     const QDate dCurrEffDate;
     ocxtree* const oTree1 = new ocxtree("oTree1");
-    QCheckBox* const chkUseAltNum = MakeCheckBox("chkUseAltNum", "Show C&ompany Specified Section Numbers");
+    QCheckBox* const chkUseAltNum = MakeCheckBox("chkUseAltNum", "Show Co&mpany Specified Section Numbers");
     Grid<HistoryRow>* const gridSections;
     QLineEdit* const txtSection = MakeInfoBox("txtSection");
     QLineEdit* const txtAltNum = MakeInfoBox("txtAltNum");

@@ -62,7 +62,7 @@ EDSECTION::EDSECTION(Workspace& workspace, SectionEdit&& work)
     lSavePosition = true;
     QBoxLayout* text = Down({ToolButtons(), new Ruler(*oTx), Grow(oTx)});
     text->setSpacing(2);
-    auto* btnExport = MakeButton("btnExport", "&Export", [this] { Export(); });
+    auto* btnExport = MakeButton("btnExport", "E&xport", [this] { Export(); });
     Arrange(Down({HeaderBoxes(), Grow(text), StatusBoxes()}),
             {WithTip("Replace section text with Import from Word Document", btnImport),
              WithTip("Export this section to a Word document", btnExport), Gap(), btnSave, btnSaveClose,
@@ -96,7 +96,7 @@ QLayout* EDSECTION::HeaderBoxes() {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     QWidget* names =
-        Panel(Across({lblNumber, Narrow(16, txtSectNum), LabelFor(txtSectTitle, "&Title:"),
+        Panel(Across({lblNumber, Narrow(16, txtSectNum), LabelFor(txtSectTitle, "Tit&le:"),
                       Grow(txtSectTitle), LabelFor(txtSectAltNum, "Other:"), Narrow(16, txtSectAltNum)}));
     QLabel* lblCoverPage = MakeHeading("Title Page", "lblCoverPage");
     imgGrandFather = MakeToolButton(
@@ -108,7 +108,7 @@ QLayout* EDSECTION::HeaderBoxes() {
     return Down(
         {names, lblCoverPage,
          Across({lblEffective, txtEffectiveDate, LabelFor(txtApplyOrd, "&Priority:"), Narrow(5, txtApplyOrd),
-                 LabelFor(txtUserText, "&Ref:"), Narrow(14, txtUserText), Gap(), imgGrandFather})});
+                 LabelFor(txtUserText, "Ref:"), Narrow(14, txtUserText), Gap(), imgGrandFather})});
 }
 
 QLayout* EDSECTION::StatusBoxes() {

@@ -30,9 +30,9 @@ private:
     QPushButton* const btnAttach =
         MakeButton("btnAttach", "&Attach/Change File", [this] { Change(AttachFile); });
     QPushButton* const btnAdd = MakeButton("btnAdd", "A&ppend Additional Files", [this] { Append(); });
-    QPushButton* const btnOpen = MakeButton("btnOpen", "&Open (View) File", [this] { Open(); });
+    QPushButton* const btnOpen = MakeButton("btnOpen", "Open (Vie&w) File", [this] { Open(); });
     QPushButton* const btnEdit = MakeButton("btnEdit", "&Edit", [this] { Edit(); });
-    QPushButton* const btnRemove = MakeButton("btnRemove", "&Remove", [this] { Change(RemoveAttachment); });
+    QPushButton* const btnRemove = MakeButton("btnRemove", "Remo&ve", [this] { Change(RemoveAttachment); });
 };
 
 }  // namespace zq

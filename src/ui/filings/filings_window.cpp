@@ -23,11 +23,11 @@ REVISIONS::REVISIONS(Workspace& workspace, TariffKey tariff)
       listPage(new FilingListPage(workspace, tariff)),
       pages{listPage, new SectionsPage(workspace), new AttachmentsPage(workspace), new SubmitPage(workspace),
             new StatusPage(workspace)},
-      pageFrame(Pages("pageFrame", {{"Filing List", pages[kList]},
-                                    {"Sections", pages[kSections]},
-                                    {"Filing Attachments", pages[kAttachments]},
-                                    {"Submit to ZEMB", pages[kSubmit]},
-                                    {"ZEMB Status", pages[kStatus]}})) {
+      pageFrame(Pages("pageFrame", {{"Filin&g List", pages[kList]},
+                                    {"Sect&ions", pages[kSections]},
+                                    {"Filing Attach&ments", pages[kAttachments]},
+                                    {"Su&bmit to ZEMB", pages[kSubmit]},
+                                    {"&ZEMB Status", pages[kStatus]}})) {
     cHelpTopic = "filings";
     ShowCaption();
     Arrange(pageFrame, {MakeCloseButton("&Close")}, {920, 560});

@@ -71,7 +71,7 @@ FilingListPage::FilingListPage(Workspace& workspace, TariffKey tariff)
     QPushButton* btnNew = WithTip("Create a new Revision Filing for the Tariff",
                                   MakeButton("btnNew", "&New", [this] { New(); }));
     QPushButton* btnEdit = WithTip("Redefine Revision Data (type of revision, POC, etc)",
-                                   MakeButton("btnEdit", "&ReDefine", [this] { Redefine(); }));
+                                   MakeButton("btnEdit", "R&eDefine", [this] { Redefine(); }));
     QPushButton* btnDelete =
         WithTip("Delete the Selected Revision", MakeButton("btnDelete", "&Delete", [this] { Delete(); }));
     needFiling = {btnEdit, btnDelete};
@@ -87,7 +87,7 @@ QLayout* FilingListPage::FilterBoxes() {
     txtSectNum->setPlaceholderText("Section number");
     connect(cboRevShow, &QComboBox::activated, this, &FilingListPage::RevisionFilterSet);
     connect(txtSectNum, &QLineEdit::editingFinished, this, &FilingListPage::RevisionFilterSet);
-    QLabel* label = MakeLabel("&Filter:");
+    QLabel* label = MakeLabel("Fi&lter:");
     label->setBuddy(cboRevShow);
     return Across({label, WithTip("Revision Status", cboRevShow),
                    Narrow(15, WithTip("Show revisions containing the entered section number", txtSectNum))});

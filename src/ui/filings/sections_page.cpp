@@ -128,7 +128,7 @@ void SectionsPage::ShowStructure(bool show) {
     }
     grid->setVisible(!show);
     oTree1->setVisible(show);
-    btnToggleView->setText(show ? "S&how List" : "S&how Structure");
+    btnToggleView->setText(show ? "Show &List" : "Show Str&ucture");
     ShowButtons();
 }
 

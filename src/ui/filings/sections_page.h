@@ -41,17 +41,17 @@ private:
     Grid<Line>* const grid = MakeGrid();
     ocxtree* const oTree1 = new ocxtree("oTree1");
     bool showsStructure = false;
-    QPushButton* const btnView = MakeButton("btnView", "&View", [this] { OpenEditor(EditorMode::View); });
+    QPushButton* const btnView = MakeButton("btnView", "Vie&w", [this] { OpenEditor(EditorMode::View); });
     QPushButton* const btnEdit = MakeButton("btnEdit", "&Edit", [this] { OpenEditor(EditorMode::Edit); });
     QPushButton* const btnSelSection =
         MakeButton("btnSelSection", "&Select Section", [this] { SelectLinkedSections(); });
     QPushButton* const btnAddSubSect =
         MakeButton("btnAddSubSect", "&Add Subsection", [this] { AddSubsection(); });
-    QPushButton* const btnDelete = MakeButton("btnDelete", "&Remove", [this] { Remove(); });
+    QPushButton* const btnDelete = MakeButton("btnDelete", "Remo&ve", [this] { Remove(); });
     QPushButton* const btnCompareEffective =
         MakeButton("btnCompareEffective", "Create Comparison &Documents", [this] { CompareMarked(); });
     QPushButton* const btnToggleView =
-        MakeButton("btnToggleView", "S&how Structure", [this] { ShowStructure(!showsStructure); });
+        MakeButton("btnToggleView", "Show Str&ucture", [this] { ShowStructure(!showsStructure); });
 };
 
 }  // namespace zq

@@ -17,7 +17,7 @@ private:
     void ShowStatus(const QString& text);
     void Reset();
 
-    QLabel* const lblFilingFee = MakeLabel("Filing &Reference (e.g. Fee Payment Reference):", "lblFilingFee");
+    QLabel* const lblFilingFee = MakeLabel("Filing R&eference (e.g. Fee Payment Reference):", "lblFilingFee");
     QLineEdit* const txtFilingFee;
     QLineEdit* const txtStatus = MakeInfoBox("txtStatus");
     QPushButton* const btnSubmit = MakeButton(

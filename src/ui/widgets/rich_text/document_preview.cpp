@@ -34,10 +34,10 @@ DocumentPreview::DocumentPreview(Workspace& workspace, TariffKey tariff, const P
     };
     const auto print = [this] { PrintDocument(this->workspace, oTx->Document(), this->kind.jobName); };
     Arrange(oTx,
-            {MakeButton("btnPDF", "PD&F", savePdf), MakeButton("btnPrint", "&Print", print, "print"),
+            {MakeButton("btnPDF", "P&DF", savePdf), MakeButton("btnPrint", "&Print", print, "print"),
              MakeButton("btnWord", "MS &Word",
                         [this] { SaveAs(DocumentFormat::Word, ".doc", "Word Document Saved"); }),
-             MakeButton("btnHTML", "&HTML",
+             MakeButton("btnHTML", "HT&ML",
                         [this] { SaveAs(DocumentFormat::Html, ".html", "HTML Document Saved"); }),
              Gap(), lblPage, Gap(), MakeCloseButton("&Close")},
             {oTx->sizeHint().width() + 2 * kWindowMargin, 560});
