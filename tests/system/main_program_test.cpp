@@ -24,7 +24,7 @@ protected:
 
     QProcess& StartAndWait() {
         QProcess& process = StartAsTheStarterDoes();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return myStation.Log().contains(kRunning); }, 30'000));
+        Await("the start", [&] { return myStation.Log().contains(kRunning); });
         return process;
     }
 
@@ -40,7 +40,7 @@ protected:
 TEST_F(MainProgram, RefusesAStartThatDidNotComeThroughTheStarter) {
     QProcess& process = display.Launch(program);
 
-    display.Press("Invalid Program Start", {"Return"});
+    display.Close("Invalid Program Start");
 
     EXPECT_EQ(ExitCode(process), 1);
     EXPECT_TRUE(
@@ -53,13 +53,14 @@ TEST_F(MainProgram, TurnsASecondInstanceAwayAndLogsItsOwnExit) {
     QProcess& first = StartAndWait();
 
     QProcess& second = StartAsTheStarterDoes();
-    display.Press("Program already running", {"Return"});
+    display.Close("Program already running");
     EXPECT_EQ(ExitCode(second), 1);
     EXPECT_FALSE(SeqFileCheck(mine.app));
     EXPECT_THAT(myStation.Log(), Not(HasText(kExitLine)));
 
-    display.Press(kMainWindow, {"alt+f", "x"});
-    display.Press("Exiting Application", {"Return"});
+    display.TurnTo(kMainWindow);
+    display.Press({"alt+f", "x"});
+    display.Close("Exiting Application");
     EXPECT_EQ(ExitCode(first), 0);
     EXPECT_TRUE(myStation.Log().endsWith(kExitLine));
     EXPECT_FALSE(QFile::exists(leftover));
@@ -69,8 +70,8 @@ TEST_F(MainProgram, StaysOutOfABusyDatabase) {
     WriteFile(databaseFolder + "/ZEMBTARIFFmaint.nfo", "");
     QProcess& process = StartAsTheStarterDoes();
 
-    display.Press("Database currently 'busy'", {"Escape"});
-    display.Press("System Shutdown", {"Return"});
+    display.Close("Database currently 'busy'", {"Escape"});
+    display.Close("System Shutdown");
 
     EXPECT_EQ(ExitCode(process), 1);
     EXPECT_THAT(myStation.Log(), testing::AllOf(HasText(kExitLine), Not(HasText(kRunning))));
@@ -81,7 +82,8 @@ TEST_F(MainProgram, RunsRestrictedOnADamagedDatabase) {
     WriteFile(PathIn(folder.Path("damaged"), kContainerFile), QByteArray(4096, 'x'));
     QProcess& process = StartAndWait();
 
-    display.Press(kMainWindow, {"alt+f", "x"});
+    display.TurnTo(kMainWindow);
+    display.Press({"alt+f", "x"});
 
     EXPECT_EQ(ExitCode(process), 0);
     EXPECT_THAT(myStation.Log(), HasText("ZQ_TARIFFS could not be opened"));
@@ -92,8 +94,9 @@ TEST_F(MainProgram, EndsWithAnErrorBlockWhenAHandlerFails) {
     ASSERT_TRUE(Database().Transact(
         [&] { Database().ChangeStructure(GenOptionRow::kTable, "DROP TABLE main.ZQ_GEN_OPTIONS"); }));
 
-    display.Press(kMainWindow, {"alt+o", "o"});
-    display.Press("System Error", {"Return"});
+    display.TurnTo(kMainWindow);
+    display.Press({"alt+o", "o"});
+    display.Close("System Error");
 
     EXPECT_EQ(ExitCode(process), 1);
     EXPECT_THAT(myStation.Log(), testing::AllOf(HasText("AERROR Contents:"), Not(HasText(kExitLine))));

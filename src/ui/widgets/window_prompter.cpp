@@ -33,10 +33,19 @@ const std::map<Buttons, std::vector<Answer>> kChoices = {
     {Buttons::RetryCancel, {Answer::Retry, Answer::Cancel}},
 };
 
+// Messages bring their own line breaks, and Qt would break their longer lines once more.
+void KeepLinesWhole(QMessageBox& box) {
+    constexpr int kWidestLine = 620;
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"); label && box.text().contains('\n')) {
+        label->setMinimumWidth(std::min(label->sizeHint().width(), kWidestLine));
+    }
+}
+
 Answer RunBox(const Message& message, const std::vector<Answer>& choices, Answer preset) {
     QMessageBox box(kIcons.at(message.icon), message.title, message.text, QMessageBox::NoButton,
                     FrontWindow());
     box.setTextFormat(Qt::PlainText);
+    KeepLinesWhole(box);
     for (const Answer choice : choices) {
         box.addButton(kButtons.at(choice));
     }
