@@ -97,7 +97,14 @@ bool Submission::Run() {
         desktop.prompter.Tell(*objection);
         return false;
     }
-    if (!Confirm() || !SubmitTariffCancelCheck() || !Mark()) {
+    if (!Confirm() || !SubmitTariffCancelCheck()) {
+        return false;
+    }
+    bool marked = false;
+    if (!INetErrorHandler(desktop.app).Attempt([&] { marked = Mark(); })) {
+        desktop.prompter.Tell(kNotSent);
+    }
+    if (!marked) {
         return false;
     }
     const bool arrived = Transmit();

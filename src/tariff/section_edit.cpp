@@ -117,11 +117,16 @@ void SectionEdit::End() {
     if ((!held && state != State::Refused) || !desktop.HasDatabase()) {
         return;
     }
-    // The write is refused while another desktop holds the row, whose stamp then rightly stays.
+    // While another desktop holds the row its stamp rightly stays. Waiting for the row outside the transaction
+    // leaves that desktop free to save meanwhile.
     Container& database = desktop.Database();
-    std::ignore = database.Transact([&] {
-        database.Update(cTbl, AtRow(nRecord), {{"locked_by", QString()}, {"t_stamp", QDateTime()}});
-    });
+    try {
+        std::ignore = database.LockRow(cTbl, nRecord) && database.Transact([&] {
+            database.Update(cTbl, AtRow(nRecord), {{"locked_by", QString()}, {"t_stamp", QDateTime()}});
+        });
+    } catch (const Error& error) {
+        desktop.app.Write2Log("The editor's stamp stays on a section: " + error.Text());
+    }
 }
 
 SectionFields SectionEdit::Fields() const {
@@ -194,6 +199,20 @@ bool SectionEdit::Save(const SectionFields& fields, const std::optional<SectionT
     if (!valid || state == State::Viewing || state == State::Refused || TellObstacle()) {
         return false;
     }
+    try {
+        return Store(fields, text);
+    } catch (const Error& error) {
+        // Ending the program, as other faults do, would take the user's text with it.
+        desktop.app.Write2Log("A section could not be saved: " + error.Text());
+        desktop.prompter.Tell({"Section Not Saved",
+                               "The section could not be saved. Your changes are still in the window: save again\n"
+                               "once the cause is mended, or keep them in a file with Export.\n\n" + error.Text(),
+                               Icon::Stop});
+        return false;
+    }
+}
+
+bool SectionEdit::Store(const SectionFields& fields, const std::optional<SectionText>& text) {
     if (!LockData()) {
         state = state == State::Editing ? State::Refused : state;
         desktop.prompter.Tell(CouldNotLock());

@@ -70,6 +70,7 @@ public:
 private:
     bool Read();
     [[nodiscard]] bool LockData();
+    [[nodiscard]] bool Store(const SectionFields& fields, const std::optional<SectionText>& text);
     void TellInUse(const SectionVersion& stored) const;
     /// Why the stored row may no longer be changed.
     [[nodiscard]] std::optional<Message> Obstacle() const;

@@ -306,6 +306,13 @@ TEST_F(FilingRoad, AFailureOnTheWayLeavesTheFilingSendable) {
     expectFailure("the package cannot be written");
     QDir().rmdir(obstacle);
 
+    {
+        const FullDisk full(0);
+        EXPECT_FALSE(Submit(filing));
+    }
+    EXPECT_EQ(prompter.Titles().back(), "Filing not Sent");
+    ExpectUnsent(filing);
+
     StandIn badLine({"--drop-uploads"});
     badLine.Connect(mine.app);
     expectFailure("the upload breaks off");

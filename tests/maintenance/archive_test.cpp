@@ -1,13 +1,9 @@
 #include "maintenance/archive.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/zip/zip.h"
+#include "support/child_process.h"
 #include "support/faults.h"
 #include "support/shared_tariff.h"
 
@@ -72,8 +68,7 @@ TEST_F(Archives, ARestoreBringsBackTheFolderOfTheBackup) {
 TEST_F(Archives, ABackupTakenWhileAnotherProcessWritesIsConsistent) {
     colleague.CloseDatabase();
     mine.CloseDatabase();
-    const pid_t writer = fork();
-    if (writer == 0) {
+    ChildProcess writer([&] {
         SystemClock time;
         Container theirs = Container::Open(containerPath, time);
         for (int round = 0; round < 3000; ++round) {
@@ -83,8 +78,7 @@ TEST_F(Archives, ABackupTakenWhileAnotherProcessWritesIsConsistent) {
             });
             time.Wait(std::chrono::milliseconds(2));
         }
-        _exit(0);
-    }
+    });
     SystemClock time;
     AppMisc app(mine.app.cStartDir, "alice", time, prompter);
     Desktop patient(app);
@@ -92,8 +86,7 @@ TEST_F(Archives, ABackupTakenWhileAnotherProcessWritesIsConsistent) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return patient.Database().Count(SectFileRow::kTable) > 5; }, 60'000));
 
     EXPECT_TRUE(CreateBackup(patient));
-    kill(writer, SIGKILL);
-    waitpid(writer, nullptr, 0);
+    writer.Kill();
     patient.CloseDatabase();
 
     ASSERT_TRUE(Restore(FilesIn(ArchiveFolder(mine)).value(0)));
@@ -138,6 +131,13 @@ TEST_F(Archives, ARestoreThatCannotSucceedChangesNothing) {
         EXPECT_THAT(Numbers(), ElementsAre("1.", "2."));
         EXPECT_EQ(Fingerprint(), before);
     }
+    {
+        const FullDisk full(20'000);
+        EXPECT_FALSE(Restore(sound));
+    }
+    EXPECT_EQ(prompter.Titles().last(), "Database Restore Failure");
+    EXPECT_THAT(Numbers(), ElementsAre("1.", "2."));
+    EXPECT_EQ(Fingerprint(), before);
 }
 
 TEST_F(Archives, ADamagedOrMissingContainerIsRestoredButNotBackedUp) {

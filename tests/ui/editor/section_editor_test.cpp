@@ -4,6 +4,7 @@
 
 #include "platform/os/files.h"
 #include "platform/richtext/formats.h"
+#include "support/faults.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "tariff/sections.h"
@@ -73,6 +74,21 @@ TEST_F(SectionEditor, SavesTextAndFieldsAndHoldsTheRowUntilItCloses) {
     EXPECT_EQ(Stored(section).locked_by, "");
     EXPECT_TRUE(SectionDelete(colleague, section.Section()));
     EXPECT_THAT(prompter.shown, IsEmpty());
+}
+
+TEST_F(SectionEditor, AFullDiskIsReportedAndTheTextStaysToBeSavedLater) {
+    EDSECTION& editor = Open(section);
+    Write(editor, "New ");
+    {
+        const FullDisk full(0);
+        Click(editor, "btnSave");
+    }
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Section Not Saved"));
+    EXPECT_EQ(Stored(section).sect_plain, "Old text");
+    EXPECT_EQ(editor.windowTitle(), "Tariff Section *");
+
+    Click(editor, "btnSave");
+    EXPECT_EQ(Stored(section).sect_plain, "New Old text");
 }
 
 TEST_F(SectionEditor, WrongFieldsAreRefusedOnLeavingAndOnSaving) {
