@@ -117,8 +117,8 @@ void SectionEdit::End() {
     if ((!held && state != State::Refused) || !desktop.HasDatabase()) {
         return;
     }
-    // While another desktop holds the row its stamp rightly stays. Waiting for the row outside the transaction
-    // leaves that desktop free to save meanwhile.
+    // While another desktop holds the row its stamp rightly stays. Waiting for the row outside the
+    // transaction leaves that desktop free to save meanwhile.
     Container& database = desktop.Database();
     try {
         std::ignore = database.LockRow(cTbl, nRecord) && database.Transact([&] {
@@ -204,10 +204,12 @@ bool SectionEdit::Save(const SectionFields& fields, const std::optional<SectionT
     } catch (const Error& error) {
         // Ending the program, as other faults do, would take the user's text with it.
         desktop.app.Write2Log("A section could not be saved: " + error.Text());
-        desktop.prompter.Tell({"Section Not Saved",
-                               "The section could not be saved. Your changes are still in the window: save again\n"
-                               "once the cause is mended, or keep them in a file with Export.\n\n" + error.Text(),
-                               Icon::Stop});
+        desktop.prompter.Tell(
+            {"Section Not Saved",
+             "The section could not be saved. Your changes are still in the window: save again\n"
+             "once the cause is mended, or keep them in a file with Export.\n\n" +
+                 error.Text(),
+             Icon::Stop});
         return false;
     }
 }

@@ -81,7 +81,9 @@ private:
     bool ProposeSection(Desktop& desktop, const QString& mark) const {
         const auto row = RevSectAdd(desktop, NewSection::Section, common, "A", {});
         Container& database = desktop.Database();
-        return row && database.Transact([&] { database.Update(ProposedRow::kTable, AtRow(*row), {{"sect_author", mark}}); });
+        return row && database.Transact([&] {
+            database.Update(ProposedRow::kTable, AtRow(*row), {{"sect_author", mark}});
+        });
     }
 
     bool Search(Desktop& desktop) const {

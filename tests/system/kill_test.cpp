@@ -123,7 +123,8 @@ TEST_F(Kills, DuringAPaste) {
 }
 
 TEST_F(Kills, DuringAFilingCopy) {
-    ExpectWholeOrNothing([&, filing = ReviseEverySection()] { return DoRevCopy(mine, filing, tariff).has_value(); });
+    ExpectWholeOrNothing(
+        [&, filing = ReviseEverySection()] { return DoRevCopy(mine, filing, tariff).has_value(); });
 }
 
 TEST_F(Kills, DuringAResponse) {
@@ -155,7 +156,8 @@ TEST_F(Kills, DuringAMerge) {
 
 TEST_F(Kills, DuringAnUpgradeStep) {
     ASSERT_TRUE(dbmodcheck(mine, [] {}));
-    WriteForeignTable(mine.app.Path("S0CODES.dbf"), "tbl_ref C(32); fld_ref C(32); code_val1 C(5); code_desc C(40)",
+    WriteForeignTable(mine.app.Path("S0CODES.dbf"),
+                      "tbl_ref C(32); fld_ref C(32); code_val1 C(5); code_desc C(40)",
                       "*[('GENERIC', 'UNIT', str(n), 'A unit') for n in range(1500)]");
     ExpectWholeOrNothing([&] { return dbmodcheck(mine, [] {}); });
 }
@@ -163,7 +165,8 @@ TEST_F(Kills, DuringAnUpgradeStep) {
 TEST_F(Kills, DuringARestore) {
     ASSERT_TRUE(CreateBackup(mine));
     AddSection("2.");
-    ExpectWholeOrNothing([&, archive = FilesIn(ArchiveFolder(mine)).first()] { return DoArchiveRestore(mine, archive); });
+    ExpectWholeOrNothing(
+        [&, archive = FilesIn(ArchiveFolder(mine)).first()] { return DoArchiveRestore(mine, archive); });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/os/error.h"
 #include "platform/os/files.h"
+#include "platform/richtext/html.h"
 #include "platform/richtext/paginator.h"
 #include "platform/richtext/rtf.h"
 #include "platform/richtext/rtf_encoding.h"
@@ -59,17 +60,13 @@ QByteArray RtfOf(const QByteArray& bytes) {
     if (IsHtml(bytes)) {
         return RtfOfHtml(Decoded(bytes));
     }
+    const QString plain = Decoded(bytes);
+    if (std::ranges::any_of(plain, [](QChar character) { return character < u'\t'; })) {
+        throw Error(ErrorNumber::BadFormat, "The document is damaged or in an unknown format.");
+    }
     const auto text = NewText();
-    text->setPlainText(Decoded(bytes));
+    text->setPlainText(plain);
     return WriteRtf(*text);
-}
-
-/// Qt writes a cell's padding without a unit, which browsers ignore, and names no stand-in for Arial.
-QByteArray ForBrowsers(QString html) {
-    // Angle brackets in the text are escaped, so what is followed by ">" before any "<" is inside a tag.
-    static const QRegularExpression padding(R"((padding-\w+:[\d.]+);(?=[^<>]*>))");
-    static const QRegularExpression arial(R"((font-family:'Arial');(?=[^<>]*>))");
-    return html.replace(padding, R"(\1px;)").replace(arial, R"(\1,'Liberation Sans',sans-serif;)").toUtf8();
 }
 
 /// Runs a step on a file, and has its error name the file.
@@ -122,7 +119,7 @@ void InsertDocument(QTextCursor& cursor, const QByteArray& bytes) {
 QByteArray WriteDocument(const RichDocument& document, DocumentFormat format) {
     switch (format) {
         case DocumentFormat::Html:
-            return ForBrowsers(document.body->toHtml());
+            return WriteHtml(*document.body);
         case DocumentFormat::Pdf:
             return WritePdf(document);
         default:

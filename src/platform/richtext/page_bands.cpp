@@ -12,7 +12,7 @@ namespace zq {
 namespace {
 
 /// Word processors let a table stand out into the margin by its cell padding; a wider one is narrowed.
-constexpr qreal kTableOverhang = kTwipsPerInch / 5;
+constexpr qreal kTableOverhang = kTwipsPerInch / 5.0;
 constexpr qreal kCutPadding = 2 * kTwipsPerPixel;
 
 bool BreaksBefore(const QTextFormat& format) {
@@ -252,9 +252,6 @@ void Band::Paint(QPainter& painter, qreal top, PageNumbers numbers) const {
             painter.fillRect(box.area.translated(0, top), box.format.background());
         }
     }
-    for (const Box& box : boxes) {
-        PaintBorders(painter, box.area.translated(0, top), box.format);
-    }
     std::optional<ParagraphLayout> paragraph;
     QTextBlock laidOut;
     const QRectF clip = painter.clipBoundingRect().translated(0, -top);
@@ -268,6 +265,10 @@ void Band::Paint(QPainter& painter, qreal top, PageNumbers numbers) const {
             paragraph.emplace(line.block, line.frame, numbers);
         }
         paragraph->PaintLine(painter, line.index, top + line.top);
+    }
+    // Last, so that no highlighted text covers them.
+    for (const Box& box : boxes) {
+        PaintBorders(painter, box.area.translated(0, top), box.format);
     }
 }
 

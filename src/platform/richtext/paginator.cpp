@@ -12,7 +12,7 @@ namespace {
 
 /// Leaves room for any real number, so that a field never makes a paragraph longer than it was measured.
 constexpr PageNumbers kWidestNumbers{9999, 9999};
-constexpr qreal kSmallestSide = kTwipsPerInch / 2;
+constexpr qreal kSmallestSide = kTwipsPerInch / 2.0;
 
 Frame TextFrame(const PageSetup& page) {
     return {static_cast<qreal>(page.left), std::max<qreal>(page.TextWidth(), kSmallestSide),
@@ -83,6 +83,10 @@ void Paginator::PlaceTogether(std::vector<Band>& bands) {
     const bool movesOn = bands.size() > 1 && needed > Room() && needed <= bottom - top;
     if (!pageIsFresh && (bands.front().startsPage || movesOn)) {
         StartPage();
+    }
+    if (const Band& first = bands.front(); first.startsPage && !first.isParagraph && !first.lines.empty()) {
+        // The unseen paragraph in front of a table belongs to the table's page.
+        pageByPosition.emplace(first.lines.front().position - 1, PageCount());
     }
     for (Band& band : bands) {
         Place(std::move(band));

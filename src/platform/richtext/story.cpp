@@ -220,7 +220,7 @@ private:
         const bool lettered = format.style() == QTextListFormat::ListLowerAlpha ||
                               format.style() == QTextListFormat::ListUpperAlpha;
         const bool same = ItemLabel(format, number) == label.shown.text.trimmed();
-        return same && !(lettered && number > kLastCommonLetterNumber) ? list : nullptr;
+        return same && (!lettered || number <= kLastCommonLetterNumber) ? list : nullptr;
     }
 
     static std::optional<QTextListFormat> ListStartedBy(const ListLabel& label,

@@ -185,7 +185,47 @@ TEST(StoredText, DamagedRtfIsRefusedAndChangesNothing) {
                         R"({\rtf1)" + QByteArray(100000, '{') + QByteArray(100001, '}')}) {
         EXPECT_THROW(InsertRtf(cursor, bytes), Error);
     }
+    EXPECT_THROW(InsertDocument(cursor, "\x89\x01\x02 binary"), Error);
     EXPECT_EQ(WriteDocument(open), sound);
+}
+
+TEST(StoredText, HtmlSpellsOutTheNumbersThatABrowserWouldGetWrong) {
+    const RichDocument document = ReadDocument(
+        R"({\rtf1{\listtext (a)\tab}\li720\fi-360 Firm\par\pard Note\par{\listtext (b)\tab}\li720\fi-360 Spot\par})");
+
+    const QString html = WriteDocument(document, DocumentFormat::Html);
+
+    EXPECT_THAT(html, AllOf(HasText("(a) Firm"), HasText("(b) Spot"), Not(HasText("<ol"))));
+    EXPECT_NE(document.body->lastBlock().textList(), nullptr);
+}
+
+TEST(StoredText, AwkwardShapesDoNotDriftFromSaveToSave) {
+    const QByteArray table = "<table border=1><tr><td>a<td>b<tr><td>c<td>d</table>";
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QBuffer photo;
+    image.save(&photo, "jpeg");
+    const QByteArrayList shapes = {
+        table,
+        table + table,
+        table + "<p>between</p>" + table + "<p>end</p>",
+        "<table border=1><tr><td rowspan=2 colspan=2>a<td>b<tr><td>c<tr><td>d<td colspan=2>e</table>",
+        "<table><tr><td><ol><li>a<li>b</ol><td><p align=right>c</p><p>d</p></table>",
+        "<p>a</p><table style='page-break-before:always'><thead><tr><td>head</thead><tr><td>b</table>",
+        "<ol><li>a<ul><li>b<li>c</ul><li>d<ol type=i><li>e<li>f</ol></ol>",
+        "<p>a<br>b<sub>2</sub><img src='data:image/jpeg;base64," + photo.data().toBase64() + "'></p>",
+    };
+    for (const QByteArray& shape : shapes) {
+        const RichDocument original;
+        original.body->setHtml(shape);
+        const RichDocument loaded = ReadDocument(WriteDocument(original));
+        const QByteArray saved = WriteDocument(loaded);
+
+        EXPECT_EQ(Paragraphs(loaded), Paragraphs(original)) << shape.constData();
+        EXPECT_EQ(loaded.body->rootFrame()->childFrames().size(), shape.count("<table")) << shape.constData();
+        EXPECT_EQ(saved.contains("jpegblip"), shape.contains("jpeg"));
+        EXPECT_EQ(WriteDocument(ReadDocument(saved)).toStdString(), saved.toStdString());
+    }
 }
 
 TEST(StoredText, WhatIsPastedIsAlreadyWhatWillBeSaved) {
@@ -253,6 +293,16 @@ TEST_F(DocumentFiles, AFileThatCannotBeReadIsNamed) {
         EXPECT_THAT(ErrorText([&] { (void)LoadDocument(path); }), HasText(path));
     }
     EXPECT_THAT(Paragraphs(LoadDocument(Put("notes.txt", "5 \x80\r\nnet"))), ElementsAre("5 €", "net"));
+}
+
+TEST_F(DocumentFiles, AWordFileWithAPasswordIsRefused) {
+    // A bit in the header of the main stream says that the text is encrypted.
+    QByteArray word = ReadFile(SavedByLibreOffice(Put("open.rtf", R"({\rtf1 secret})"), "doc"));
+    const qsizetype header = word.indexOf("\xEC\xA5");
+    ASSERT_GT(header, 0);
+    word[header + 11] = static_cast<char>(word[header + 11] | 1);
+
+    EXPECT_THAT(ErrorText([&] { (void)LoadDocument(Put("locked.doc", word)); }), HasText("password"));
 }
 
 TEST_F(DocumentFiles, AConverterThatIsMissingOrHangsIsReported) {
