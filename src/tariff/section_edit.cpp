@@ -10,6 +10,8 @@
 namespace zq {
 namespace {
 
+constexpr auto kUnchangeable = "Section Cannot Be Changed";
+
 Message CouldNotLock() {
     return {{}, "could not lock the data"};
 }
@@ -23,7 +25,7 @@ Message InUse(const QString& user) {
 
 Message NoLongerEditable(const QString& reason) {
     return {
-        "Section Cannot Be Changed",
+        kUnchangeable,
         reason + "\nNothing was saved. Your text is still in the window, where you can copy or export it.",
         Icon::Stop};
 }
@@ -69,6 +71,12 @@ bool SectionEdit::Read() {
 }
 
 bool SectionEdit::Begin() {
+    // The window that asked may not know of the sending yet, and nobody should write what cannot be saved.
+    if (const auto sent = state == State::Editing ? WhySent() : std::nullopt) {
+        desktop.prompter.Tell({kUnchangeable, *sent + "\n\nData will be presented in View-only Mode",
+                               Icon::Information});
+        state = State::Viewing;
+    }
     if (state == State::Editing && !LockData()) {
         state = State::Refused;
     }
@@ -171,13 +179,19 @@ std::optional<Message> SectionEdit::Obstacle() const {
                        "is being edited. Data will not be saved.",
                        Icon::Stop};
     }
+    const auto sent = WhySent();
+    return sent ? std::optional(NoLongerEditable(*sent)) : std::nullopt;
+}
+
+std::optional<QString> SectionEdit::WhySent() const {
+    Container& database = desktop.Database();
     if (cTbl == ProposedRow::kTable) {
         if (const auto filing = FindFiling(database, Filing());
             !filing || filing->revision_status != StatusCode::Open) {
-            return NoLongerEditable("The filing that holds this section has been sent to ZEMB.");
+            return "The filing that holds this section has been sent to ZEMB.";
         }
-    } else if (GetTariffStatus(database, version.Tariff()) != StatusCode::NotBaselined) {
-        return NoLongerEditable("The tariff has been sent to ZEMB, and changes only through filings now.");
+    } else if (!IsEditedInPlace(database, version.Tariff())) {
+        return "The tariff has been sent to ZEMB, and changes only through filings now.";
     }
     return std::nullopt;
 }

@@ -39,7 +39,7 @@ public:
 
     SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMode mode);
 
-    /// Takes the row if it is to be edited. False when there is no such row.
+    /// Takes the row if it is to be edited; what has been sent is only viewed. False when there is no such row.
     [[nodiscard]] bool Begin();
     /// Gives the row up. It also clears a stamp whose desktop no longer holds the row.
     void End();
@@ -74,6 +74,7 @@ private:
     void TellInUse(const SectionVersion& stored) const;
     /// Why the stored row may no longer be changed.
     [[nodiscard]] std::optional<Message> Obstacle() const;
+    [[nodiscard]] std::optional<QString> WhySent() const;
     [[nodiscard]] bool TellObstacle() const;
 
     Desktop& desktop;

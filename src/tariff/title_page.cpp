@@ -3,6 +3,7 @@
 #include "tariff/id_counters.h"
 #include "tariff/in_force.h"
 #include "tariff/section_numbers.h"
+#include "tariff/tariffs.h"
 
 namespace zq {
 namespace {
@@ -25,8 +26,10 @@ std::optional<ApprovedRow> EnsureTitlePage(Container& database, TariffKey tariff
         if (page) {
             return true;
         }
-        const auto id = GetNewID(database, tariff, IdCounter::Section);
-        if (!id || !database.Exists(TariffRow::kTable, Of(tariff))) {
+        const bool allowed =
+            day.isValid() ? database.Exists(TariffRow::kTable, Of(tariff)) : IsEditedInPlace(database, tariff);
+        const auto id = allowed ? GetNewID(database, tariff, IdCounter::Section) : std::nullopt;
+        if (!id) {
             return false;
         }
         page = ApprovedRow();

@@ -124,7 +124,7 @@ void CONTENTS::Connect() {
 
     // A closed window lives on for a while, and its database may be gone by then.
     connect(this, &QDialog::finished, this, [this] { workspace.disconnect(this); });
-    connect(&workspace, &Workspace::TariffListChanged, this, &CONTENTS::ShowCaption);
+    connect(&workspace, &Workspace::TariffListChanged, this, &CONTENTS::FollowTariffList);
     connect(&workspace, &Workspace::SectionSaved, this, [this](SectionKey section) {
         if (section.tariff == tariff) {
             oTree1->RefreshText(AcceptedVersions(desktop.Database(), section));
@@ -156,6 +156,15 @@ bool CONTENTS::Init() {
 void CONTENTS::ShowCaption() {
     SetCaption(cTariffName.trimmed().isEmpty() ? "Tariff Contents"
                                                : "Tariff Contents - " + cTariffName.trimmed());
+}
+
+// The next new tariff may get the id of a deleted one, and with it this window.
+void CONTENTS::FollowTariffList() {
+    ShowCaption();
+    if (nTariffStatus == StatusCode::Invalid || !oTree1->Current()) {
+        LoadTree();
+        ShowHistory();
+    }
 }
 
 void CONTENTS::LoadTree() {

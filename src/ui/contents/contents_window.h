@@ -27,6 +27,7 @@ private:
     void Connect();
     bool Init() override;
     void ShowCaption();
+    void FollowTariffList();
     void LoadTree();
     void RefreshTree();
     void ShowHistory();

@@ -1,5 +1,6 @@
 #include "tariff/section_items.h"
 #include "tariff/sections.h"
+#include "tariff/tariffs.h"
 #include "tariff/title_page.h"
 #include "ui/contents/contents_window.h"
 #include "ui/contents/section_popups.h"
@@ -95,6 +96,8 @@ void CONTENTS::BumpNumbers() {
 void CONTENTS::TreeEditTitlePage() {
     if (const auto page = EnsureTitlePage(desktop.Database(), tariff)) {
         workspace.DoForm<EDSECTION>(page->recno, ApprovedRow::kTable);
+    } else if (!IsEditedInPlace(desktop.Database(), tariff)) {
+        prompter.Tell(NoLongerEditableMessage());
     }
 }
 

@@ -67,8 +67,12 @@ void CONTENTS::ProposeUnder(int parent, NewSection kind) {
     if (!into) {
         return;
     }
-    const ApprovedRow above =
-        SectGetEffRec(desktop.Database(), {tariff, parent}, dCurrEffDate).value_or(ApprovedRow());
+    const auto inForce = SectGetEffRec(desktop.Database(), {tariff, parent}, dCurrEffDate);
+    if (parent != 0 && !inForce) {
+        prompter.Tell(SectionNotFoundMessage());
+        return;
+    }
+    const ApprovedRow above = inForce.value_or(ApprovedRow());
     if (const auto proposal =
             RevSectAdd(desktop, kind, into->filing, into->letter, {parent, above.tree_str, above.sect_num})) {
         Q_EMIT workspace.FilingChanged(into->filing);

@@ -68,8 +68,6 @@ EDSECTION::EDSECTION(Workspace& workspace, SectionEdit&& work)
              WithTip("Export this section to a Word document", btnExport), Gap(), btnSave, btnSaveClose,
              btnClose},
             {oTx->sizeHint().width() + 2 * kWindowMargin, kDesignHeight});
-    btnSave->setHidden(edit.CurrentState() == State::Viewing);
-    btnSaveClose->setHidden(edit.CurrentState() == State::Viewing);
 
     SetPopMenu(oTx, [this](PopMenu& menu) { BuildTextMenu(menu); });
     CheckBoxesOnLeaving();
@@ -112,7 +110,6 @@ QLayout* EDSECTION::HeaderBoxes() {
 }
 
 QLayout* EDSECTION::StatusBoxes() {
-    const bool forEditing = edit.CurrentState() == State::Editing;
     const QString filingTitle = GetRevisionTitle(desktop.Database(), edit.Filing());
     QLineEdit* txtRevTitle = WithTip("FilingTitle", MakeInfoBox("txtRevTitle", filingTitle));
     QLineEdit* txtRevOpt = WithTip("Filing Option", MakeInfoBox("txtRevOpt", edit.Version().option_letter));
@@ -120,8 +117,7 @@ QLayout* EDSECTION::StatusBoxes() {
         txtRevTitle->hide();
         txtRevOpt->hide();
     }
-    return Across({Narrow(9, WithTip("Current Editing Mode",
-                                     MakeInfoBox("Txteditstatus1", forEditing ? "Editing" : "Viewing"))),
+    return Across({Narrow(9, WithTip("Current Editing Mode", txtEditStatus)),
                    Narrow(18, WithTip("Current Section Status",
                                       MakeStatusBox("Txtsectstatus1", edit.Version().sect_status))),
                    Grow(txtRevTitle, 3), Narrow(2, txtRevOpt),
@@ -232,8 +228,11 @@ void EDSECTION::SetEditControls() {
     txtEffectiveDate->setReadOnly(!IsEditing() && !cancellation);
     btnImport->setEnabled(IsEditing());
     btnSpecFormat->setEnabled(IsEditing());
-    btnSave->setEnabled(IsEditing() || cancellation);
-    btnSaveClose->setEnabled(IsEditing() || cancellation);
+    for (QPushButton* button : {btnSave, btnSaveClose}) {
+        button->setEnabled(IsEditing() || cancellation);
+        button->setHidden(edit.CurrentState() == State::Viewing);
+    }
+    txtEditStatus->setText(IsEditing() || edit.CurrentState() == State::Refused ? "Editing" : "Viewing");
     if (cancellation) {
         lblEffective->setText("Cancel:");
         lblEffective->setAlignment(Qt::AlignCenter);

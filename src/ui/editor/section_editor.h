@@ -66,6 +66,7 @@ private:
     QLineEdit* const txtApplyOrd = MakeTextBox("txtApplyOrd");
     QLineEdit* const txtUserText = MakeTextBox("txtUserText", 10);
     QLineEdit* const txtSectAuthor = MakeInfoBox("txtSectAuthor");
+    QLineEdit* const txtEditStatus = MakeInfoBox("Txteditstatus1");
     QLabel* const lblEffective = MakeLabel("&Effective:", "lblEffective");
     QAbstractButton* btnSpecFormat = nullptr;
     QAbstractButton* imgGrandFather = nullptr;

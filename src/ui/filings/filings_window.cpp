@@ -35,7 +35,13 @@ REVISIONS::REVISIONS(Workspace& workspace, TariffKey tariff)
 
     connect(listPage->grid, &basegrid::CurrentRowChanged, this, &REVISIONS::ShowCurrentFiling);
     connect(pageFrame, &QTabWidget::currentChanged, this, &REVISIONS::TurnPage);
-    connect(&workspace, &Workspace::TariffListChanged, this, &REVISIONS::ShowCaption);
+    connect(&workspace, &Workspace::TariffListChanged, this, [this] {
+        ShowCaption();
+        // The next new tariff may get the id of a deleted one, and with it this window.
+        if (!IsClosed() && (nTariffStatus == StatusCode::Invalid || !listPage->grid->Current())) {
+            listPage->Reread();
+        }
+    });
     connect(&workspace, &Workspace::FilingChanged, this, [this](FilingKey filing) { Follow(filing.tariff); });
     connect(&workspace, &Workspace::SectionSaved, this,
             [this](SectionKey section) { Follow(section.tariff); });

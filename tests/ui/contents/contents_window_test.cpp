@@ -2,6 +2,7 @@
 
 #include "support/shared_tariff.h"
 #include "support/windows.h"
+#include "tariff/tariffs.h"
 #include "ui/editor/section_editor.h"
 #include "ui/widgets/rich_text/text_sheet.h"
 
@@ -118,6 +119,37 @@ TEST_F(Contents, DeletionCountsWhatIsStoredAndRespectsAColleaguesEditor) {
     Command("Delete Section");
     EXPECT_THAT(Entries(*window, "gridSections"), IsEmpty());
     EXPECT_EQ(Preview(), "");
+}
+
+TEST_F(Contents, ATariffThatAColleagueSentMeanwhileIsOnlyViewed) {
+    AddSections({"1."});
+    Open();
+    SetTariffStatus(StatusCode::BaselinePending);
+
+    Command("Edit Title page");
+    Command("Edit Section");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Process Cancelled", "Section Cannot Be Changed"));
+    EXPECT_EQ(Database().Count(ApprovedRow::kTable), 1);
+    EXPECT_EQ(Version("1.").locked_by, "");
+    EXPECT_EQ(TextOf(Editor(), "Txteditstatus1"), "Viewing");
+    EXPECT_TRUE(Find<TextSheet>(Editor(), "oTx").IsReadOnly());
+}
+
+TEST_F(Contents, ANewTariffWithADeletedOnesIdDoesNotShowItsSections) {
+    AddSections({"1.", "2."});
+    Open();
+
+    ASSERT_TRUE(DeleteTariff(Database(), tariff));
+    Q_EMIT workspace.TariffListChanged();
+    EXPECT_THAT(Nodes(), IsEmpty());
+    EXPECT_EQ(Preview(), "");
+
+    ASSERT_EQ(CreateNewTariff(mine, kCompany, "Storage", "G", false), tariff);
+    AddSection("7.");
+    Q_EMIT workspace.TariffListChanged();
+    EXPECT_EQ(window->windowTitle(), "Tariff Contents - Storage");
+    EXPECT_THAT(Nodes(), ElementsAre("7. Section 7."));
 }
 
 TEST_F(Contents, TheSeventhLevelIsTheLast) {
@@ -275,6 +307,16 @@ TEST_F(BaselinedContents, EveryChangeGoesIntoAFilingAndLeavesTheTreeAlone) {
                 ElementsAre("Revise Section", "Cancelling a Section", "Cancel Section", "Revise Title Page"));
     EXPECT_THAT(workspace.Forms<EDSECTION>(), SizeIs(4));
     EXPECT_THAT(Nodes(), SizeIs(3));
+}
+
+TEST_F(BaselinedContents, NothingIsProposedUnderASectionThatEndedMeanwhile) {
+    Set(ApprovedRow::kTable, Of(Section("2.")), {{"retired_date", clock.Today()}});
+
+    WillPickTheFiling();
+    Command("2. Section 2.", "Add Subsection");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Process Cancelled"));
+    EXPECT_THAT(Proposals(), IsEmpty());
 }
 
 TEST_F(BaselinedContents, ARevisionCanStartFromAnotherFilingsProposal) {

@@ -14,6 +14,7 @@
 #include "tariff/schema.h"
 #include "ui/filings/filings_window.h"
 #include "ui/search/search_window.h"
+#include "ui/widgets/rich_text/notice_viewer.h"
 
 namespace zq {
 namespace {
@@ -225,6 +226,23 @@ TEST_F(Shell, NewReleaseNotesShowAtTheStartWithTheNewestCurrent) {
         EXPECT_THAT(Entries(dialog, "grdVersions"), ElementsAre("<Version Table not Found>"));
     });
     ChooseFromMenu("Version Release Notes");
+}
+
+TEST_F(Shell, TheStartLogsTheVersionTableAndShowsTodaysNotice) {
+    using enum FreeField::Type;
+    FreeTable::Create(mine.app.Path("ZQsubver.dbf"), {{"FILENAME", Character, 32}, {"update_num", Character, 8}})
+        .Append(Record{{"FILENAME", "CODES.ZIP"}, {"update_num", "17"}});
+    FreeTable::Create(mine.app.Path("swnotice.dbf"),
+                      {{"date_start", Date}, {"date_end", Date}, {"endmsgver", Character, 8}, {"raw_text", Memo}})
+        .Append(Record{{"date_start", clock.Today()},
+                       {"date_end", clock.Today()},
+                       {"endmsgver", "999"},
+                       {"raw_text", R"({\rtf1 Closed on Friday.})"}});
+
+    Start();
+
+    EXPECT_THAT(window.workspace.Forms<SWNOTICE>(), SizeIs(1));
+    EXPECT_THAT(myStation.Log(), HasText(QString("CODES.ZIP").leftJustified(41) + "17\r\n"));
 }
 
 TEST_F(Shell, F1ShowsTheTopicOfTheDialogInFront) {
