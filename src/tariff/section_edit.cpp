@@ -73,8 +73,8 @@ bool SectionEdit::Read() {
 bool SectionEdit::Begin() {
     // The window that asked may not know of the sending yet, and nobody should write what cannot be saved.
     if (const auto sent = state == State::Editing ? WhySent() : std::nullopt) {
-        desktop.prompter.Tell({kUnchangeable, *sent + "\n\nData will be presented in View-only Mode",
-                               Icon::Information});
+        desktop.prompter.Tell(
+            {kUnchangeable, *sent + "\n\nData will be presented in View-only Mode", Icon::Information});
         state = State::Viewing;
     }
     if (state == State::Editing && !LockData()) {

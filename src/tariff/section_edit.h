@@ -39,7 +39,8 @@ public:
 
     SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMode mode);
 
-    /// Takes the row if it is to be edited; what has been sent is only viewed. False when there is no such row.
+    /// Takes the row if it is to be edited; what has been sent is only viewed. False when there is no such
+    /// row.
     [[nodiscard]] bool Begin();
     /// Gives the row up. It also clears a stamp whose desktop no longer holds the row.
     void End();

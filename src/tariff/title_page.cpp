@@ -26,8 +26,8 @@ std::optional<ApprovedRow> EnsureTitlePage(Container& database, TariffKey tariff
         if (page) {
             return true;
         }
-        const bool allowed =
-            day.isValid() ? database.Exists(TariffRow::kTable, Of(tariff)) : IsEditedInPlace(database, tariff);
+        const bool allowed = day.isValid() ? database.Exists(TariffRow::kTable, Of(tariff))
+                                           : IsEditedInPlace(database, tariff);
         const auto id = allowed ? GetNewID(database, tariff, IdCounter::Section) : std::nullopt;
         if (!id) {
             return false;

@@ -230,10 +230,12 @@ TEST_F(Shell, NewReleaseNotesShowAtTheStartWithTheNewestCurrent) {
 
 TEST_F(Shell, TheStartLogsTheVersionTableAndShowsTodaysNotice) {
     using enum FreeField::Type;
-    FreeTable::Create(mine.app.Path("ZQsubver.dbf"), {{"FILENAME", Character, 32}, {"update_num", Character, 8}})
+    FreeTable::Create(mine.app.Path("ZQsubver.dbf"),
+                      {{"FILENAME", Character, 32}, {"update_num", Character, 8}})
         .Append(Record{{"FILENAME", "CODES.ZIP"}, {"update_num", "17"}});
-    FreeTable::Create(mine.app.Path("swnotice.dbf"),
-                      {{"date_start", Date}, {"date_end", Date}, {"endmsgver", Character, 8}, {"raw_text", Memo}})
+    FreeTable::Create(
+        mine.app.Path("swnotice.dbf"),
+        {{"date_start", Date}, {"date_end", Date}, {"endmsgver", Character, 8}, {"raw_text", Memo}})
         .Append(Record{{"date_start", clock.Today()},
                        {"date_end", clock.Today()},
                        {"endmsgver", "999"},
