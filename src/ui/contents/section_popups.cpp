@@ -1,5 +1,7 @@
 #include "ui/contents/section_popups.h"
 
+#include <QPainter>
+
 #include "tariff/baseline_dates.h"
 #include "tariff/sections.h"
 #include "ui/widgets/section_tree.h"
@@ -51,6 +53,13 @@ POPJUMP2SECTION::POPJUMP2SECTION(Workspace& workspace, TariffKey tariff, ocxtree
     connect(txtNumber, &QLineEdit::returnPressed, this, &POPJUMP2SECTION::Jump);
 }
 
+// Without a frame of the system's, it would melt into the window behind it.
+void POPJUMP2SECTION::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Highlight));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 bool POPJUMP2SECTION::focusNextPrevChild(bool next) {
     if (next && !txtNumber->text().trimmed().isEmpty()) {
         Jump();
@@ -75,7 +84,7 @@ POPBUMPSECTNUM::POPBUMPSECTNUM(Workspace& workspace, TariffKey tariff, std::vect
         Down(
             {Labelled({{"&Increase Section Numbers by: ", Narrow(8, spnAmount)}}),
              MakeNote(
-                 "This increases the selected section number, and other sections (at the same level), by the amount entered.")}),
+                 "This increases the selected section number, and other sections (at the same level), by the amount entered."), Gap()}),
         {MakeDefaultButton("btnApply", "&Apply", [this] { Apply(); }), MakeCloseButton("&Cancel")}, {380, 0});
 }
 
@@ -90,7 +99,7 @@ POPSETNONBASEEFFDATE::POPSETNONBASEEFFDATE(Workspace& workspace, TariffKey tarif
     lAtPointer = true;
     Arrange(
         Down({Labelled({{"&Effective Date:", WithTip("(mm/dd/yyyy) format", txtEffDate)}}),
-              WithTip("Uncheck this to only set currently 'empty' (non-entered) effective dates", chkForce)}),
+              WithTip("Uncheck this to only set currently 'empty' (non-entered) effective dates", chkForce), Gap()}),
         {MakeDefaultButton("btnApply", "&Apply", [this] { Apply(); }), MakeCloseButton("&Cancel")}, {380, 0});
 }
 

@@ -50,6 +50,7 @@ public:
     POPJUMP2SECTION(Workspace& workspace, TariffKey tariff, ocxtree& tree);
 
 private:
+    void paintEvent(QPaintEvent*) override;
     bool focusNextPrevChild(bool next) override;
     void Jump();
 
