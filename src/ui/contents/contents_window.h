@@ -52,6 +52,8 @@ private:
     void ViewSelectedVersion();
 
     // Changing a tariff that is not yet baselined (direct_commands.cpp)
+    /// The row of the selected node. A node whose row a colleague has deleted is reported and removed.
+    [[nodiscard]] std::optional<ApprovedRow> StoredSelection();
     void TreeEditSect();
     void TreeAddSect();
     void TreeAddSubSect();

@@ -8,16 +8,25 @@
 
 namespace zq {
 
-void CONTENTS::TreeEditSect() {
-    if (!oTree1->Current()) {
-        return;
+std::optional<ApprovedRow> CONTENTS::StoredSelection() {
+    const auto shown = oTree1->Current();
+    if (!shown) {
+        return std::nullopt;
     }
     const auto versions = AcceptedVersions(desktop.Database(), Selected());
-    if (versions.empty()) {
+    // By row, since the ids of a deleted tariff and of its sections are given out again.
+    if (std::ranges::find(versions, shown->recno, &ApprovedRow::recno) == versions.end()) {
         prompter.Tell(SectionNotFoundMessage());
-        return;
+        oTree1->Remove(shown->sect_id);
+        return std::nullopt;
     }
-    workspace.DoForm<EDSECTION>(versions.front().recno, ApprovedRow::kTable);
+    return versions.front();
+}
+
+void CONTENTS::TreeEditSect() {
+    if (const auto version = StoredSelection()) {
+        workspace.DoForm<EDSECTION>(version->recno, ApprovedRow::kTable);
+    }
 }
 
 void CONTENTS::TreeAddSect() {
@@ -49,7 +58,7 @@ void CONTENTS::AddUnder(int parent) {
 }
 
 void CONTENTS::TreeDeleteItem() {
-    if (!oTree1->Current()) {
+    if (!StoredSelection()) {
         return;
     }
     const SectionKey section = Selected();
@@ -74,7 +83,7 @@ void CONTENTS::TreeSetEffDate() {
 }
 
 void CONTENTS::Renumber() {
-    if (!oTree1->Current()) {
+    if (!StoredSelection()) {
         return;
     }
     const SectionKey section = Selected();
@@ -87,7 +96,7 @@ void CONTENTS::Renumber() {
 }
 
 void CONTENTS::BumpNumbers() {
-    if (oTree1->Current() &&
+    if (StoredSelection() &&
         workspace.DoForm<POPBUMPSECTNUM>(tariff, oTree1->WithLaterSiblings(Selected().sect_id))) {
         Q_EMIT workspace.SectionsChanged(tariff);
     }

@@ -84,7 +84,8 @@ POPBUMPSECTNUM::POPBUMPSECTNUM(Workspace& workspace, TariffKey tariff, std::vect
         Down(
             {Labelled({{"&Increase Section Numbers by: ", Narrow(8, spnAmount)}}),
              MakeNote(
-                 "This increases the selected section number, and other sections (at the same level), by the amount entered."), Gap()}),
+                 "This increases the selected section number, and other sections (at the same level), by the amount entered."),
+             Gap()}),
         {MakeDefaultButton("btnApply", "&Apply", [this] { Apply(); }), MakeCloseButton("&Cancel")}, {380, 0});
 }
 
@@ -99,7 +100,8 @@ POPSETNONBASEEFFDATE::POPSETNONBASEEFFDATE(Workspace& workspace, TariffKey tarif
     lAtPointer = true;
     Arrange(
         Down({Labelled({{"&Effective Date:", WithTip("(mm/dd/yyyy) format", txtEffDate)}}),
-              WithTip("Uncheck this to only set currently 'empty' (non-entered) effective dates", chkForce), Gap()}),
+              WithTip("Uncheck this to only set currently 'empty' (non-entered) effective dates", chkForce),
+              Gap()}),
         {MakeDefaultButton("btnApply", "&Apply", [this] { Apply(); }), MakeCloseButton("&Cancel")}, {380, 0});
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/shared_tariff.h"
 #include "support/windows.h"
+#include "tariff/sections.h"
 #include "tariff/tariffs.h"
 #include "ui/editor/section_editor.h"
 #include "ui/widgets/rich_text/text_sheet.h"
@@ -119,6 +120,17 @@ TEST_F(Contents, DeletionCountsWhatIsStoredAndRespectsAColleaguesEditor) {
     Command("Delete Section");
     EXPECT_THAT(Entries(*window, "gridSections"), IsEmpty());
     EXPECT_EQ(Preview(), "");
+}
+
+TEST_F(Contents, ASectionThatAColleagueDeletedLeavesTheTreeWhenItIsNextWanted) {
+    AddSections({"1.", "1.1.", "2."});
+    Open();
+    ASSERT_TRUE(SectionDelete(colleague, Section("1.")));
+
+    Command("1. Section 1.", "Delete Section");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Process Cancelled"));
+    EXPECT_THAT(Nodes(), ElementsAre("2. Section 2."));
 }
 
 TEST_F(Contents, ATariffThatAColleagueSentMeanwhileIsOnlyViewed) {
