@@ -71,6 +71,7 @@ CONTENTS::CONTENTS(Workspace& workspace, TariffKey tariff)
       gridSections(MakeHistoryGrid()),
       oTx(Named("oTx", new TextSheet(TextSheet::View::Pane))) {
     lSavePosition = true;
+    lAutoCenter = false;
     ShowCaption();
     Build();
     Connect();

@@ -56,7 +56,7 @@ void baseform::Place(const QRect& bounds, QPoint centre) {
     QWidget* frame = Frame();
     frame->ensurePolished();
     QRect place({}, frame->sizeHint());
-    place.moveCenter(centre);
+    lAutoCenter ? place.moveCenter(centre) : place.moveTopLeft(bounds.topLeft());
     if (const auto saved = lSavePosition ? SavedPosition(app, objectName()) : std::nullopt) {
         place = QRect(saved->topLeft(), saved->size().boundedTo(bounds.size()).expandedTo(place.size()));
     }

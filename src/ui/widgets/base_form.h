@@ -54,6 +54,7 @@ protected:
     QWidget* banner = nullptr;
     bool lSavePosition = false;      ///< Keeps the position and size in the display file.
     bool lAtPointer = false;         ///< A pop-up: opens beside the mouse pointer.
+    bool lAutoCenter = true;         ///< Otherwise it first opens in the top left corner.
     Qt::WindowFlags omittedButtons;  ///< Of the title bar of a modeless window.
 
 private:

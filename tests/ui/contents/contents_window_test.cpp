@@ -182,6 +182,7 @@ TEST_F(Contents, ACopyIsPastedIntoAnotherTariffAsOftenAsWanted) {
     Command("Copy Section with Sub-Sections");
     tariff = AddTariff("Storage");
     Open();
+    EXPECT_EQ(window->parentWidget()->pos(), QPoint(15, 21));
 
     dialogs.Expect("POPPASTESECTIONS", [](QWidget& dialog) { Click(dialog, "btnPaste"); });
     Command("Paste Section(s)");
