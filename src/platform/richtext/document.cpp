@@ -11,14 +11,6 @@ namespace {
 constexpr int kDefaultTabTwips = 720;
 constexpr int kCellPaddingTwips = 108;
 
-std::unique_ptr<QTextDocument> CloneText(const QTextDocument& text) {
-    std::unique_ptr<QTextDocument> copy(text.clone());
-    copy->setUndoRedoEnabled(false);
-    copy->setIndentWidth(text.indentWidth());
-    copy->setDocumentMargin(text.documentMargin());
-    return copy;
-}
-
 }  // namespace
 
 QFont DefaultFont() {
@@ -43,6 +35,18 @@ std::unique_ptr<QTextDocument> NewText() {
     text->setDefaultTextOption(option);
     text->setModified(false);
     return text;
+}
+
+std::unique_ptr<QTextDocument> CloneText(const QTextDocument& text) {
+    // Qt crashes when it copies a text that is nothing but an empty list item.
+    if (text.isEmpty() && text.begin().textList() != nullptr) {
+        return NewText();
+    }
+    std::unique_ptr<QTextDocument> copy(text.clone());
+    copy->setUndoRedoEnabled(false);
+    copy->setIndentWidth(text.indentWidth());
+    copy->setDocumentMargin(text.documentMargin());
+    return copy;
 }
 
 RichDocument RichDocument::Clone() const {

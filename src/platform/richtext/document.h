@@ -58,6 +58,8 @@ struct PageSetup {
 
 /// An empty text with the default font, tab distance and indent step, no margin, and undo switched off.
 [[nodiscard]] std::unique_ptr<QTextDocument> NewText();
+/// A copy with undo switched off.
+[[nodiscard]] std::unique_ptr<QTextDocument> CloneText(const QTextDocument& text);
 
 /// A text with what surrounds it on the page. The three parts are never null; an unused one is empty.
 struct RichDocument {

@@ -43,7 +43,7 @@ void SpellOutListNumbers(QTextDocument& text) {
 }  // namespace
 
 QByteArray WriteHtml(const QTextDocument& text) {
-    const std::unique_ptr<QTextDocument> copy(text.clone());
+    const auto copy = CloneText(text);
     SpellOutListNumbers(*copy);
     return ForBrowsers(copy->toHtml());
 }

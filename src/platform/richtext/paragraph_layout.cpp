@@ -83,7 +83,7 @@ void ParagraphLayout::ReadText(PageNumbers numbers) {
                 pictures.push_back({static_cast<int>(text.size()) + i, size, characters.toImageFormat()});
             }
             piece.fill(QChar::Nbsp);
-            font.setPixelSize(1);
+            font.setPixelSize(2);  // The least of which a superscript leaves anything.
             font.setLetterSpacing(QFont::AbsoluteSpacing, size.width() - 1);
         }
         ranges.append(

@@ -59,6 +59,9 @@ void baseform::Place(const QRect& bounds, QPoint centre) {
     lAutoCenter ? place.moveCenter(centre) : place.moveTopLeft(bounds.topLeft());
     if (const auto saved = lSavePosition ? SavedPosition(app, objectName()) : std::nullopt) {
         place = QRect(saved->topLeft(), saved->size().boundedTo(bounds.size()).expandedTo(place.size()));
+        if (lAlwaysCentred) {
+            place.moveCenter(centre);
+        }
     }
     frame->setGeometry(PulledInto(bounds, place));
 }

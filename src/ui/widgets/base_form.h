@@ -53,6 +53,7 @@ protected:
     Prompter& prompter;
     QWidget* banner = nullptr;
     bool lSavePosition = false;      ///< Keeps the position and size in the display file.
+    bool lAlwaysCentred = false;     ///< Of what is kept, only the size is used.
     bool lAtPointer = false;         ///< A pop-up: opens beside the mouse pointer.
     bool lAutoCenter = true;         ///< Otherwise it first opens in the top left corner.
     Qt::WindowFlags omittedButtons;  ///< Of the title bar of a modeless window.

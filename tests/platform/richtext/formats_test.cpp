@@ -199,6 +199,13 @@ TEST(StoredText, HtmlSpellsOutTheNumbersThatABrowserWouldGetWrong) {
     EXPECT_NE(document.body->lastBlock().textList(), nullptr);
 }
 
+TEST(StoredText, ATextOfOneEmptyListItemCanBeWrittenAsHtml) {
+    const RichDocument document;
+    QTextCursor(document.body.get()).createList(QTextListFormat::ListDecimal);
+
+    EXPECT_THAT(QString(WriteDocument(document, DocumentFormat::Html)), HasText("<html>"));
+}
+
 TEST(StoredText, AwkwardShapesDoNotDriftFromSaveToSave) {
     const QByteArray table = "<table border=1><tr><td>a<td>b<tr><td>c<td>d</table>";
     QImage image(8, 8, QImage::Format_RGB32);

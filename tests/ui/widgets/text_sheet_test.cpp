@@ -297,6 +297,29 @@ TEST_F(Sheet, ATableIsFilledGrownFormattedAndRemoved) {
     EXPECT_EQ(Text().trimmed(), "");
 }
 
+TEST_F(Sheet, ATableInFrontOfAnItemTakesNeitherItsNumberNorItsFormat) {
+    Holds("Firm\nSpot");
+    Select(0, 9);
+    SetListKind(sheet.Cursor(), ListKind::Numbers);
+    ChangeParagraphs(sheet.Cursor(), [](QTextBlockFormat& format) { format.setAlignment(Qt::AlignJustify); });
+    const auto labelOf = [this](const QString& word) {
+        const QTextBlock block = sheet.Text().find(word).block();
+        return block.textList() != nullptr ? block.textList()->itemText(block) : QString();
+    };
+
+    Select(0, 0);
+    sheet.Edit([](QTextCursor& cursor) { InsertTable(cursor, 400); });
+    Write("Zone");
+
+    EXPECT_EQ(labelOf("Firm"), "1.");
+    EXPECT_EQ(labelOf("Spot"), "2.");
+    EXPECT_EQ(sheet.Text().find("Firm").blockFormat().alignment(), Qt::AlignJustify);
+
+    Press(Qt::Key_A, Qt::ControlModifier);
+    SetListKind(sheet.Cursor(), ListKind::Numbers);
+    EXPECT_EQ(labelOf("Zone"), "1.");
+}
+
 TEST_F(Sheet, WhatIsEditedAndPastedSurvivesSaving) {
     Write("Rates");
     Press(Qt::Key_A, Qt::ControlModifier);

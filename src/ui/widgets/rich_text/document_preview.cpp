@@ -24,6 +24,7 @@ DocumentPreview::DocumentPreview(Workspace& workspace, TariffKey tariff, const P
       oTx(new TextSheet(TextSheet::View::Pages, TextSheet::EditMode::Editable)),
       kind(kind) {
     lSavePosition = true;
+    lAlwaysCentred = true;
     infoEdit->setToolTip({});
     connect(oTx, &TextSheet::ViewChanged, this, &DocumentPreview::ShowPageNumber);
     oTx->Show(std::move(document));

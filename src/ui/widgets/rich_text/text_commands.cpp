@@ -6,6 +6,7 @@
 
 #include <numeric>
 
+#include "platform/richtext/list_numbers.h"
 #include "platform/richtext/rtf.h"
 
 namespace zq {
@@ -65,6 +66,27 @@ void CopyLook(const QTextTableCell& model, QTextTableCell cell) {
     }
 }
 
+/// Qt leaves all the format of the paragraph that a new table splits with the part in front, even an empty one.
+void ContinueParagraphAfter(const QTextTable& table) {
+    QTextCursor before(table.document()->findBlock(table.firstPosition() - 1));
+    QTextCursor after(table.document()->findBlock(table.lastPosition() + 1));
+    if (!after.block().text().isEmpty()) {
+        QTextBlockFormat format = before.blockFormat();
+        format.clearProperty(QTextFormat::PageBreakPolicy);
+        after.setBlockFormat(format);
+    }
+    if (before.block().text().isEmpty()) {
+        SetListKind(before, ListKind::None);
+    }
+}
+
+/// The empty paragraph that Qt keeps in front of a table, which must not take a number from the first cell.
+bool OnlyPrecedesTable(const QTextBlock& block) {
+    const QTextDocument& text = *block.document();
+    const QTextFrame* frame = text.frameAt(block.position() + 1);
+    return block.length() == 1 && frame != text.rootFrame() && frame->firstPosition() == block.position() + 1;
+}
+
 }  // namespace
 
 QTextCharFormat CharStyle::Format(bool turnOn) const {
@@ -117,10 +139,7 @@ ListKind ListKindAt(const QTextCursor& cursor) {
     if (!cursor.currentList()) {
         return ListKind::None;
     }
-    const auto style = cursor.currentList()->format().style();
-    const bool bullets = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
-                         style == QTextListFormat::ListSquare;
-    return bullets ? ListKind::Bullets : ListKind::Numbers;
+    return IsBulleted(cursor.currentList()->format().style()) ? ListKind::Bullets : ListKind::Numbers;
 }
 
 void SetListKind(QTextCursor cursor, ListKind kind) {
@@ -129,7 +148,7 @@ void SetListKind(QTextCursor cursor, ListKind kind) {
     const QTextBlock above = blocks.front().previous();
     QTextList* list = above.isValid() && ListKindAt(QTextCursor(above)) == kind ? above.textList() : nullptr;
     for (const QTextBlock& block : blocks) {
-        if (kind == ListKind::None) {
+        if (kind == ListKind::None || (blocks.size() > 1 && OnlyPrecedesTable(block))) {
             QTextBlockFormat format = block.blockFormat();
             format.setObjectIndex(-1);
             QTextCursor(block).setBlockFormat(format);
@@ -211,6 +230,7 @@ void InsertTable(QTextCursor& cursor, qreal width) {
     }
     const UndoStep step(cursor);
     QTextTable* table = cursor.insertTable(2, 2, TableFormat({width / 2, width / 2}));
+    ContinueParagraphAfter(*table);
     for (int index = 0; index < 4; ++index) {
         table->cellAt(index / 2, index % 2).setFormat(CellFormat());
     }
