@@ -297,6 +297,52 @@ TEST_F(Sheet, ATableIsFilledGrownFormattedAndRemoved) {
     EXPECT_EQ(Text().trimmed(), "");
 }
 
+TEST_F(Sheet, RowsAndColumnsComeAndGoAmongMergedCellsWithoutMovingAnyOther) {
+    const auto insertColumn = [](const QTextCursor& cursor) { InsertColumn(cursor, 600); };
+    const struct {
+        std::function<void(const QTextCursor&)> command;
+        const char* at;
+        const char* grid;
+    } cases[] = {{DeleteRows, "a", "cbb/def/ggf/"},
+                 {DeleteRows, "b", "def/ggf/"},
+                 {DeleteRows, "d", "abb/cbb/ggf/"},
+                 {DeleteColumns, "e", "ab/cb/df/gf/"},
+                 {DeleteColumns, "b", "a/c/d/g/"},
+                 {InsertRow, "a", "abb/.bb/cbb/def/ggf/"},
+                 {insertColumn, "e", "a.bb/c.bb/d.ef/gggf/"},
+                 {insertColumn, "f", "abbb/cbbb/de.f/gg.f/"}};
+    QTextTable* table = nullptr;
+    const auto grid = [&] {
+        QString letters;
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                letters +=
+                    table->cellAt(row, column).firstCursorPosition().block().text().leftJustified(1, '.');
+            }
+            letters += '/';
+        }
+        return letters;
+    };
+    for (const auto& [command, at, expected] : cases) {
+        Holds({});
+        table = QTextCursor(&sheet.Text()).insertTable(4, 3, TableFormat({200, 200, 200}));
+        table->mergeCells(0, 1, 2, 2);
+        table->mergeCells(2, 2, 2, 1);
+        table->mergeCells(3, 0, 1, 2);
+        char letter = 'a';
+        ForEachCell(*table, {0, 4, 0, 3}, [&](const QTextTableCell& cell) {
+            cell.firstCursorPosition().insertText(QChar(letter++));
+        });
+
+        sheet.SetCursor(sheet.Text().find(at));
+        sheet.Edit(command);
+        EXPECT_EQ(grid(), expected);
+
+        sheet.Undo();
+        EXPECT_EQ(grid(), "abb/cbb/def/ggf/") << expected;
+    }
+}
+
 TEST_F(Sheet, ATableInFrontOfAnItemTakesNeitherItsNumberNorItsFormat) {
     Holds("Firm\nSpot");
     Select(0, 9);

@@ -1,6 +1,7 @@
 #include "ui/widgets/rich_text/text_commands.h"
 
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
 
@@ -66,7 +67,8 @@ void CopyLook(const QTextTableCell& model, QTextTableCell cell) {
     }
 }
 
-/// Qt leaves all the format of the paragraph that a new table splits with the part in front, even an empty one.
+/// Qt leaves all the format of the paragraph that a new table splits with the part in front, even an empty
+/// one.
 void ContinueParagraphAfter(const QTextTable& table) {
     QTextCursor before(table.document()->findBlock(table.firstPosition() - 1));
     QTextCursor after(table.document()->findBlock(table.lastPosition() + 1));
@@ -85,6 +87,71 @@ bool OnlyPrecedesTable(const QTextBlock& block) {
     const QTextDocument& text = *block.document();
     const QTextFrame* frame = text.frameAt(block.position() + 1);
     return block.length() == 1 && frame != text.rootFrame() && frame->firstPosition() == block.position() + 1;
+}
+
+/// Splits every merged cell and tells where they were. Qt moves cells into the wrong columns, or crashes,
+/// when rows and columns come and go among merged cells.
+std::vector<CellRange> SplitMergedCells(QTextTable& table) {
+    std::vector<CellRange> merged;
+    ForEachCell(table, {0, table.rows(), 0, table.columns()}, [&](const QTextTableCell& cell) {
+        if (cell.rowSpan() > 1 || cell.columnSpan() > 1) {
+            merged.push_back({cell.row(), cell.rowSpan(), cell.column(), cell.columnSpan()});
+        }
+    });
+    for (const CellRange& range : merged) {
+        table.splitCell(range.row, range.column, 1, 1);
+    }
+    return merged;
+}
+
+void MergeCells(QTextTable& table, const std::vector<CellRange>& ranges) {
+    for (const CellRange& range : ranges) {
+        if (range.rows * range.columns > 1) {
+            table.mergeCells(range.row, range.column, range.rows, range.columns);
+        }
+    }
+}
+
+/// Into an empty cell.
+void CopyCell(const QTextTableCell& from, QTextTableCell to) {
+    QTextCursor content = from.firstCursorPosition();
+    const QTextBlockFormat firstParagraph = content.blockFormat();
+    content.setPosition(from.lastPosition(), QTextCursor::KeepAnchor);
+    to.firstCursorPosition().insertFragment(content.selection());
+    to.firstCursorPosition().setBlockFormat(firstParagraph);
+    to.setFormat(from.format());
+}
+
+/// Deletes the selected rows or columns. A merged cell that reaches beyond them shrinks and keeps its text.
+void DeleteSelected(const QTextCursor& cursor, int CellRange::*start, int CellRange::*count,
+                    void (QTextTable::*remove)(int, int)) {
+    QTextTable* table = cursor.currentTable();
+    if (!table) {
+        return;
+    }
+    const UndoStep step(cursor);
+    const CellRange selected = SelectedCells(cursor);
+    const int first = selected.*start;
+    const int end = first + selected.*count;
+    const auto afterwards = [=](int edge) { return edge - std::clamp(edge, first, end) + first; };
+
+    std::vector<CellRange> merged = SplitMergedCells(*table);
+    for (CellRange& range : merged) {
+        const int rangeEnd = range.*start + range.*count;
+        if (range.*start >= first && range.*start < end && rangeEnd > end) {
+            CellRange heir = range;
+            heir.*start = end;
+            CopyCell(table->cellAt(range.row, range.column), table->cellAt(heir.row, heir.column));
+        }
+        range.*start = afterwards(range.*start);
+        range.*count = afterwards(rangeEnd) - range.*start;
+    }
+    // When the table goes with its last row or column, nothing is left to merge.
+    (table->*remove)(first, end - first);
+    std::erase_if(merged, [&](const CellRange& range) { return range.*count == 0; });
+    if (!merged.empty()) {
+        MergeCells(*table, merged);
+    }
 }
 
 }  // namespace
@@ -250,11 +317,20 @@ void InsertColumn(const QTextCursor& cursor, qreal textWidth) {
     for (qreal& width : widths) {
         width *= total / (total + added);
     }
+    std::vector<CellRange> merged = SplitMergedCells(*table);
     table->insertColumns(column, 1);
     SetColumnWidths(*table, widths);
     for (int row = 0; row < table->rows(); ++row) {
         CopyLook(table->cellAt(row, column + 1), table->cellAt(row, column));
     }
+    for (CellRange& range : merged) {
+        if (range.column >= column) {
+            ++range.column;
+        } else if (range.column + range.columns > column) {
+            ++range.columns;
+        }
+    }
+    MergeCells(*table, merged);
 }
 
 void InsertRow(const QTextCursor& cursor) {
@@ -272,17 +348,11 @@ void InsertRow(const QTextCursor& cursor) {
 }
 
 void DeleteColumns(const QTextCursor& cursor) {
-    if (QTextTable* table = cursor.currentTable()) {
-        const CellRange range = SelectedCells(cursor);
-        table->removeColumns(range.column, range.columns);
-    }
+    DeleteSelected(cursor, &CellRange::column, &CellRange::columns, &QTextTable::removeColumns);
 }
 
 void DeleteRows(const QTextCursor& cursor) {
-    if (QTextTable* table = cursor.currentTable()) {
-        const CellRange range = SelectedCells(cursor);
-        table->removeRows(range.row, range.rows);
-    }
+    DeleteSelected(cursor, &CellRange::row, &CellRange::rows, &QTextTable::removeRows);
 }
 
 CellRange SelectedCells(const QTextCursor& cursor) {
