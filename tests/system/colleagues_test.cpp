@@ -116,6 +116,7 @@ TEST_F(Colleagues, LoseNoUpdateAndGetNoIdTwice) {
     QStringList promised = QString(ReadFile(diary)).split(' ', Qt::SkipEmptyParts);
     promised.sort();
     EXPECT_EQ(Marks(), promised);
+    EXPECT_GT(promised.size(), kColleagues * actionsEach / 4) << "Refusing everything is no way to be safe.";
     for (const char* idsGivenTwice :
          {"SELECT 1 FROM ZQ_REVISIONS GROUP BY tariff_id, revision_id HAVING count(*) > 1",
           "SELECT 1 FROM ZQ_UNDER_REVISION GROUP BY tariff_id, sect_id HAVING count(*) > 1",

@@ -62,8 +62,20 @@ bool MoveToRecycleBin(const QString& path) {
 }
 
 bool OpenWithItsProgram(const QString& path) {
+    // The opener gives up at once when it knows no program. Otherwise it may stay for as long as that program
+    // runs, so it has no owner that would end it.
+    constexpr int kTimeToGiveUp = 1500;
+    auto* opener = new QProcess;
+    QObject::connect(opener, &QProcess::stateChanged, opener, [opener](QProcess::ProcessState state) {
+        if (state == QProcess::NotRunning) {
+            opener->deleteLater();
+        }
+    });
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
     // An absolute path cannot be mistaken for an option or a web address.
-    return QProcess::startDetached("xdg-open", {QFileInfo(path).absoluteFilePath()});
+    opener->start("xdg-open", {QFileInfo(path).absoluteFilePath()});
+    return opener->waitForStarted() && (!opener->waitForFinished(kTimeToGiveUp) || opener->exitCode() == 0);
 }
 
 bool StartProgram(const QString& path) {

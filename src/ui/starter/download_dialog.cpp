@@ -23,8 +23,6 @@ ZQSTART_DOWN::ZQSTART_DOWN(AppMisc& app)
     : baseform(app, "ZQSTART_DOWN", "Vorpash Data Download"),
       lstRespondents(Named("lstRespondents", new QListWidget)),
       lstTariffs(Named("lstTariffs", new QListWidget)),
-      destination(
-          new PathBox("txtDestination", "btnBrowse", prompter, PathBox::Kind::Folder, {"Select Directory"})),
       txtPIN(MakeTextBox("txtPIN", kPinLength)),
       btnTariffDownload(
           MakeButton("btnTariffDownload", "&Download Tariff Data", [this] { DownloadTariff(); })),
@@ -53,14 +51,13 @@ Piece ZQSTART_DOWN::CompanyList() {
 }
 
 Piece ZQSTART_DOWN::NewCompanyPage() {
-    destination->SetPath(ProposedDestination(app));
-    destination->box->setMaxLength(180);
-    destination->box->setToolTip(
+    txtDestination->setText(ProposedDestination(app));
+    txtDestination->setMaxLength(180);
+    txtDestination->setToolTip(
         "Destination for database, or location of an existing DB (if already exists, just click Done after "
         "setting here)");
-    destination->box->installEventFilter(this);
-    destination->button->setToolTip("Select Directory");
-    connect(destination->button, &QPushButton::clicked, destination->box, qOverload<>(&QWidget::setFocus));
+    txtDestination->installEventFilter(this);
+    btnBrowse->setToolTip("Select Directory");
 
     txtPIN->setToolTip("PIN Code for Selected Company (only needed for complete company data)");
     connect(txtPIN, &QLineEdit::editingFinished, this,
@@ -71,7 +68,7 @@ Piece ZQSTART_DOWN::NewCompanyPage() {
             "Use the below options to download and set up a ZEMB-registered Company. Note: the appropriate "
             "PIN Code is required."),
         MakeLabel("Destination for Data or Location of Existing Data:"),
-        destination,
+        Across({Grow(txtDestination), btnBrowse}),
         Labelled({{"&PIN Code:", Narrow(kPinLength + 4, txtPIN)}}),
         Gap(),
         Across({Gap(), WithTip("Downloads selected company (PIN required - HTTP and FTP protocols used)",
@@ -122,10 +119,10 @@ void ZQSTART_DOWN::ListTariffs() {
 }
 
 bool ZQSTART_DOWN::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == destination->box && event->type() == QEvent::FocusOut) {
+    if (watched == txtDestination && event->type() == QEvent::FocusOut) {
         // Browsing for a better folder, or turning to another program, is not leaving the box.
         const QWidget* next = QApplication::focusWidget();
-        if (next && next->window() == this && next != destination->box && next != destination->button) {
+        if (next && next->window() == this && next != txtDestination && next != btnBrowse) {
             QTimer::singleShot(0, this, &ZQSTART_DOWN::CheckDestination);
         }
     }
@@ -133,9 +130,9 @@ bool ZQSTART_DOWN::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ZQSTART_DOWN::CheckDestination() {
-    destination->SetPath(Destination());
+    txtDestination->setText(Destination());
     if (!IsClosed() && !ValidateDestination(app, Destination())) {
-        destination->setFocus();
+        txtDestination->setFocus();
     }
 }
 
@@ -161,8 +158,15 @@ std::optional<ListedTariff> ZQSTART_DOWN::ChosenTariff() const {
     return Chosen(lstTariffs, aTarList);
 }
 
+void ZQSTART_DOWN::Browse() {
+    if (const auto folder = prompter.PickFolder({"Select Directory", txtDestination->text().trimmed()})) {
+        txtDestination->setText(*folder);
+    }
+    txtDestination->setFocus();
+}
+
 QString ZQSTART_DOWN::Destination() const {
-    return DestinationPath(app, destination->Path());
+    return DestinationPath(app, txtDestination->text().trimmed());
 }
 
 }  // namespace zq

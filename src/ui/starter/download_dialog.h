@@ -4,7 +4,6 @@
 
 #include "starter/downloads.h"
 #include "ui/widgets/base_form.h"
-#include "ui/widgets/path_box.h"
 
 namespace zq {
 
@@ -30,10 +29,13 @@ private:
     [[nodiscard]] std::optional<ListedCompany> ChosenCompany() const;
     [[nodiscard]] std::optional<ListedTariff> ChosenTariff() const;
     [[nodiscard]] QString Destination() const;
+    void Browse();
 
     QListWidget* const lstRespondents;
     QListWidget* const lstTariffs;
-    PathBox* const destination;
+    QLineEdit* const txtDestination = MakeTextBox("txtDestination");
+    QPushButton* const btnBrowse = MakeButton(
+        "btnBrowse", "Browse...", [this] { Browse(); }, "folder");
     QLineEdit* const txtPIN;
     QPushButton* const btnTariffDownload;
     QLineEdit* const txt1;

@@ -17,7 +17,7 @@ public:
     /// Shows the window as a dialog and waits for it. True when it ended with Accept.
     bool ShowModal();
     /// Closes the window with its work done.
-    void Accept() { accept(); }
+    void Accept() { accept(); }  // NOLINT(bugprone-virtual-near-miss): named like its two siblings
     /// Closes the window as the user would.
     void Close() { reject(); }
     /// Closes the window without asking QueryUnload.

@@ -26,6 +26,7 @@ public:
 
     Grid(const QString& name, std::vector<Column> design) : basegrid(name), columns(std::move(design)) {
         std::vector<Heading> headings;
+        headings.reserve(columns.size());
         for (const Column& column : columns) {
             headings.push_back({column.heading, column.width, column.edit != nullptr});
         }
@@ -81,6 +82,7 @@ public:
 private:
     [[nodiscard]] std::vector<Item> ItemsAt(const std::vector<int>& rows) const {
         std::vector<Item> picked;
+        picked.reserve(rows.size());
         for (const int row : rows) {
             picked.push_back(items[row]);
         }

@@ -22,13 +22,6 @@ QAction* PopMenu::Bar(const QString& caption, Handler onChoice, bool enabled) {
     return bar;
 }
 
-PopMenu& PopMenu::Submenu(const QString& caption, bool enabled) {
-    auto* submenu = new PopMenu(this);
-    submenu->setTitle(caption);
-    addMenu(submenu)->setEnabled(enabled);
-    return *submenu;
-}
-
 void SetPopMenu(QWidget* control, PopMenu::Builder build) {
     control->setContextMenuPolicy(Qt::CustomContextMenu);
     const auto open = [control, build = std::move(build)](QPoint place) {

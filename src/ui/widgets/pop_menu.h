@@ -16,7 +16,6 @@ public:
 
     QAction* Bar(const QString& caption, Handler onChoice, bool enabled = true);
     void Separator() { addSeparator(); }
-    PopMenu& Submenu(const QString& caption, bool enabled = true);
 
 private:
     explicit PopMenu(QWidget* owner) : QMenu(owner) {}

@@ -86,7 +86,7 @@ void SetColumnWidths(QTextTable& table, const QList<qreal>& widths);
 /// Makes everything done to a text while it lives one undo step.
 class UndoStep {
 public:
-    explicit UndoStep(QTextCursor cursor) : cursor(std::move(cursor)) { this->cursor.beginEditBlock(); }
+    explicit UndoStep(const QTextCursor& cursor) : cursor(cursor) { this->cursor.beginEditBlock(); }
     ~UndoStep() { cursor.endEditBlock(); }
     UndoStep(const UndoStep&) = delete;
     UndoStep& operator=(const UndoStep&) = delete;
