@@ -146,8 +146,13 @@ void DeleteSelected(const QTextCursor& cursor, int CellRange::*start, int CellRa
         range.*start = afterwards(range.*start);
         range.*count = afterwards(rangeEnd) - range.*start;
     }
-    // When the table goes with its last row or column, nothing is left to merge.
+    // Qt gives an empty paragraph in front of the table the format of a deleted first cell.
+    const int inFront = table->firstPosition() - 1;
+    const QTextBlockFormat formatInFront = cursor.document()->findBlock(inFront).blockFormat();
     (table->*remove)(first, end - first);
+    QTextCursor(cursor.document()->findBlock(inFront)).setBlockFormat(formatInFront);
+
+    // When the table has gone with its last row or column, nothing is left to merge.
     std::erase_if(merged, [&](const CellRange& range) { return range.*count == 0; });
     if (!merged.empty()) {
         MergeCells(*table, merged);
