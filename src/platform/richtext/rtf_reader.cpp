@@ -318,6 +318,10 @@ private:
         if (label.shown.text.trimmed().isEmpty()) {
             return std::nullopt;
         }
+        // LibreOffice spells out the bullet of a symbol font without naming that font.
+        if (QChar& bullet = label.shown.text.front(); bullet.row() == 0xF0) {
+            bullet = SymbolCharacter(bullet.cell(), kDingbatCodePage);
+        }
         // Word's hollow bullet is a letter.
         if (label.shown.text == "o\t" && label.shown.format.font().family() == "Courier New") {
             label.shown.text = "◦\t";

@@ -154,6 +154,7 @@ TEST(StoredText, WhatWordProcessorsWriteKeepsItsWords) {
         {R"(\trowd\cellx900\intbl out\par\itap2 x\nestcell y\nestcell{\*\nesttableprops\nestrow}\itap1\cell\row)",
          {"out", "x y"}},
         {R"({\listtext 4.2\tab}\ls1\li720\fi-360 Gas\par{\listtext 4.3\tab}Oil\par)", {"4.2 Gas", "4.3 Oil"}},
+        {R"({\listtext\u61623?\tab}Gas\par{\listtext\u61607?\tab}Oil\par)", {"• Gas", "▪ Oil"}},
         {R"({\*\listtable{\list{\listlevel\levelnfc0\levelstartat7{\leveltext\'02\'00.;}})"
          R"({\listlevel\levelnfc4\levelstartat1{\leveltext\'04\'00(\'01);}}\listid5}})"
          R"({\*\listoverridetable{\listoverride\listid5\ls1}}\ls1 A\par\ilvl1 B\par C\par\ilvl0 D\par\ilvl1 E\par)",
