@@ -88,6 +88,7 @@ public:
             return;
         }
         std::vector<QVariant> keys;
+        keys.reserve(rows.size());
         for (const int row : rows) {
             keys.push_back(grid.Cell(row, column, kSortRole));
         }

@@ -78,5 +78,3 @@ void ColorButton::Pick(const QBrush& picked) {
 }
 
 }  // namespace zq
-
-#include "moc_color_button.cpp"

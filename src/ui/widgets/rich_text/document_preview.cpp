@@ -55,5 +55,3 @@ void DocumentPreview::ShowPageNumber() {
 }
 
 }  // namespace zq
-
-#include "moc_document_preview.cpp"

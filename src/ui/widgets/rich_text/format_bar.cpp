@@ -132,5 +132,3 @@ void FormatBar::AddToggle(const QString& name, const QString& icon, const QStrin
 }
 
 }  // namespace zq
-
-#include "moc_format_bar.cpp"

@@ -37,5 +37,3 @@ void SWNOTICE::Print() {
 }
 
 }  // namespace zq
-
-#include "moc_notice_viewer.cpp"

@@ -165,7 +165,7 @@ void Ruler::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::Antialiasing);
     const std::vector<Marker> markers = drag ? drag->markers : Markers();
     for (size_t index = 0; index < markers.size(); ++index) {
-        if (!(drag && drag->offTheRuler && index == drag->held)) {
+        if (!drag || !drag->offTheRuler || index != drag->held) {
             PaintMarker(painter, markers[index]);
         }
     }
@@ -223,5 +223,3 @@ void Ruler::PaintMarker(QPainter& painter, const Marker& marker) const {
 }
 
 }  // namespace zq
-
-#include "moc_ruler.cpp"

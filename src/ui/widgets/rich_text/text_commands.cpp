@@ -187,7 +187,7 @@ QTextCharFormat ColorFormat(QTextFormat::Property property, const QBrush& brush)
     return format;
 }
 
-void ChangeParagraphs(QTextCursor cursor, const std::function<void(QTextBlockFormat&)>& change) {
+void ChangeParagraphs(const QTextCursor& cursor, const std::function<void(QTextBlockFormat&)>& change) {
     const UndoStep step(cursor);
     for (const QTextBlock& block : SelectedParagraphs(cursor)) {
         QTextBlockFormat format = block.blockFormat();
@@ -214,7 +214,7 @@ ListKind ListKindAt(const QTextCursor& cursor) {
     return IsBulleted(cursor.currentList()->format().style()) ? ListKind::Bullets : ListKind::Numbers;
 }
 
-void SetListKind(QTextCursor cursor, ListKind kind) {
+void SetListKind(const QTextCursor& cursor, ListKind kind) {
     const UndoStep step(cursor);
     const std::vector<QTextBlock> blocks = SelectedParagraphs(cursor);
     const QTextBlock above = blocks.front().previous();

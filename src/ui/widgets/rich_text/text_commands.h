@@ -30,14 +30,14 @@ struct CharStyle {
 [[nodiscard]] QTextCharFormat ColorFormat(QTextFormat::Property property, const QBrush& brush);
 
 /// Changes the format of each paragraph that the selection touches.
-void ChangeParagraphs(QTextCursor cursor, const std::function<void(QTextBlockFormat&)>& change);
+void ChangeParagraphs(const QTextCursor& cursor, const std::function<void(QTextBlockFormat&)>& change);
 /// Left, centre, right or justified.
 [[nodiscard]] Qt::Alignment AlignmentOf(const QTextBlockFormat& format);
 
 enum class ListKind { None, Bullets, Numbers };
 [[nodiscard]] ListKind ListKindAt(const QTextCursor& cursor);
 /// Makes the selected paragraphs items of a list, which continues one that ends just above them.
-void SetListKind(QTextCursor cursor, ListKind kind);
+void SetListKind(const QTextCursor& cursor, ListKind kind);
 
 /// Replaces the selection. Typing at the end of a hyperlink does not lengthen it.
 void TypeText(QTextCursor& cursor, const QString& text);

@@ -164,5 +164,3 @@ void DoSearchReplace(TextSheet& sheet, Prompter& prompter) {
 }
 
 }  // namespace zq
-
-#include "moc_text_search.cpp"

@@ -311,5 +311,3 @@ void TextSheet::focusOutEvent(QFocusEvent* /*event*/) {
 }
 
 }  // namespace zq
-
-#include "moc_text_sheet.cpp"
