@@ -79,9 +79,8 @@ std::vector<ProposedRow> SectionsOf(Container& database, FilingKey filing) {
 LinkableSections SectionsToLink(Container& database, const FilingRow& filing) {
     using enum StatusCode;
     const FilingKey associated{filing.Tariff(), filing.assoc_rev};
-    const auto at = [&](std::vector<Value> statuses) {
-        return database.Select<ProposedRow>(
-            Of(associated).And(Where::In("sect_status", std::move(statuses))));
+    const auto at = [&](const std::vector<Value>& statuses) {
+        return database.Select<ProposedRow>(Of(associated).And(Where::In("sect_status", statuses)));
     };
     const FilingTypes types(database);
     if (types.IsMotionRevision(filing.submission_type)) {

@@ -73,21 +73,15 @@ void ChangeFreeSections(Desktop& desktop, FilingKey filing, const std::vector<Pr
     if (sections.empty()) {
         return;
     }
-    // Waiting for a colleague's row inside the transaction would hold up every other writer.
-    std::vector<RecNo> held;
-    std::vector<Lock> locks;
-    for (const ProposedRow& section : sections) {
-        if (const auto lock = desktop.Database().LockRow(kTable, section.recno)) {
-            held.push_back(section.recno);
-            locks.push_back(*lock);
-        }
-    }
+    std::vector<RecNo> rows(sections.size());
+    std::ranges::transform(sections, rows.begin(), &ProposedRow::recno);
+    HeldRows held = desktop.Database().LockFreeRows(kTable, rows);
     int changed = 0;
     const bool done = ChangeOpenFiling(desktop, filing, [&](const FilingRow&) -> Refusal {
-        changed = change(Of(filing).And(Where::In("recno", held)));
+        changed = change(Of(filing).And(Where::In("recno", held.rows)));
         return {};
     });
-    locks.clear();
+    held.locks.clear();
     if (done && changed < std::ssize(sections)) {
         desktop.prompter.Tell(incomplete);
     }

@@ -1,7 +1,7 @@
 #include "filing/package.h"
 
-#include "platform/os/error.h"
 #include "platform/os/files.h"
+#include "platform/tables/copying.h"
 #include "tariff/records.h"
 
 namespace zq {
@@ -37,17 +37,13 @@ Where RowsIn(Scope scope, FilingKey filing) {
 
 void Extract(Desktop& desktop, const QString& path, std::span<const Content> contents, FilingKey filing) {
     Container& database = desktop.Database();
-    Container package = Container::Create(path, desktop.clock);
-    const bool written = package.Transact([&] {
+    Container::Build(path, desktop.clock, [&](Container& package) {
         database.ReadConsistently([&] {
             for (const auto& [table, scope] : contents) {
                 CopyTable(database, table, RowsIn(scope, filing), package, table);
             }
         });
     });
-    if (!written) {
-        throw Error(ErrorNumber::CannotWrite, QString("%1 is in use.").arg(path), path);
-    }
 }
 
 }  // namespace

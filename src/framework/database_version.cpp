@@ -5,22 +5,13 @@
 #include "framework/tags.h"
 #include "platform/os/error.h"
 #include "platform/os/folders.h"
+#include "platform/tables/copying.h"
 
 namespace zq {
 namespace {
 
 constexpr auto kVersionTag = "DB VER";
 constexpr int kLastOwnObject = 5;
-
-void CopyCatalogue(Container& source, const QString& destination, Clock& clock) {
-    Container copy = Container::Create(destination, clock);
-    if (!copy.Transact([&] {
-            CopyTable(source, Container::kCatalogue, Where("objectid <= ?", kLastOwnObject), copy,
-                      Container::kCatalogue);
-        })) {
-        throw Error(ErrorNumber::DatabaseBusy, QString("%1 is in use.").arg(destination), destination);
-    }
-}
 
 }  // namespace
 
@@ -49,7 +40,10 @@ bool CreateDBCopy(const AppMisc& app, Container& source, const QString& destinat
         for (const char* pattern : {"*.DBC", "*.DCT", "*.DCX", "*.DBF", "*.FPT", "*.CDX"}) {
             EraseFiles(folder, pattern);
         }
-        CopyCatalogue(source, destination, app.clock);
+        Container::Build(destination, app.clock, [&](Container& copy) {
+            CopyTable(source, Container::kCatalogue, Where("objectid <= ?", kLastOwnObject), copy,
+                      Container::kCatalogue);
+        });
         return true;
     } catch (const Error& error) {
         QFile::remove(destination);

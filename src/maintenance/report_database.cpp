@@ -153,16 +153,13 @@ void Copy(const ReportTable& table, Container& database, Container& report) {
 
 void WriteReport(Desktop& desktop, const QString& path) {
     const ScopedProgress progress(desktop.prompter, {});
-    Container report = Container::Create(path, desktop.clock);
-    if (!report.Transact([&] {
-            for (const ReportTable& table : kReportTables) {
-                progress.Show(table.progress);
-                Copy(table, desktop.Database(), report);
-            }
-            progress.Show("Closing down: ZEMBTARIFF_REPORT");
-        })) {
-        throw Error(ErrorNumber::DatabaseBusy, QString("%1 is in use.").arg(path), path);
-    }
+    Container::Build(path, desktop.clock, [&](Container& report) {
+        for (const ReportTable& table : kReportTables) {
+            progress.Show(table.progress);
+            Copy(table, desktop.Database(), report);
+        }
+        progress.Show("Closing down: ZEMBTARIFF_REPORT");
+    });
 }
 
 bool MayReplace(Desktop& desktop, const QString& earlier) {

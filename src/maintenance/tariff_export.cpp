@@ -6,6 +6,7 @@
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
+#include "platform/tables/copying.h"
 #include "tariff/desktop_checks.h"
 #include "tariff/in_force.h"
 #include "tariff/section_numbers.h"

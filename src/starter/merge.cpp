@@ -1,5 +1,6 @@
 #include "starter/merge.h"
 
+#include "platform/tables/copying.h"
 #include "tariff/records.h"
 
 namespace zq {

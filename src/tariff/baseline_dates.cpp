@@ -29,16 +29,8 @@ bool SetEffectiveDates(Desktop& desktop, TariffKey tariff, QDate date, WhichSect
     Container& database = desktop.Database();
     const Where wanted =
         which == WhichSections::All ? Of(tariff) : Of(tariff).And("ifnull(effective_date, '') = ''");
-    // Waiting for a colleague's row inside the transaction would hold up every other writer.
     const std::vector<RecNo> rows = database.RecNos(ApprovedRow::kTable, wanted);
-    std::vector<RecNo> held;
-    std::vector<Lock> locks;
-    for (const RecNo row : rows) {
-        if (const auto lock = database.LockRow(ApprovedRow::kTable, row)) {
-            held.push_back(row);
-            locks.push_back(*lock);
-        }
-    }
+    HeldRows held = database.LockFreeRows(ApprovedRow::kTable, rows);
     Message refusal{"Effective Dates not all set",
                     "Note: one or more sections could not be set. It appears the section is\n"
                     "being edited at this time. The process can be attempted again, or can\n"
@@ -49,12 +41,12 @@ bool SetEffectiveDates(Desktop& desktop, TariffKey tariff, QDate date, WhichSect
             refusal = NoLongerEditableMessage();
             return false;
         }
-        database.Update(ApprovedRow::kTable, wanted.And(Where::In("recno", held)),
+        database.Update(ApprovedRow::kTable, wanted.And(Where::In("recno", held.rows)),
                         {{"effective_date", date}});
         return true;
     });
-    locks.clear();
-    if (stored && held.size() == rows.size()) {
+    held.locks.clear();
+    if (stored && held.rows.size() == rows.size()) {
         return true;
     }
     desktop.prompter.Tell(refusal);

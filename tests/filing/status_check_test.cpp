@@ -2,6 +2,7 @@
 
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
+#include "platform/tables/copying.h"
 #include "platform/zip/zip.h"
 #include "support/shared_tariff.h"
 #include "support/stand_in.h"

@@ -20,6 +20,12 @@ struct Column {
     bool operator==(const Column&) const = default;
 };
 
+/// Rows that this desktop holds until their locks go.
+struct HeldRows {
+    std::vector<RecNo> rows;
+    std::vector<Lock> locks;
+};
+
 /// A database: one SQLite file of tables, possibly open on several desktops at once.
 ///
 /// Reading never shows a row that is marked deleted, not even in hand-written SQL, and every table has the
@@ -36,6 +42,8 @@ public:
     [[nodiscard]] static Container OpenPackage(const QString& path, Clock& clock);
     /// Makes a container, in place of any file of that name, for this desktop alone to fill.
     [[nodiscard]] static Container Create(const QString& path, Clock& clock, const QString& schema = {});
+    /// Makes one, fills it in one transaction and closes it.
+    static void Build(const QString& path, Clock& clock, const std::function<void(Container&)>& fill);
 
     Container(Container&&) noexcept;
     Container& operator=(Container&&) noexcept;
@@ -133,6 +141,9 @@ public:
     [[nodiscard]] std::optional<Lock> LockRow(const QString& table, RecNo row);
     /// All of the rows or none.
     [[nodiscard]] std::optional<Lock> LockRows(const QString& table, std::span<const RecNo> rows);
+    /// Those of the rows that no other desktop holds. Call it before the transaction, inside which the wait
+    /// for a colleague's row would hold up every other writer.
+    [[nodiscard]] HeldRows LockFreeRows(const QString& table, std::span<const RecNo> rows);
     /// Exclusive use of a table; refused while another desktop holds any row of it.
     [[nodiscard]] std::optional<Lock> LockTable(const QString& table);
     /// Exclusive use of the container; refused while another desktop has it open.
@@ -162,6 +173,8 @@ public:
     void Snapshot(const QString& target);
 
 private:
+    static constexpr auto kDeletionMark = "deleted";
+
     struct Table {
         QString name;
         std::vector<Column> columns;
@@ -201,14 +214,5 @@ private:
     bool writing = false;
     std::vector<Lock> claims;  ///< On what the open transaction has written.
 };
-
-/// Appends the matching rows of a table to a table of another container, field by field of the same name.
-/// It is a write of `target`.
-void CopyRows(Container& source, const QString& sourceTable, const Where& where, Container& target,
-              const QString& targetTable);
-
-/// Creates a plain table with the fields of one of our own, and copies the matching rows into it.
-void CopyTable(Container& source, const QString& sourceTable, const Where& where, Container& target,
-               const QString& targetTable);
 
 }  // namespace zq

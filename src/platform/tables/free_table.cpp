@@ -7,6 +7,7 @@
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/tables/dbase/table_file.h"
+#include "platform/tables/names.h"
 
 namespace zq {
 namespace {
@@ -57,8 +58,7 @@ FreeTable FreeTable::Create(const QString& path, const std::vector<FreeField>& f
 }
 
 bool FreeTable::HasField(const QString& name) const {
-    return std::ranges::any_of(
-        fields, [&](const FreeField& field) { return field.name.compare(name, Qt::CaseInsensitive) == 0; });
+    return names::FindNamed(fields, name) != nullptr;
 }
 
 void FreeTable::Require(const QStringList& names) const {
@@ -76,13 +76,7 @@ std::vector<Record> FreeTable::Records() const {
         names << field.name;
     }
     std::vector<Record> records;
-    Scan(names, [&](RecNo, std::span<const Value> values) {
-        std::vector<Record::Field> record;
-        for (const QString& name : std::as_const(names)) {
-            record.push_back({name, values[record.size()]});
-        }
-        records.emplace_back(std::move(record));
-    });
+    Scan(names, [&](RecNo, std::span<const Value> values) { records.push_back(Record::Of(names, values)); });
     return records;
 }
 

@@ -71,12 +71,7 @@ template <std::derived_from<Row> Fields>
 [[nodiscard]] Record ToRecord(const Fields& row) {
     std::vector<Value> values;
     row.WriteFields(values);
-    std::vector<Record::Field> fields;
-    fields.reserve(values.size());
-    for (const QString& name : Fields::FieldNames()) {
-        fields.push_back({name, std::move(values[fields.size()])});
-    }
-    return Record(std::move(fields));
+    return Record::Of(Fields::FieldNames(), values);
 }
 
 /// A row filled from the same-named fields of a record; the others stay empty.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/tables/names.h"
+
 namespace zq {
 namespace {
 
@@ -16,7 +18,7 @@ Match(Cases...) -> Match<Cases...>;
 constexpr int kIsoDateLength = 10;
 
 auto Named(const QString& name) {
-    return [&name](const Record::Field& field) { return field.name.compare(name, Qt::CaseInsensitive) == 0; };
+    return [&name](const Record::Field& field) { return names::SameName(field.name, name); };
 }
 
 // A stamp made in another time zone may fall into the hour that our clocks skip in spring. It reads as the
@@ -96,6 +98,15 @@ bool EmptyOrNull(const Value& value) {
               [](QDate date) { return !date.isValid(); },
               [](const QDateTime& time) { return !time.isValid(); }, [](auto number) { return number == 0; }},
         value.content);
+}
+
+Record Record::Of(const QStringList& names, std::span<const Value> values) {
+    Record record;
+    record.fields.reserve(names.size());
+    for (const QString& name : names) {
+        record.fields.push_back({name, values[record.fields.size()]});
+    }
+    return record;
 }
 
 bool Record::Has(const QString& name) const {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -61,6 +62,9 @@ public:
     Record() = default;
     Record(std::initializer_list<Field> fields) : fields(fields) {}
     explicit Record(std::vector<Field> fields) : fields(std::move(fields)) {}
+
+    /// Gives each name the value at its place.
+    [[nodiscard]] static Record Of(const QStringList& names, std::span<const Value> values);
 
     [[nodiscard]] bool Has(const QString& name) const;
     /// Null when there is no such field.

@@ -5,7 +5,7 @@
 
 namespace zq {
 
-Where Where::In(const char* field, std::vector<Value> values) {
+Where Where::In(const char* field, const std::vector<Value>& values) {
     // One bound array keeps the statement the same, and within SQLite's limits, for any number of values.
     QJsonArray array;
     for (const Value& value : values) {

@@ -17,7 +17,7 @@ public:
         : condition(condition), values{Value(values)...} {}
 
     /// Rows whose field has one of the values.
-    [[nodiscard]] static Where In(const char* field, std::vector<Value> values);
+    [[nodiscard]] static Where In(const char* field, const std::vector<Value>& values);
     template <class Range>
     [[nodiscard]] static Where In(const char* field, const Range& values) {
         return In(field, std::vector<Value>(std::begin(values), std::end(values)));

@@ -7,6 +7,7 @@
 
 #include "platform/os/error.h"
 #include "platform/os/files.h"
+#include "platform/tables/copying.h"
 #include "support/faults.h"
 #include "support/testing.h"
 

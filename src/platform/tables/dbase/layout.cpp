@@ -6,6 +6,7 @@
 
 #include "platform/os/error.h"
 #include "platform/tables/dbase/code_page.h"
+#include "platform/tables/names.h"
 
 namespace zq::dbase {
 namespace {
@@ -172,9 +173,7 @@ void Layout::WriteRowCount(BinaryFile& file, qint64 count) {
 }
 
 const Slot* Layout::Find(const QString& name) const {
-    const auto found = std::ranges::find_if(
-        fields, [&](const Slot& field) { return field.name.compare(name, Qt::CaseInsensitive) == 0; });
-    return found != fields.end() ? &*found : nullptr;
+    return names::FindNamed(fields, name);
 }
 
 }  // namespace zq::dbase

@@ -1,0 +1,119 @@
+// What a Container knows of its tables, and how it changes them.
+
+#include <QRegularExpression>
+
+#include "platform/os/error.h"
+#include "platform/tables/connection.h"
+#include "platform/tables/container.h"
+#include "platform/tables/names.h"
+
+namespace zq {
+namespace {
+
+using names::FindNamed;
+using names::Quoted;
+using names::SameName;
+
+// Tables and fields with any other name can only come from outside, and are treated as absent.
+bool IsPlainName(const QString& name) {
+    static const QRegularExpression plain(R"(\A[A-Za-z][A-Za-z0-9_]*\z)");
+    return plain.match(name).hasMatch();
+}
+
+bool IsPlainType(const QString& type) {
+    static const QRegularExpression plain(R"(\A[A-Za-z]*(\(\d+\))?\z)");
+    return plain.match(type).hasMatch();
+}
+
+}  // namespace
+
+QStringList Container::Tables() {
+    LearnTables();
+    QStringList names;
+    for (const Table& table : tables) {
+        if (!SameName(table.name, kCatalogue)) {
+            names << table.name;
+        }
+    }
+    return names;
+}
+
+bool Container::HasTable(const QString& table) {
+    LearnTables();
+    return FindNamed(tables, table) != nullptr;
+}
+
+std::vector<Column> Container::Columns(const QString& table) {
+    return HasTable(table) ? TableNamed(table).columns : std::vector<Column>();
+}
+
+std::optional<Column> Container::FindColumn(const QString& table, const QString& name) {
+    const std::vector<Column> columns = Columns(table);
+    const Column* column = FindNamed(columns, name);
+    return column != nullptr ? std::optional(*column) : std::nullopt;
+}
+
+void Container::ChangeStructure(const QString& table, const QString& statements) {
+    Claim(LockTable(table));
+    ForgetTables();
+    connection->RunScript(statements);
+    LearnTables();
+}
+
+void Container::CreateTable(const QString& table, const std::vector<Column>& columns) {
+    QStringList definitions;
+    for (const Column& column : columns) {
+        definitions << Quoted(column.name) + ' ' + (IsPlainType(column.type) ? column.type : QString());
+    }
+    ChangeStructure(table, "CREATE TABLE main." + Quoted(table) + " (" + definitions.join(", ") + ")");
+}
+
+// Each table is shadowed by a temporary view of its name. SQL finds the view first, which is how deleted rows
+// stay hidden from every query, and why no query can write.
+void Container::LearnTables() {
+    const qint64 structure = Query("PRAGMA main.schema_version").at(0).at(0).ToInt64();
+    if (structure == knownStructure) {
+        return;
+    }
+    ForgetTables();
+    for (const auto& row :
+         Query("SELECT name FROM main.sqlite_master WHERE type = 'table' AND rootpage > 0")) {
+        if (const QString name = row[0].ToText(); IsPlainName(name) && !name.startsWith("sqlite_")) {
+            const Table& table = tables.emplace_back(ReadTable(name));
+            connection->RunScript(
+                QString("CREATE TEMP VIEW %1 AS SELECT rowid AS recno, * FROM main.%1 WHERE %2")
+                    .arg(Quoted(name), table.marksDeletions ? QString("NOT ") + kDeletionMark : "TRUE"));
+        }
+    }
+    knownStructure = structure;
+}
+
+void Container::ForgetTables() {
+    for (const auto& view : Query("SELECT name FROM temp.sqlite_master WHERE type = 'view'")) {
+        connection->RunScript("DROP VIEW temp." + Quoted(view[0].ToText()));
+    }
+    tables.clear();
+    knownStructure = -1;
+}
+
+Container::Table Container::ReadTable(const QString& name) {
+    Table table{name};
+    for (const auto& row : Query("SELECT name, type FROM pragma_table_info(?, 'main')", {name})) {
+        const Column column{row[0].ToText(), row[1].ToText()};
+        if (SameName(column.name, kDeletionMark)) {
+            table.marksDeletions = true;
+        } else if (IsPlainName(column.name)) {
+            table.columns.push_back(column);
+        }
+    }
+    return table;
+}
+
+const Container::Table& Container::TableNamed(const QString& name) {
+    if (FindNamed(tables, name) == nullptr && !HasTable(name)) {
+        throw Error(ErrorNumber::FileMissing, QString("%1 has no table %2.").arg(path, name), name);
+    }
+    return *FindNamed(tables, name);
+}
+
+}  // namespace zq

@@ -1,0 +1,182 @@
+// The transactions, writes and locks of a Container.
+
+#include <QScopeGuard>
+
+#include "platform/os/error.h"
+#include "platform/tables/connection.h"
+#include "platform/tables/container.h"
+#include "platform/tables/names.h"
+
+namespace zq {
+namespace {
+
+using names::FindNamed;
+using names::Quoted;
+
+/// Unwinds an action to its outermost Transact, which reports it as a result.
+struct LockRefused {};
+
+/// Locked by whoever appends, so that a table lock keeps new rows out too.
+constexpr RecNo kEndOfTable[] = {0};
+
+}  // namespace
+
+bool Container::RunTransaction(const std::function<bool()>& action) {
+    if (writing) {
+        return RunNested(action);
+    }
+    LearnTables();  // beforehand, so that a rollback does not take the views with it
+    if (!connection->TryClaim("BEGIN IMMEDIATE")) {
+        return false;
+    }
+    writing = true;
+    const auto end = qScopeGuard([this] {
+        connection->Abandon();
+        claims.clear();
+        writing = false;
+    });
+    try {
+        return action() && connection->TryClaim("COMMIT");
+    } catch (const LockRefused&) {
+        return false;
+    }
+}
+
+bool Container::RunNested(const std::function<bool()>& action) {
+    connection->Run("SAVEPOINT nested");
+    const auto undo = [this] { connection->RunScript("ROLLBACK TO nested; RELEASE nested"); };
+    bool done = false;
+    try {
+        done = action();
+    } catch (const Error&) {
+        if (connection->InTransaction()) {
+            undo();
+        }
+        throw;
+    }
+    if (done) {
+        connection->Run("RELEASE nested");
+    } else {
+        undo();
+    }
+    return done;
+}
+
+void Container::RequireTransaction() const {
+    // SQLite ends a transaction by itself on some faults; what follows must not be stored piecemeal.
+    if (!writing || !connection->InTransaction()) {
+        throw Error(ErrorNumber::Internal, "A write was attempted outside a transaction.", path);
+    }
+}
+
+// Held until the commit: a colleague who locked the row before that would read what is about to be replaced.
+void Container::Claim(std::optional<Lock> lock) {
+    RequireTransaction();
+    if (!lock) {
+        throw LockRefused();
+    }
+    claims.push_back(std::move(*lock));
+}
+
+RecNo Container::Insert(const QString& table, const Record& fields) {
+    const Table& target = TableNamed(table);
+    Claim(LockRows(table, kEndOfTable));
+    QString names = "rowid";
+    std::vector<Value> values;
+    for (const auto& [name, value] : fields) {
+        if (const Column* column = FindNamed(target.columns, name)) {
+            names += ", " + Quoted(column->name);
+            values.push_back(value);
+        }
+    }
+    connection->Run("INSERT INTO main." + Quoted(target.name) + " (" + names + ") VALUES (NULL" +
+                        QString(", ?").repeated(std::ssize(values)) + ")",
+                    values);
+    return connection->LastInsertedRow();
+}
+
+int Container::Update(const QString& table, const Where& where, const Record& fields) {
+    const Table& target = TableNamed(table);
+    QStringList assignments;
+    std::vector<Value> values;
+    for (const auto& [name, value] : fields) {
+        const Column* column = FindNamed(target.columns, name);
+        if (column == nullptr) {
+            throw Error(ErrorNumber::Database, QString("%1 has no field %2.").arg(table, name), table);
+        }
+        assignments << Quoted(column->name) + " = ?";
+        values.push_back(value);
+    }
+    if (assignments.isEmpty()) {
+        return Count(table, where);
+    }
+    return ChangeRows(target, where, "UPDATE main." + Quoted(target.name) + " SET " + assignments.join(", "),
+                      std::move(values));
+}
+
+int Container::Delete(const QString& table, const Where& where) {
+    const Table& target = TableNamed(table);
+    const QString name = "main." + Quoted(target.name);
+    return ChangeRows(
+        target, where,
+        target.marksDeletions ? "UPDATE " + name + " SET " + kDeletionMark + " = 1" : "DELETE FROM " + name,
+        {});
+}
+
+int Container::ChangeRows(const Table& table, const Where& where, const QString& change,
+                          std::vector<Value> values) {
+    const std::vector<RecNo> rows = RecNos(table.name, where);
+    Claim(locks ? locks->LockForWriting(table.name, rows) : Lock());
+    const QString sql = change + " WHERE rowid = ?";
+    values.emplace_back();
+    for (const RecNo row : rows) {
+        values.back() = row;
+        connection->Run(sql, values);
+    }
+    return static_cast<int>(rows.size());
+}
+
+void Container::Empty(const QString& table) {
+    Claim(LockTable(table));
+    connection->Run("DELETE FROM main." + Quoted(TableNamed(table).name));
+}
+
+Record Container::Fitting(const QString& table, const Record& fields) {
+    const Table& target = TableNamed(table);
+    Record fitting;
+    for (const auto& [name, value] : fields) {
+        if (const Column* column = FindNamed(target.columns, name)) {
+            fitting.Set(column->name, value);
+        }
+    }
+    return fitting;
+}
+
+std::optional<Lock> Container::LockRow(const QString& table, RecNo row) {
+    return LockRows(table, {&row, 1});
+}
+
+std::optional<Lock> Container::LockRows(const QString& table, std::span<const RecNo> rows) {
+    return locks ? locks->LockRows(table, rows) : Lock();
+}
+
+HeldRows Container::LockFreeRows(const QString& table, std::span<const RecNo> rows) {
+    HeldRows held;
+    for (const RecNo row : rows) {
+        if (const auto lock = LockRow(table, row)) {
+            held.rows.push_back(row);
+            held.locks.push_back(*lock);
+        }
+    }
+    return held;
+}
+
+std::optional<Lock> Container::LockTable(const QString& table) {
+    return locks ? locks->LockTable(table) : Lock();
+}
+
+std::optional<Lock> Container::LockExclusive() {
+    return locks ? locks->LockExclusive() : Lock();
+}
+
+}  // namespace zq
