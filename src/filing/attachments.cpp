@@ -8,13 +8,14 @@
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "tariff/id_counters.h"
+#include "tariff/pick_lists.h"
 #include "tariff/section_files.h"
 
 namespace zq {
 namespace {
 
 constexpr auto kTable = AttachmentRow::kTable;
-constexpr auto kUsersOwn = "coalesce(r_att_id, 0) = 0";
+constexpr auto kUsersOwn = "ifnull(r_att_id, 0) = 0";
 constexpr auto kAccessIsFree =
     "NOT EXISTS (SELECT 1 FROM ZQ_S0_ATT_DEFS WHERE att_id = r_att_id AND trim(setaccess) <> '')";
 
@@ -59,7 +60,7 @@ QByteArray ContentOrNothing(const QString& path) {
 }  // namespace
 
 std::vector<ListedAttachment> ListAttachments(Container& database, FilingKey filing) {
-    const auto levels = database.Select<CodeRow>(Where("tbl_ref = 'GENERIC' AND fld_ref = 'PRIV_CAT'"));
+    const auto levels = PrivilegeCategories(database);
     const std::vector<RecNo> free = database.RecNos(kTable, Of(filing).And(kAccessIsFree));
     auto attachments = database.Select<ListedAttachment>(Of(filing).OrderBy(kUsersOwn));
     for (ListedAttachment& attachment : attachments) {

@@ -15,9 +15,6 @@ namespace zq {
     return status == StatusCode::Open || status == StatusCode::NotBaselined;
 }
 
-/// Why a change is not made; nothing when it is.
-using Refusal = std::optional<Message>;
-
 /// Works inside the transaction, on the filing as it is stored at that moment.
 using FilingChange = std::function<Refusal(const FilingRow& stored)>;
 

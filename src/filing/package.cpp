@@ -32,7 +32,7 @@ constexpr Content kRevisionPackage[] = {
 Where RowsIn(Scope scope, FilingKey filing) {
     return scope == Scope::Filing   ? Of(filing)
            : scope == Scope::Tariff ? Of(filing.tariff)
-                                    : Where("respondent_id = ?", filing.tariff.respondent_id);
+                                    : OfCompany(filing.tariff.respondent_id);
 }
 
 void Extract(Desktop& desktop, const QString& path, std::span<const Content> contents, FilingKey filing) {

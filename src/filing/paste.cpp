@@ -30,7 +30,7 @@ Message DataInUse() {
 Branch ReadBranch(Container& database, const SectionCopy& copy) {
     const Where sections = copy.CopySectIncludeChildren ? InSubtree(copy.CopySect) : Of(copy.CopySect);
     Branch branch = database.Select<Branch::value_type>(sections.And(InForceOn(copy.CopySectEffDate))
-                                                            .And("trim(ifnull(spec_type, '')) = ''")
+                                                            .And(NotTitlePage())
                                                             .OrderBy("tree_str, apply_ord DESC"));
     QSet<int> seen;
     std::erase_if(branch, [&](const ApprovedRow& row) {

@@ -33,10 +33,6 @@ bool IsAccepted(const ProposedRow& section) {
     return section.sect_status == Accepted || section.sect_status == ConditionallyAccepted;
 }
 
-bool IsCancellation(const ProposedRow& section) {
-    return section.sect_rev_type.contains("CANCEL", Qt::CaseInsensitive);
-}
-
 /// One answer on its way into the database.
 class Response {
 public:
@@ -63,7 +59,7 @@ private:
     /// The section rows that have not seen this answer.
     [[nodiscard]] Where Due() const {
         return Of(filing.Filing())
-            .And("coalesce(fielddone, '') = '' OR fielddone < ?", filing.ZEMB_response_date);
+            .And("ifnull(fielddone, '') = '' OR fielddone < ?", filing.ZEMB_response_date);
     }
     void Stamp(const Where& rows) {
         database.Update(ProposedRow::kTable, rows, {{"fielddone", filing.ZEMB_response_date}});
@@ -208,7 +204,7 @@ bool Response::ApplyTariffCancellation(const FilingRow& stored) {
     if (end.isNull()) {
         return false;
     }
-    database.Update(ApprovedRow::kTable, Of(filing.Tariff()).And("coalesce(retired_date, '') = ''"),
+    database.Update(ApprovedRow::kTable, Of(filing.Tariff()).And("ifnull(retired_date, '') = ''"),
                     {{"retired_date", end}});
     return true;
 }
@@ -217,7 +213,7 @@ bool Response::ApplyRevision() {
     auto sections = database.Select<WithText<ProposedRow>>(Due());
     VersionLedger versions(database, filing.Tariff());
     for (const ProposedRow& section : sections | std::views::filter(IsAccepted)) {
-        if (IsCancellation(section) && section.effective_date.isNull()) {
+        if (section.IsCancellation() && section.effective_date.isNull()) {
             return false;
         }
         versions.Expect(section);
@@ -225,7 +221,7 @@ bool Response::ApplyRevision() {
     for (auto& section : sections) {
         const StatusCode status = section.sect_status;
         section.fielddone = filing.ZEMB_response_date;
-        if (IsAccepted(section) && IsCancellation(section)) {
+        if (IsAccepted(section) && section.IsCancellation()) {
             versions.RevisionSectCancel(section);
         } else if (IsAccepted(section)) {
             if (versions.RevisionSectAddApproved(section)) {

@@ -58,11 +58,11 @@ bool Lacks(const Subject& filing) {
 }
 
 bool LacksRequiredFile(const Subject& filing) {
-    return filing.HasAttachment("r_isrequired AND coalesce(length(inc_rawdata), 0) = 0");
+    return filing.HasAttachment("r_isrequired AND ifnull(length(inc_rawdata), 0) = 0");
 }
 
 bool LacksAccessLevel(const Subject& filing) {
-    return filing.HasAttachment("trim(inc_fullfilename) <> '' AND trim(coalesce(priv_cat, '')) = ''");
+    return filing.HasAttachment("trim(inc_fullfilename) <> '' AND trim(ifnull(priv_cat, '')) = ''");
 }
 
 bool IsBeingEdited(const Subject& filing) {
@@ -70,7 +70,7 @@ bool IsBeingEdited(const Subject& filing) {
 }
 
 bool HasBlankDate(const Subject& filing) {
-    return filing.HasSection(Where("coalesce(effective_date, '') = ''"));
+    return filing.HasSection(Where("ifnull(effective_date, '') = ''"));
 }
 
 bool HasOpenNumber(const Subject& filing) {
@@ -175,7 +175,7 @@ void SubmitValidateSectApplyOrd(const Subject& filing, QString& failures) {
                SELECT 1 FROM ZQ_UNDER_REVISION other
                WHERE other.respondent_id = ours.respondent_id AND other.tariff_id = ours.tariff_id
                  AND other.sect_id = ours.sect_id AND other.revision_id <> ours.revision_id
-                 AND coalesce(other.effective_date, '') = coalesce(ours.effective_date, '')
+                 AND ifnull(other.effective_date, '') = ifnull(ours.effective_date, '')
                  AND other.apply_ord = ours.apply_ord)
            ORDER BY ours.recno)",
         {filing.respondent_id, filing.tariff_id, filing.revision_id});
@@ -207,7 +207,7 @@ QString FilingHeading(Container& database, const FilingRow& filing) {
              GetCompName(database, filing.respondent_id));
 }
 
-std::optional<Message> SubmitValidate(Container& database, const FilingRow& filing) {
+Refusal SubmitValidate(Container& database, const FilingRow& filing) {
     const QString failures = ValidationFailures(database, filing);
     if (failures.isEmpty()) {
         return std::nullopt;

@@ -13,6 +13,6 @@ namespace zq {
 [[nodiscard]] QString FilingHeading(Container& database, const FilingRow& filing);
 
 /// The message that lists every rule of its type which a filing breaks; nothing when it may be sent.
-[[nodiscard]] std::optional<Message> SubmitValidate(Container& database, const FilingRow& filing);
+[[nodiscard]] Refusal SubmitValidate(Container& database, const FilingRow& filing);
 
 }  // namespace zq

@@ -19,6 +19,9 @@ struct Message {
     std::chrono::milliseconds closesAfter{0};  ///< Zero: the box waits for the user.
 };
 
+/// Why a change is not made; nothing when it is.
+using Refusal = std::optional<Message>;
+
 /// What a file or folder dialog asks for.
 struct FileRequest {
     QString title;

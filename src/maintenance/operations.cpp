@@ -10,6 +10,7 @@
 #include "platform/os/error.h"
 #include "platform/tables/free_table.h"
 #include "tariff/filing_types.h"
+#include "tariff/schema.h"
 #include "tariff/tariffs.h"
 
 namespace zq {
@@ -94,18 +95,17 @@ void DoAttachmentDefinitionMod(Desktop& desktop, const Order& order) {
 
 bool ResetUnsentBaselines(Desktop& desktop, int company, int type) {
     Container& database = desktop.Database();
-    return std::ranges::all_of(
-        database.Select<TariffRow>(Where("respondent_id = ?", company)), [&](const TariffRow& tariff) {
-            const auto baseline = database.First<FilingRow>(Of(tariff.Tariff()));
-            if (!baseline || baseline->submitted.isValid()) {
-                return true;
-            }
-            desktop.app.Write2Log(QString("Reset of Baseline Filing: Comp-%1,  Filing ID-%2")
-                                      .arg(company)
-                                      .arg(baseline->revision_id));
-            database.Update(FilingRow::kTable, AtRow(baseline->recno), {{"submission_type", type}});
-            return ChangeSubType(database, baseline->Filing(), type);
-        });
+    return std::ranges::all_of(database.Select<TariffRow>(OfCompany(company)), [&](const TariffRow& tariff) {
+        const auto baseline = database.First<FilingRow>(Of(tariff.Tariff()));
+        if (!baseline || baseline->submitted.isValid()) {
+            return true;
+        }
+        desktop.app.Write2Log(QString("Reset of Baseline Filing: Comp-%1,  Filing ID-%2")
+                                  .arg(company)
+                                  .arg(baseline->revision_id));
+        database.Update(FilingRow::kTable, AtRow(baseline->recno), {{"submission_type", type}});
+        return ChangeSubType(database, baseline->Filing(), type);
+    });
 }
 
 void DoCompProgMod(Desktop& desktop, const Order& order) {
@@ -114,7 +114,7 @@ void DoCompProgMod(Desktop& desktop, const Order& order) {
     if (code.isEmpty()) {
         throw Error(ErrorNumber::BadFormat, "It names no program code.");
     }
-    const Where ofCompany("respondent_id = ?", order.respid);
+    const Where ofCompany = OfCompany(order.respid);
     Perform(desktop, [&](Container& database) {
         const auto company = database.First<CompanyRow>(ofCompany);
         if (!company || company->prog_code == code) {
@@ -179,8 +179,8 @@ Lock HaveToOurselves(Container& database) {
 
 void EmptyCompanyTables(Container& database) {
     for (const QString& table : database.Tables()) {
-        const bool isZembs = table.contains("_S0_", Qt::CaseInsensitive) &&
-                             table.compare(IdCounterRow::kTable, Qt::CaseInsensitive) != 0;
+        const bool isZembs =
+            IsSystemTable(table) && table.compare(IdCounterRow::kTable, Qt::CaseInsensitive) != 0;
         if (!isZembs && database.FindColumn(table, "respondent_id") &&
             database.FindColumn(table, "tariff_id")) {
             database.Empty(table);

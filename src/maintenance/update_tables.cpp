@@ -140,7 +140,7 @@ bool DoRespIDUpdate(Desktop& desktop, const QString& path) {
         for (const Record& row : rows) {
             Record fields = database.Fitting(CompanyRow::kTable, row);
             fields.Set("respondent_name", row["responden2"]);
-            database.Update(CompanyRow::kTable, Where("respondent_id = ?", row["respondent"]), fields);
+            database.Update(CompanyRow::kTable, OfCompany(row["respondent"].ToInt()), fields);
         }
         database.Delete(CompanyRow::kTable, Where("ifnull(respondent_id, 0) = 0"));
     });

@@ -114,9 +114,8 @@ bool Downloads::BeginDownload(const std::optional<ListedCompany>& company, const
 }
 
 bool Downloads::CheckForID(const QString& folder, int company) {
-    const bool known =
-        HoldsDatabase(folder) && Container::Open(PathIn(folder, kContainerFile), app.clock)
-                                     .Exists(CompanyRow::kTable, Where("respondent_id = ?", company));
+    const bool known = HoldsDatabase(folder) && Container::Open(PathIn(folder, kContainerFile), app.clock)
+                                                    .Exists(CompanyRow::kTable, OfCompany(company));
     return !known || app.prompter.Confirm({"Company already exists",
                                            "The selected company has already been downloaded. Do you wish\n"
                                            "to download again? NOTE: downloading data may delete existing\n"

@@ -2,6 +2,7 @@
 
 #include "platform/tables/copying.h"
 #include "tariff/records.h"
+#include "tariff/schema.h"
 
 namespace zq {
 namespace {
@@ -13,7 +14,7 @@ bool IsFilingTable(const QString& table) {
 
 QStringList CompanyTables(Container& database) {
     QStringList tables = database.Tables();
-    tables.removeIf([](const QString& table) { return table.contains("_S0_", Qt::CaseInsensitive); });
+    tables.removeIf(IsSystemTable);
     return tables;
 }
 
@@ -23,7 +24,7 @@ void DeleteTariffRows(Container& local, const QString& table, TariffKey tariff, 
         local.Delete(table, Of(tariff));
         status.PostMessage(company + QString("Tariff: %1checked/deleted").arg(tariff.tariff_id, 5));
     } else {
-        local.Delete(table, Where("respondent_id = ?", tariff.respondent_id));
+        local.Delete(table, OfCompany(tariff.respondent_id));
         status.PostMessage(company + "checked/deleted");
     }
 }
@@ -55,8 +56,7 @@ void ReplaceTariffs(Container& local, Container& package, const StatusLine& stat
 void StoreCompanies(Container& local, Container& package) {
     const QString table = CompanyRow::kTable;
     package.ForEachRecord(table, {}, [&](const Record& company) {
-        const std::vector<RecNo> known =
-            local.RecNos(table, Where("respondent_id = ?", company["respondent_id"]));
+        const std::vector<RecNo> known = local.RecNos(table, OfCompany(company["respondent_id"].ToInt()));
         if (known.empty()) {
             local.Insert(table, company);
         } else {

@@ -12,7 +12,7 @@ namespace zq {
 
 void SetCompanyData(Desktop& desktop, int company) {
     const ScopedProgress progress(desktop.prompter, "Retrieving and Arranging Data");
-    auto row = desktop.Database().First<CompanyRow>(Where("respondent_id = ?", company));
+    auto row = desktop.Database().First<CompanyRow>(OfCompany(company));
     if (!row) {
         row = desktop.Database().First<CompanyRow>();
     }
@@ -27,7 +27,7 @@ void SetTariffData(Desktop& desktop, TariffKey tariff) {
     const ScopedProgress progress(desktop.prompter, "Retrieving and Arranging Data");
     auto row = desktop.Database().First<TariffRow>(Of(tariff));
     if (!row) {
-        row = desktop.Database().First<TariffRow>(Where("respondent_id = ?", tariff.respondent_id));
+        row = desktop.Database().First<TariffRow>(OfCompany(tariff.respondent_id));
     }
     ZEMBTARIFF& context = desktop.context;
     context.nTariffID = row ? row->tariff_id : -1;

@@ -25,6 +25,11 @@ struct SectionKey {
     auto operator<=>(const SectionKey&) const = default;
 };
 
+/// The rows that belong to a company, in any table that has its id.
+[[nodiscard]] inline Where OfCompany(int company) {
+    return Where("respondent_id = ?", company);
+}
+
 /// The rows that belong to a key, in any table that has its fields.
 [[nodiscard]] inline Where Of(TariffKey tariff) {
     return Where("respondent_id = ? AND tariff_id = ?", tariff.respondent_id, tariff.tariff_id);

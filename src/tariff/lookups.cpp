@@ -4,7 +4,7 @@ namespace zq {
 namespace {
 
 std::optional<CompanyRow> FindCompany(Container& database, int company) {
-    return database.First<CompanyRow>(Where("respondent_id = ?", company));
+    return database.First<CompanyRow>(OfCompany(company));
 }
 
 }  // namespace

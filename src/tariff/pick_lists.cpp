@@ -19,7 +19,7 @@ std::vector<CompanyRow> CompaniesByName(Container& database) {
 }
 
 std::vector<TariffRow> TariffsByTitle(Container& database, int company) {
-    return SortedBy(database.Select<TariffRow>(Where("respondent_id = ?", company)),
+    return SortedBy(database.Select<TariffRow>(OfCompany(company)),
                     [](const TariffRow& row) { return row.tariff_title.trimmed().toCaseFolded(); });
 }
 

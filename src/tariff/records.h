@@ -96,6 +96,9 @@ struct VersionStart : TariffOwned {
     }
 };
 
+/// The `spec_type` of a title page.
+inline constexpr auto kTitlePageType = "C";
+
 /// What accepted and proposed versions of a section have in common.
 struct SectionVersion : VersionStart {
     int sect_id = 0;
@@ -128,6 +131,7 @@ struct SectionVersion : VersionStart {
                    stat_done, misc_other);
 
     [[nodiscard]] SectionKey Section() const { return {Tariff(), sect_id}; }
+    [[nodiscard]] bool IsTitlePage() const { return spec_type.contains(kTitlePageType, Qt::CaseInsensitive); }
 };
 
 /// An accepted version, or the working version of a tariff that is not yet baselined.
@@ -155,6 +159,10 @@ struct ProposedRow : SectionVersion {
                    updated_sect, docket);
 
     [[nodiscard]] FilingKey Filing() const { return {Tariff(), revision_id}; }
+    /// Whether it proposes to end the section.
+    [[nodiscard]] bool IsCancellation() const {
+        return sect_rev_type.contains("CANCEL", Qt::CaseInsensitive);
+    }
 };
 
 /// A version together with its body.

@@ -52,7 +52,7 @@ SectionEdit::SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMo
     if (cTbl == ProposedRow::kTable) {
         const ProposedRow proposal = database.First<ProposedRow>(AtRow(nRecord)).value_or(ProposedRow());
         filingId = proposal.revision_id;
-        if (proposal.sect_rev_type.contains("CANCEL", Qt::CaseInsensitive)) {
+        if (proposal.IsCancellation()) {
             state = State::Cancellation;
             return;
         }
@@ -141,12 +141,8 @@ SectionFields SectionEdit::Fields() const {
     return FromRecord<SectionFields>(ToRecord(version));
 }
 
-bool SectionEdit::IsTitlePage() const {
-    return version.spec_type.contains(kTitlePageType);
-}
-
 bool SectionEdit::CheckEffectiveDate(QDate date) const {
-    const QDate today = desktop.clock.Now().date();
+    const QDate today = desktop.clock.Today();
     if (!date.isValid() || date <= today ||
         TariffGetStatus(desktop, version.Tariff()) != StatusCode::NotBaselined) {
         return true;
@@ -167,7 +163,7 @@ bool SectionEdit::CheckPriority(int priority) const {
     return priority >= 0;
 }
 
-std::optional<Message> SectionEdit::Obstacle() const {
+Refusal SectionEdit::Obstacle() const {
     Container& database = desktop.Database();
     const auto stored = database.First<SectionVersion>(AtRow(nRecord), cTbl);
     if (!stored) {
@@ -241,7 +237,7 @@ bool SectionEdit::Store(const SectionFields& fields, const std::optional<Section
         changes.Set("sect_plain", text->sect_plain);
     }
     Container& database = desktop.Database();
-    std::optional<Message> obstacle;
+    Refusal obstacle;
     const bool saved = database.Transact([&] {
         obstacle = Obstacle();
         return !obstacle && database.Update(cTbl, AtRow(nRecord), changes) == 1;
@@ -281,7 +277,7 @@ bool SectionEdit::RemoveFile(int imageId) {
         return false;
     }
     Container& database = desktop.Database();
-    std::optional<Message> obstacle;
+    Refusal obstacle;
     // A file that another desktop holds stays in the table, and the link goes all the same.
     std::ignore = database.Transact([&] {
         obstacle = Obstacle();

@@ -51,7 +51,7 @@ public:
     [[nodiscard]] SectionFields Fields() const;
     /// The filing that brought or proposes the version.
     [[nodiscard]] FilingKey Filing() const { return {version.Tariff(), filingId}; }
-    [[nodiscard]] bool IsTitlePage() const;
+    [[nodiscard]] bool IsTitlePage() const { return version.IsTitlePage(); }
 
     [[nodiscard]] bool CheckEffectiveDate(QDate date) const;
     [[nodiscard]] bool CheckPriority(int priority) const;
@@ -74,7 +74,7 @@ private:
     [[nodiscard]] bool Store(const SectionFields& fields, const std::optional<SectionText>& text);
     void TellInUse(const SectionVersion& stored) const;
     /// Why the stored row may no longer be changed.
-    [[nodiscard]] std::optional<Message> Obstacle() const;
+    [[nodiscard]] Refusal Obstacle() const;
     [[nodiscard]] std::optional<QString> WhySent() const;
     [[nodiscard]] bool TellObstacle() const;
 

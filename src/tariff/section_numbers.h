@@ -9,8 +9,6 @@
 namespace zq {
 
 inline constexpr auto kTitlePageNumber = "Title Page";
-/// The `spec_type` of a title page.
-inline constexpr auto kTitlePageType = "C";
 /// Stands for a level that a filing has yet to fix.
 inline constexpr auto kUndeterminedLevel = "<TBD>";
 inline constexpr int kHighestLevelValue = 9999;

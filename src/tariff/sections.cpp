@@ -95,7 +95,7 @@ std::optional<ApprovedRow> AppendSection(Desktop& desktop, SectionKey parent, co
     section.parent_id = parent.sect_id;
     section.sect_title = title;
     section.sect_alt_num = companyNumber;
-    std::optional<Message> refusal;
+    Refusal refusal;
     const bool added = database.Transact([&] {
         section.sect_num = GetNextSectNum(database, parent);
         if (!IsEditedInPlace(database, parent.tariff)) {

@@ -72,7 +72,7 @@ std::optional<TariffKey> InsertTariff(Container& database, int company, const QS
         if (TariffTitleTaken(database, company, title)) {
             return false;
         }
-        key.tariff_id = database.Max(TariffRow::kTable, "tariff_id", Where("respondent_id = ?", company)) + 1;
+        key.tariff_id = database.Max(TariffRow::kTable, "tariff_id", OfCompany(company)) + 1;
         TariffRow tariff;
         tariff.SetTariff(key);
         tariff.tariff_title = title;
