@@ -11,6 +11,8 @@
 namespace zq {
 namespace {
 
+constexpr auto kDatabaseFolderTag = "DB LOC";
+
 bool IsPasswordTag(const QString& tag) {
     return QStringList{"FTP PSWD", "AUTH PSWD", "PROXY LOGON PSWD"}.contains(tag.trimmed(),
                                                                              Qt::CaseInsensitive);
@@ -52,6 +54,14 @@ QString AppMisc::Info(const QString& tag) const {
 
 void AppMisc::SetInfo(const QString& tag, const QString& value) const {
     PutFileTagVal(tag, IsPasswordTag(tag) ? Protect(value) : value, Path(kInfoFile));
+}
+
+QString AppMisc::DatabaseFolder() const {
+    return Info(kDatabaseFolderTag);
+}
+
+void AppMisc::SetDatabaseFolder(const QString& folder) const {
+    SetInfo(kDatabaseFolderTag, folder);
 }
 
 }  // namespace zq

@@ -10,6 +10,11 @@ namespace zq {
 /// What each of the two programs has from its first moment: its folder, its user, its log and its settings.
 class AppMisc {
 public:
+    static constexpr auto kStarter = "ZQSTART";
+    static constexpr auto kMainProgram = "ZEMBTARIFF";
+    static constexpr auto kDownloadFolder = "tmpdown";
+    /// Where a new starter waits until the main program installs it.
+    static constexpr auto kStagingFolder = "specupdate";
     static constexpr auto kLogFile = "ZEMBTARIFF.log";
     static constexpr auto kInfoFile = "ZEMBTARIFFinfo.sys";
     static constexpr auto kDispFile = "ZQdisp.sys";
@@ -30,6 +35,10 @@ public:
     /// stored reads as empty.
     [[nodiscard]] QString Info(const QString& tag) const;
     void SetInfo(const QString& tag, const QString& value) const;
+
+    /// The folder that the info file names for the database; empty on a new desktop.
+    [[nodiscard]] QString DatabaseFolder() const;
+    void SetDatabaseFolder(const QString& folder) const;
 
     Clock& clock;
     Prompter& prompter;

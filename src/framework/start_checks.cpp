@@ -61,7 +61,7 @@ void mqMutex::DisplayPrevInstance(Prompter& prompter) {
 
 bool CheckFolderRights(const AppMisc& app) {
     QString refused;
-    for (const QString& folder : {app.cStartDir, app.Info("DB LOC")}) {
+    for (const QString& folder : {app.cStartDir, app.DatabaseFolder()}) {
         const ScopedProgress progress(app.prompter, "Checking Access Rights");
         if (!folder.isEmpty() && !CheckFullRights(folder)) {
             refused += "     " + QDir::toNativeSeparators(folder) + '\n';

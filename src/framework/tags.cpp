@@ -1,7 +1,6 @@
 #include "framework/tags.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include "platform/os/files.h"
 
@@ -26,15 +25,8 @@ struct Entry {
     qsizetype valueEnd;
 };
 
-// We write UTF-8, but a file that was prepared by hand may be in a single-byte encoding.
 QString ReadTagFile(const QString& path) {
-    if (!QFile::exists(path)) {
-        return {};
-    }
-    const QByteArray bytes = ReadFile(path);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+    return QFile::exists(path) ? ReadTextFile(path) : QString();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ void ForgetWorkInHand(ZEMBTARIFF& context) {
 }
 
 void RestoreLastContext(Desktop& desktop) {
-    const TariffKey last{desktop.app.Info("PREV RESP").toInt(), desktop.app.Info("PREV TARIFF").toInt()};
+    const TariffKey last{desktop.app.Info(kLastCompanyTag).toInt(), desktop.app.Info(kLastTariffTag).toInt()};
     SetCompanyData(desktop, last.respondent_id);
     if (desktop.context.nRespondentID == last.respondent_id && desktop.context.nTariffID != last.tariff_id) {
         SetTariffData(desktop, last);
@@ -79,7 +79,7 @@ OpenStatus CheckAndEnter(Desktop& desktop) {
 }  // namespace
 
 OpenStatus INITOPEN(Desktop& desktop, const BackupOffer& offerBackup) {
-    const QString folder = desktop.app.Info("DB LOC");
+    const QString folder = desktop.app.DatabaseFolder();
     while (IsMarkedBusy(folder, desktop.clock)) {
         if (desktop.prompter.Ask(kBusyQuestion, Buttons::RetryCancel) != Answer::Retry) {
             return OpenStatus::Busy;

@@ -11,8 +11,6 @@
 namespace zq {
 namespace {
 
-constexpr auto kStarter = "ZQSTART";
-
 const Message kInvalidStart{"Invalid Program Start",
                             "   The application was not invoked in the proper sequence. The\n"
                             "startup application (ZQstart.exe) must be invoked to run the\n"
@@ -35,7 +33,7 @@ void LogMilestone(const AppMisc& app, const QString& text) {
 }
 
 QString StagedStarter(const AppMisc& app) {
-    return PathIn(app.Path("specupdate"), kStarter);
+    return PathIn(app.Path(AppMisc::kStagingFolder), AppMisc::kStarter);
 }
 
 void InstallStagedStarter(const AppMisc& app) {
@@ -44,7 +42,7 @@ void InstallStagedStarter(const AppMisc& app) {
         return;
     }
     try {
-        InstallFile(staged, app.Path(kStarter));
+        InstallFile(staged, app.Path(AppMisc::kStarter));
         QFile::remove(staged);
         LogMilestone(app, "Copied an updated ZQSTART.EXE into the app directory");
     } catch (const Error&) {

@@ -5,6 +5,7 @@
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/host.h"
+#include "tariff/current_tariff.h"
 
 namespace zq {
 namespace {
@@ -41,7 +42,7 @@ QString PackageName(const Desktop& desktop) {
     QString name = desktop.context.cCompanyName.simplified();
     if (name.isEmpty()) {
         name = QString("%1_%2")
-                   .arg(std::max(desktop.app.Info("PREV RESP").toInt(), 0), 6, 10, QChar('0'))
+                   .arg(std::max(desktop.app.Info(kLastCompanyTag).toInt(), 0), 6, 10, QChar('0'))
                    .arg(desktop.clock.Now().time().msecsSinceStartOfDay() / 1000);
     }
     return name.remove(QRegularExpression(R"(["'/\\*?])")).replace(' ', '_').replace(',', '_') + "_DB.zip";

@@ -91,7 +91,7 @@ bool Run(Desktop& desktop, const Step& step) {
 }
 
 bool OpenForUpgrade(Desktop& desktop) {
-    const QString folder = desktop.app.Info("DB LOC").trimmed();
+    const QString folder = desktop.app.DatabaseFolder().trimmed();
     if (folder.isEmpty()) {
         return false;
     }

@@ -10,7 +10,7 @@ bool HoldsDatabase(const QString& folder) {
 }
 
 QString ProposedDestination(const AppMisc& app) {
-    const QString stored = app.Info("DB LOC");
+    const QString stored = app.DatabaseFolder();
     return stored.isEmpty() ? QDir::home().filePath("ZEMB/ZQdata/") : stored;
 }
 
@@ -24,7 +24,7 @@ QString DestinationPath(const AppMisc& app, const QString& typed) {
 
 void AdoptDatabaseIn(const AppMisc& app, const QString& folder) {
     if (HoldsDatabase(folder)) {
-        app.SetInfo("DB LOC", folder);
+        app.SetDatabaseFolder(folder);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "starter/downloads.h"
 
-#include <QStringDecoder>
 #include <QUuid>
 
 #include "framework/error_handlers.h"
@@ -35,13 +34,11 @@ QString FiveDigits(int id) {
     return QString::number(id).rightJustified(5, '0');
 }
 
-std::vector<ListedCompany> ParseCompanyList(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8(bytes);
+std::vector<ListedCompany> ParseCompanyList(const QString& text) {
     const QRegularExpression line(R"re(^ *(\d+) *, *"(.*)")re", QRegularExpression::MultilineOption);
 
     std::vector<ListedCompany> companies;
-    for (const auto& match : line.globalMatch(utf8.hasError() ? QString::fromLatin1(bytes) : decoded)) {
+    for (const auto& match : line.globalMatch(text)) {
         companies.push_back(
             {match.captured(1).toInt(), match.captured(2).left(kLongestCompanyName).trimmed()});
     }
@@ -76,7 +73,7 @@ std::vector<ListedCompany> Downloads::GetInit3() {
     const bool read = INetErrorHandler(app).Attempt([&] {
         // Nothing else of the package may land among the programs, where it would be run unchecked.
         Unzip(package, app.cStartDir, "clist_resp*");
-        companies = ParseCompanyList(ReadFile(app.Path(kCompanyListFile)));
+        companies = ParseCompanyList(ReadTextFile(app.Path(kCompanyListFile)));
     });
     QFile::remove(app.Path(kCompanyListFile));
     QFile::remove(package);
@@ -109,7 +106,7 @@ bool Downloads::BeginDownload(const std::optional<ListedCompany>& company, const
         return false;
     }
     const bool arrived = CheckForID(folder, company->respondent_id) && DoDown2(*company, pin, folder);
-    app.SetInfo("DB LOC", folder);
+    app.SetDatabaseFolder(folder);
     return arrived;
 }
 
@@ -125,7 +122,7 @@ bool Downloads::CheckForID(const QString& folder, int company) {
 }
 
 bool Downloads::DoDown2(const ListedCompany& company, const QString& pin, const QString& folder) {
-    const QString workFolder = app.Folder("tmpdown");
+    const QString workFolder = app.Folder(AppMisc::kDownloadFolder);
     {
         const ScopedProgress progress(app.prompter, "Cleaning up Temporary Directory");
         EraseFiles(workFolder);
@@ -181,7 +178,7 @@ bool Downloads::FetchCompanyData(int company, const QString& pin, const QString&
 bool Downloads::TakeInCompanyData(const QString& package, const QString& folder) {
     status.PostMessage("Decompressing New Data ...");
     const bool merging = HoldsDatabase(folder);
-    const QString unpackInto = merging ? app.Folder("tmpdown") : folder;
+    const QString unpackInto = merging ? app.Folder(AppMisc::kDownloadFolder) : folder;
     const int code = RUN_UNZIP(app, package, unpackInto);
 
     bool arrived = code == 0 && HoldsDatabase(unpackInto);
@@ -201,7 +198,7 @@ bool Downloads::DoTariffGet(TariffKey tariff) {
     status.PostMessage("Requesting Tariff Data from ZEMB, Please be patient...");
     const QString name =
         "ZQexport_" + FiveDigits(tariff.respondent_id) + FiveDigits(tariff.tariff_id) + ".zip";
-    const QString reply = PathIn(app.Folder("tmpdown"), name);
+    const QString reply = PathIn(app.Folder(AppMisc::kDownloadFolder), name);
     const bool answered =
         DoHTTPReq(QString("TariffCopy~%1~%2").arg(tariff.respondent_id).arg(tariff.tariff_id), reply);
     const bool arrived = answered && IsZip(reply);

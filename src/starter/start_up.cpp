@@ -11,7 +11,6 @@
 namespace zq {
 namespace {
 
-constexpr auto kMainProgram = "ZEMBTARIFF";
 constexpr qint64 kLargestLog = 100'000;
 constexpr qsizetype kMostWindows = 300;
 
@@ -61,7 +60,7 @@ bool ZQstart_init(AppMisc& app) {
     }
     // Without the right to write here the start goes on, so that the user is told which folder it is.
     if (CheckFullRights(app.cStartDir)) {
-        for (const char* name : {"tmpdown", "specupdate", "sending", "dbsend"}) {
+        for (const char* name : {AppMisc::kDownloadFolder, AppMisc::kStagingFolder, "sending", "dbsend"}) {
             std::ignore = app.Folder(name);
         }
         INITOPEN(app);
@@ -77,7 +76,7 @@ void CheckEnv(AppMisc& app, const QStringList& windows) {
     lines << windows.mid(0, kMostWindows) << QString(70, '-');
     app.AppendToLog(lines.join("\r\n") + "\r\n\r\n");
 
-    const QString folder = app.Info("DB LOC");
+    const QString folder = app.DatabaseFolder();
     if (folder.isEmpty()) {
         app.AppendToLog("\r\nZEMB Tariff DB dir not yet specified\r\n");
         return;
@@ -91,7 +90,7 @@ void CheckEnv(AppMisc& app, const QStringList& windows) {
 
 void StartDEApp(AppMisc& app) {
     SeqFileCreate(app);
-    const QString program = app.Path(kMainProgram);
+    const QString program = app.Path(AppMisc::kMainProgram);
     if (StartProgram(program)) {
         return;
     }

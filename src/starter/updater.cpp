@@ -13,7 +13,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kServerFolder = "/ZQCURRENTFILES/";
-constexpr auto kStagingFolder = "specupdate";
 constexpr int kRetries = 5;
 
 bool IsArchive(const Update& update) {
@@ -31,14 +30,15 @@ QStringList FilesOfStem(const QString& folder, const QString& stem) {
 
 /// Otherwise an update could put anything in the place of a program, or bring its own maker's key.
 bool NeedsSignature(const QString& file) {
-    const QStringList guarded{"ZQSTART", "ZEMBTARIFF", Installation::kFile, AppMisc::kInfoFile};
+    const QStringList guarded{AppMisc::kStarter, AppMisc::kMainProgram, Installation::kFile,
+                              AppMisc::kInfoFile};
     return IsProgramFile(file) || guarded.contains(QFileInfo(file).fileName(), Qt::CaseInsensitive);
 }
 
 }  // namespace
 
 Updater::Updater(AppMisc& app, Display display)
-    : app(app), display(std::move(display)), workFolder(app.Folder("tmpdown")) {}
+    : app(app), display(std::move(display)), workFolder(app.Folder(AppMisc::kDownloadFolder)) {}
 
 void Updater::StartUpdate(const std::vector<Update>& updates) {
     display.message("Beginning Automatic Update process");
@@ -147,11 +147,11 @@ std::optional<QString> Updater::DestinationOf(const Update& update) const {
     const QString place = update.row["where_put"].ToText().trimmed();
     if (place == "PROG DIR") {
         // The running starter is replaced by the main program, as that ends.
-        return update.Name().contains("ZQstart", Qt::CaseInsensitive) ? app.Folder(kStagingFolder)
+        return update.Name().contains("ZQstart", Qt::CaseInsensitive) ? app.Folder(AppMisc::kStagingFolder)
                                                                       : app.cStartDir;
     }
     if (place == "DATA DIR") {
-        const QString folder = app.Info("DB LOC");
+        const QString folder = app.DatabaseFolder();
         return QFileInfo(folder).isDir() ? folder : QString();
     }
     return std::nullopt;

@@ -68,7 +68,7 @@ void FetchServerTable(AppMisc& app, const StatusLine& status, const QString& cop
 
 std::vector<Update> CheckUpdate(AppMisc& app, const StatusLine& status) {
     const std::vector<Record> installed = LocalTable(app).Records();
-    EraseFiles(app.Folder("tmpdown"));
+    EraseFiles(app.Folder(AppMisc::kDownloadFolder));
 
     const QString copy = app.Path(kServerCopy);
     const auto eraseCopy = qScopeGuard([&] { QFile::remove(copy); });

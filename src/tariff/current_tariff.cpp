@@ -19,7 +19,7 @@ void SetCompanyData(Desktop& desktop, int company) {
     ZEMBTARIFF& context = desktop.context;
     context.nRespondentID = row ? row->respondent_id : -1;
     context.cCompanyName = row ? row->respondent_name : "<No Company in System>";
-    desktop.app.SetInfo("PREV RESP", QString::number(context.nRespondentID));
+    desktop.app.SetInfo(kLastCompanyTag, QString::number(context.nRespondentID));
     SetTariffData(desktop, {context.nRespondentID, -1});
 }
 
@@ -34,7 +34,7 @@ void SetTariffData(Desktop& desktop, TariffKey tariff) {
     context.cTariffTitle = row ? row->tariff_title : "<No Tariffs for Company>";
     context.nTariffStatus =
         row ? DecodeStatus(row->Tariff(), row->tariff_status, desktop.prompter) : StatusCode::NotBaselined;
-    desktop.app.SetInfo("PREV TARIFF", QString::number(context.nTariffID));
+    desktop.app.SetInfo(kLastTariffTag, QString::number(context.nTariffID));
     TxSetMarginData(desktop);
 }
 
@@ -48,7 +48,7 @@ bool GetDBFolder(Desktop& desktop, const QString& containerName) {
     while (const auto folder = desktop.prompter.PickFolder({"App DB Folder", start})) {
         if (QFileInfo(PathIn(*folder, fileName)).isFile()) {
             desktop.context.cDBDir = *folder;
-            desktop.app.SetInfo("DB LOC", *folder);
+            desktop.app.SetDatabaseFolder(*folder);
             return true;
         }
         desktop.prompter.Tell({"Program database not found",

@@ -7,6 +7,9 @@
 
 namespace zq {
 
+inline constexpr auto kLastCompanyTag = "PREV RESP";
+inline constexpr auto kLastTariffTag = "PREV TARIFF";
+
 /// Makes a company current, or else the first one, together with its first tariff.
 void SetCompanyData(Desktop& desktop, int company);
 

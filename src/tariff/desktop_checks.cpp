@@ -11,7 +11,8 @@ namespace {
 // Spelled as the log has them.
 constexpr const char* kCoreTables[] = {"ZQ_approved", "ZQ_S0_RESPONDENT_ID", "ZQ_TARIFFS",
                                        "ZQ_UNDER_REVISION"};
-constexpr const char* kWorkingFolders[] = {"temp", "tmpdown", "dbsend", "compare", "specupdate", "sending"};
+constexpr const char* kWorkingFolders[] = {"temp",    AppMisc::kDownloadFolder, "dbsend",
+                                           "compare", AppMisc::kStagingFolder,  "sending"};
 
 bool CanRead(Desktop& desktop, const QString& table) {
     try {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include "platform/os/error.h"
 #include "platform/os/signatures.h"
@@ -57,6 +58,13 @@ QByteArray ReadFile(const QString& path) {
                     QString("Could not read %1: %2").arg(path, file.errorString()), path);
     }
     return content;
+}
+
+QString ReadTextFile(const QString& path) {
+    const QByteArray bytes = ReadFile(path);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 void WriteFile(const QString& path, const QByteArray& content) {

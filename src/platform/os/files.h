@@ -16,6 +16,9 @@ namespace zq {
 /// The whole content of a file. Throws when it cannot be read.
 [[nodiscard]] QByteArray ReadFile(const QString& path);
 
+/// The same as text: UTF-8 where it is that, else Latin-1, as in a file that was prepared by hand.
+[[nodiscard]] QString ReadTextFile(const QString& path);
+
 /// Creates or replaces a file atomically. Throws, leaving an earlier file as it was, when that fails.
 void WriteFile(const QString& path, const QByteArray& content);
 

@@ -84,7 +84,7 @@ void ZQSPLASH::RunStep() {
             return Schedule(Step::CheckDownload, 3s);
         case Step::CheckDownload:
             status.PostMessage("Checking Data Download Status");
-            if (!HoldsDatabase(app.Info("DB LOC"))) {
+            if (!HoldsDatabase(app.DatabaseFolder())) {
                 ZQSTART_DOWN(app).ShowModal();
             }
             return Schedule(Step::CheckUpdate, 500ms);
