@@ -49,20 +49,8 @@ std::unique_ptr<QTextDocument> CloneText(const QTextDocument& text) {
     return copy;
 }
 
-RichDocument RichDocument::Clone() const {
-    return {CloneText(*body), CloneText(*header), CloneText(*footer), page};
-}
-
 QString PlainText(const QTextDocument& text) {
     return text.toPlainText().replace(QChar::ObjectReplacementCharacter, u' ');
-}
-
-void InsertPageField(QTextCursor& cursor, PageField field) {
-    const QTextCharFormat around = cursor.charFormat();
-    QTextCharFormat format = around;
-    format.setProperty(kPageFieldProperty, static_cast<int>(field));
-    cursor.insertText(kPageFieldMark, format);
-    cursor.setCharFormat(around);
 }
 
 PageField PageFieldOf(const QTextCharFormat& format) {

@@ -67,8 +67,6 @@ struct RichDocument {
     std::unique_ptr<QTextDocument> header = NewText();
     std::unique_ptr<QTextDocument> footer = NewText();
     PageSetup page;
-
-    [[nodiscard]] RichDocument Clone() const;
 };
 
 /// The text with "\n" for the end of each paragraph, line and cell and a blank for each picture, so that an
@@ -81,7 +79,6 @@ enum class PageField { None, PageNumber, PageCount };
 constexpr int kPageFieldProperty = QTextFormat::UserProperty + 1;
 constexpr QChar kPageFieldMark = u'#';
 
-void InsertPageField(QTextCursor& cursor, PageField field);
 /// The field that a kPageFieldMark in this format stands for.
 [[nodiscard]] PageField PageFieldOf(const QTextCharFormat& format);
 

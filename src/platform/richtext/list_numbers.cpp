@@ -1,6 +1,7 @@
 #include "platform/richtext/list_numbers.h"
 
 #include <QRegularExpression>
+#include <QTextList>
 
 namespace zq {
 namespace {
@@ -55,6 +56,11 @@ QString ItemLabel(const QTextListFormat& format, int number) {
     }
     return format.numberPrefix() + text +
            (format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : ".");
+}
+
+QString ShownLabel(const QTextBlock& item) {
+    const QTextList& list = *item.textList();
+    return IsBulleted(list.format().style()) ? ItemLabel(list.format(), 1) : list.itemText(item);
 }
 
 std::optional<QTextListFormat> ListStartingWith(const QString& label) {

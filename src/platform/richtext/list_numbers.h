@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTextBlock>
 #include <QTextListFormat>
 
 #include <optional>
@@ -13,6 +14,9 @@ namespace zq {
 
 /// What stands in front of a list's item, counted from 1: "(c)".
 [[nodiscard]] QString ItemLabel(const QTextListFormat& format, int number);
+
+/// What Qt shows in front of a paragraph that is in a list.
+[[nodiscard]] QString ShownLabel(const QTextBlock& item);
 
 /// The list whose first item has this label, if Qt can show one.
 [[nodiscard]] std::optional<QTextListFormat> ListStartingWith(const QString& label);

@@ -5,6 +5,7 @@
 #include <QTextList>
 
 #include "platform/richtext/document.h"
+#include "platform/richtext/list_numbers.h"
 
 namespace zq {
 namespace {
@@ -36,19 +37,6 @@ QSizeF PictureSize(const QTextImageFormat& picture, QSizeF room) {
     }
     size *= kTwipsPerPixel;
     return size.boundedTo(room) == size ? size : size.scaled(room, Qt::KeepAspectRatio);
-}
-
-QString ListLabel(const QTextBlock& block) {
-    switch (block.textList()->format().style()) {
-        case QTextListFormat::ListDisc:
-            return "\u2022";
-        case QTextListFormat::ListCircle:
-            return "\u25E6";
-        case QTextListFormat::ListSquare:
-            return "\u25AA";
-        default:
-            return block.textList()->itemText(block);
-    }
 }
 
 }  // namespace
@@ -204,7 +192,7 @@ int ParagraphLayout::PositionAt(size_t line, qreal x) {
 }
 
 void ParagraphLayout::PaintListLabel(QPainter& painter, QPointF textStart) const {
-    const QString label = ListLabel(block);
+    const QString label = ShownLabel(block);
     painter.setFont(layout.font());
     painter.drawText(textStart - QPointF(QFontMetricsF(layout.font()).horizontalAdvance(label + "  "), 0),
                      label);

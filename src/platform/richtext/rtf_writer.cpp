@@ -263,10 +263,8 @@ private:
         mark.clearBackground();
         const QByteArray markWords = CharacterWords(mark);
         out += "\\pard\\plain" + (place + ParagraphWords(block));
-        if (const QTextList* list = block.textList()) {
-            const QString label =
-                IsBulleted(list->format().style()) ? ItemLabel(list->format(), 1) : list->itemText(block);
-            out += "{\\listtext" + markWords + ' ' + Escaped(label) + "\\tab}";
+        if (block.textList() != nullptr) {
+            out += "{\\listtext" + markWords + ' ' + Escaped(ShownLabel(block)) + "\\tab}";
         }
         for (auto item = block.begin(); !item.atEnd(); ++item) {
             WriteFragment(item.fragment());

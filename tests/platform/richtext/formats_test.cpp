@@ -6,6 +6,7 @@
 
 #include "platform/os/error.h"
 #include "platform/os/files.h"
+#include "platform/richtext/document_builder.h"
 #include "platform/richtext/rtf.h"
 #include "platform/richtext/word_converter.h"
 #include "support/pdf_text.h"
@@ -85,9 +86,9 @@ RichDocument EveryFeature() {
     InsertPageBreak(cursor);
     cursor.insertText("After the break");
     document.header->setPlainText("Company head");
-    QTextCursor footer(document.footer.get());
-    footer.insertText("Sheet ");
-    InsertPageField(footer, PageField::PageNumber);
+    DocumentBuilder footer(*document.footer);
+    footer.TxLoadFmtStr("Sheet ");
+    footer.AddPageField(PageField::PageNumber);
     return document;
 }
 

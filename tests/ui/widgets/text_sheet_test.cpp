@@ -151,7 +151,7 @@ TEST_F(Sheet, AfterEditsLinesAndPagesAreThoseOfAFreshLayoutAndOfThePrinter) {
     EXPECT_EQ(sheet.PageCount(), 2);
     EXPECT_EQ(Paginator(sheet.Document()).PageCount(), 2);
 
-    sheet.Show(sheet.Document().Clone());
+    sheet.Show(ReadDocument(WriteDocument(sheet.Document())));
     EXPECT_EQ(LineStarts(), edited);
 }
 
