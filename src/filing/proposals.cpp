@@ -67,6 +67,7 @@ Refusal CopyVersion(Desktop& desktop, const QString& table, RecNo version, const
     }
     copy = FromRecord<Proposal>(ToRecord(*stored));
     copy.ZEMB_order.clear();
+    copy.locked_by.clear();  // whoever is editing the original does not hold the copy
     copy.effective_date = copy.retired_date = copy.issuance_date = {};
     copy.stat_done = copy.fielddone = {};
     copy.sect_author = desktop.app.cUserID;

@@ -45,6 +45,7 @@ TEST_F(Proposals, ACopyKeepsTheTextButNothingThatZembDecided) {
          {"retired_date", Day("2027-01-01")},
          {"fielddone", clock.Now()},
          {"apply_ord", 700},
+         {"locked_by", "bob"},
          {"image_id", 3},
          {"misc_other", "</REVISION INFO></OPERATION>REV ADD SECT<OPERATION/><REVISION INFO/>"}});
 
@@ -54,6 +55,7 @@ TEST_F(Proposals, ACopyKeepsTheTextButNothingThatZembDecided) {
     for (const auto& copy : {revision, cancellation}) {
         EXPECT_EQ(copy.sect_text, Rtf("Text of 1.2."));
         EXPECT_EQ(copy.sect_author, "alice");
+        EXPECT_EQ(copy.locked_by, "");
         EXPECT_EQ(copy.apply_ord, 500);
         EXPECT_TRUE(copy.ZEMB_order.isEmpty() && copy.effective_date.isNull() && copy.retired_date.isNull() &&
                     copy.fielddone.isNull());
