@@ -134,12 +134,14 @@ void Copy(const ReportTable& table, Container& database, Container& report) {
         }
     }
     std::vector<Column> columns;
+    columns.reserve(fields.size());
     for (const auto& [name, source] : fields) {
         columns.push_back({name, database.FindColumn(table.source, source).value_or(Column()).type});
     }
     report.CreateTable(table.name, columns);
     database.ForEachRecord(table.source, {}, [&](const Record& row) {
         std::vector<Record::Field> values;
+        values.reserve(fields.size());
         for (const auto& [name, source] : fields) {
             values.push_back({name, name == table.statusColumn ? Value(table.status(row)) : row[source]});
         }

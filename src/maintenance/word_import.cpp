@@ -43,7 +43,7 @@ int IdOf(double number) {
 }
 
 /// Empty unless the name, which may hold folders, is that of a file at or below `folder`.
-QString DocumentPath(QString folder, QString name) {
+QString DocumentPath(QString folder, const QString& name) {
     for (const QString& step : name.trimmed().replace('\\', '/').split('/', Qt::SkipEmptyParts)) {
         if (step == "..") {
             return {};

@@ -128,7 +128,7 @@ int Container::ChangeRows(const Table& table, const Where& where, const QString&
     const std::vector<RecNo> rows = RecNos(table.name, where);
     Claim(locks ? locks->LockForWriting(table.name, rows) : Lock());
     const QString sql = change + " WHERE rowid = ?";
-    values.emplace_back();
+    values.resize(values.size() + 1);  // for the record number
     for (const RecNo row : rows) {
         values.back() = row;
         connection->Run(sql, values);
