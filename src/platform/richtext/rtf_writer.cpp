@@ -196,6 +196,8 @@ public:
     }
 
 private:
+    enum class Place { Text, Cell };
+
     [[nodiscard]] QByteArray ListTables() const {
         QByteArray definitions;
         QByteArray overrides;
@@ -253,16 +255,16 @@ private:
                 startsPage =
                     item.currentBlock().blockFormat().pageBreakPolicy() != QTextFormat::PageBreak_Auto;
             } else {
-                WriteParagraph(item.currentBlock(), "", "\\par\n");
+                WriteParagraph(item.currentBlock(), Place::Text, "\\par\n");
             }
         }
     }
 
-    void WriteParagraph(const QTextBlock& block, const char* place, const char* end) {
+    void WriteParagraph(const QTextBlock& block, Place place, const char* end) {
         QTextCharFormat mark = block.charFormat();
         mark.clearBackground();
         const QByteArray markWords = CharacterWords(mark);
-        out += "\\pard\\plain" + (place + ParagraphWords(block));
+        out += "\\pard\\plain" + ParagraphWords(block, place);
         if (block.textList() != nullptr) {
             out += "{\\listtext" + markWords + ' ' + Escaped(ShownLabel(block)) + "\\tab}";
         }
@@ -272,11 +274,15 @@ private:
         out += markWords + end;
     }
 
-    QByteArray ParagraphWords(const QTextBlock& block) {
-        const QTextBlockFormat format = block.blockFormat();
+    QByteArray ParagraphWords(const QTextBlock& block, Place place) {
+        QTextBlockFormat format = block.blockFormat();
+        if (place == Place::Cell) {
+            // No page starts within a table, and a word processor would cut the table in two there.
+            format.clearProperty(QTextFormat::PageBreakPolicy);
+        }
         const QTextList* list = block.textList();
         const int steps = format.indent() + (list != nullptr ? list->format().indent() : 0);
-        QByteArray words;
+        QByteArray words = If(place == Place::Cell, "\\intbl");
         if (list != nullptr) {
             words += Word("ls", IndexIn(lists, list) + 1) + Word("ilvl", LevelOf(*list));
         }
@@ -374,7 +380,7 @@ private:
             CollectBlocks(cell.begin(), blocks);
         }
         for (const QTextBlock& block : blocks) {
-            WriteParagraph(block, "\\intbl", block == blocks.constLast() ? "\\cell\n" : "\\par\n");
+            WriteParagraph(block, Place::Cell, block == blocks.constLast() ? "\\cell\n" : "\\par\n");
         }
         out += If(blocks.isEmpty(), "\\pard\\plain\\intbl\\cell\n");
     }

@@ -221,6 +221,7 @@ TEST(StoredText, AwkwardShapesDoNotDriftFromSaveToSave) {
         "<table border=1><tr><td rowspan=2 colspan=2>a<td>b<tr><td>c<tr><td>d<td colspan=2>e</table>",
         "<table><tr><td><ol><li>a<li>b</ol><td><p align=right>c</p><p>d</p></table>",
         "<p>a</p><table style='page-break-before:always'><thead><tr><td>head</thead><tr><td>b</table>",
+        "<table><tr><td>a<tr><td><p style='page-break-before:always'>b</p></table>",
         "<ol><li>a<ul><li>b<li>c</ul><li>d<ol type=i><li>e<li>f</ol></ol>",
         "<p>a<br>b<sub>2</sub><img src='data:image/jpeg;base64," + photo.data().toBase64() + "'></p>",
     };

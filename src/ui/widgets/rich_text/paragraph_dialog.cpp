@@ -79,8 +79,8 @@ private:
     bool spacingChanged = false;
 
     QComboBox* const cboAlignment = MakeComboBox("cboAlignment", {"Left", "Centered", "Right", "Justified"});
-    LengthBox* const spnLeft = new LengthBox("spnLeft", Unit::Inches, before.leftMargin(), true);
-    LengthBox* const spnRight = new LengthBox("spnRight", Unit::Inches, before.rightMargin(), true);
+    LengthBox* const spnLeft = new LengthBox("spnLeft", Unit::Inches, before.leftMargin());
+    LengthBox* const spnRight = new LengthBox("spnRight", Unit::Inches, before.rightMargin());
     LengthBox* const spnFirstLine = new LengthBox("spnFirstLine", Unit::Inches, before.textIndent(), true);
     LengthBox* const spnBefore = new LengthBox("spnBefore", Unit::Points, before.topMargin());
     LengthBox* const spnAfter = new LengthBox("spnAfter", Unit::Points, before.bottomMargin());
