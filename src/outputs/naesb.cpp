@@ -26,10 +26,6 @@ QString BaseName(const QString& tariffTitle) {
     return tariffTitle.left(kBaseNameLength).remove(unfit);
 }
 
-bool IsTitlePage(const SectionVersion& section) {
-    return section.spec_type.compare(kTitlePageType, Qt::CaseInsensitive) == 0;
-}
-
 void AddLink(DocumentBuilder& builder, const QString& text, const QString& file, TextStyle style = {}) {
     style.size = kPlain.size;
     builder.AddLink(text, QUrl::toPercentEncoding(file), style);
@@ -79,7 +75,7 @@ private:
     }
     [[nodiscard]] QString ContentsFile() const { return baseName + "_contents.htm"; }
     [[nodiscard]] QString LabelOf(const SectionVersion& section) const {
-        return IsTitlePage(section) ? kTitlePageNumber : HeadingOf(section, numbering);
+        return section.IsTitlePage() ? kTitlePageNumber : HeadingOf(section, numbering);
     }
 
     void WritePage(const QString& file, const QString& subject,
@@ -106,7 +102,7 @@ private:
         }
         const auto& section = sections[row];
         builder.TxLoadFmtStr("\n\n\nEffective: " + DateTextOrBlanks(section.effective_date) + '\n', kPlain);
-        if (!IsTitlePage(section)) {
+        if (!section.IsTitlePage()) {
             AddHeading(builder, section, {.size = 8, .bold = true, .spaceBefore = kLineGap}, numbering);
         }
         AddText(builder, section, section.sect_text);

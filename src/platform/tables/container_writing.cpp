@@ -128,10 +128,11 @@ int Container::ChangeRows(const Table& table, const Where& where, const QString&
     const std::vector<RecNo> rows = RecNos(table.name, where);
     Claim(locks ? locks->LockForWriting(table.name, rows) : Lock());
     const QString sql = change + " WHERE rowid = ?";
-    values.resize(values.size() + 1);  // for the record number
+    std::vector<Value> bound = std::move(values);
+    Value& recno = bound.emplace_back();
     for (const RecNo row : rows) {
-        values.back() = row;
-        connection->Run(sql, values);
+        recno = row;
+        connection->Run(sql, bound);
     }
     return static_cast<int>(rows.size());
 }
