@@ -198,7 +198,8 @@ private:
     bool RunNested(const std::function<bool()>& action);
     void RequireTransaction() const;
     void Claim(std::optional<Lock> lock);
-    int ChangeRows(const Table& table, const Where& where, const QString& change, std::vector<Value> values);
+    int ChangeRows(const Table& table, const Where& where, const QString& change,
+                   std::span<const Value> values);
 
     void LearnTables();
     void ForgetTables();

@@ -111,7 +111,7 @@ int Container::Update(const QString& table, const Where& where, const Record& fi
         return Count(table, where);
     }
     return ChangeRows(target, where, "UPDATE main." + Quoted(target.name) + " SET " + assignments.join(", "),
-                      std::move(values));
+                      values);
 }
 
 int Container::Delete(const QString& table, const Where& where) {
@@ -124,11 +124,11 @@ int Container::Delete(const QString& table, const Where& where) {
 }
 
 int Container::ChangeRows(const Table& table, const Where& where, const QString& change,
-                          std::vector<Value> values) {
+                          std::span<const Value> values) {
     const std::vector<RecNo> rows = RecNos(table.name, where);
     Claim(locks ? locks->LockForWriting(table.name, rows) : Lock());
     const QString sql = change + " WHERE rowid = ?";
-    std::vector<Value> bound = std::move(values);
+    std::vector<Value> bound(values.begin(), values.end());
     Value& recno = bound.emplace_back();
     for (const RecNo row : rows) {
         recno = row;
