@@ -5,6 +5,8 @@
 
 namespace zq {
 
+inline constexpr int kTariffTitleLength = 150;
+
 /// Creates a tariff with its baseline filing and that filing's attachment slots. Gives nothing, and says why,
 /// when the title is taken or the database is busy. `furnish` fills the new tariff within the same
 /// transaction, and can call it off.

@@ -123,8 +123,6 @@ void CONTENTS::Connect() {
     SetPopMenu(oTree1, [this](PopMenu& menu) { IsBaselined() ? base_content(menu) : nonbase_content(menu); });
     SetPopMenu(gridSections, [this](PopMenu& menu) { sect_hist(menu); });
 
-    // A closed window lives on for a while, and its database may be gone by then.
-    connect(this, &QDialog::finished, this, [this] { workspace.disconnect(this); });
     connect(&workspace, &Workspace::TariffListChanged, this, &CONTENTS::FollowTariffList);
     connect(&workspace, &Workspace::SectionSaved, this, [this](SectionKey section) {
         if (section.tariff == tariff) {
@@ -219,9 +217,8 @@ void CONTENTS::ShowVersion() {
         oTx->LoadTxData(text);
     } catch (const Error& error) {
         // One unreadable text must not end the program each time its tariff opens.
-        oTx->LoadTxData({});
         app.Write2Log("Section " + SectionLabel(shown) + " could not be shown: " + error.Text());
-        oTx->Text().setPlainText("The text of this version cannot be shown. " + error.Text());
+        oTx->ShowFailure(error.Text());
     }
 }
 

@@ -72,19 +72,15 @@ void AttachmentsPage::EnableButtons() {
 }
 
 void AttachmentsPage::revattachmenu(PopMenu& menu) {
-    const auto like = [&](const QString& caption, QPushButton* button) {
-        menu.Bar(
-            caption, [button] { button->click(); }, button->isEnabled());
-    };
     const bool changeable = btnAttach->isEnabled();
-    like("Attach/Change File", btnAttach);
-    like("Append Additional Items", btnAdd);
-    like("Edit Description", btnEdit);
-    like("Open (View) File", btnOpen);
+    menu.BarFor("Attach/Change File", btnAttach);
+    menu.BarFor("Append Additional Items", btnAdd);
+    menu.BarFor("Edit Description", btnEdit);
+    menu.BarFor("Open (View) File", btnOpen);
     menu.Separator();
     menu.Bar(
         "Remove File Data", [this] { Change(RemoveAttachedFile); }, changeable);
-    like("Remove Item", btnRemove);
+    menu.BarFor("Remove Item", btnRemove);
     menu.Separator();
     menu.Bar(
         "Create Waiver Request", [this] { Change(AttachWaiverRequest); },

@@ -38,7 +38,7 @@ REVISIONS::REVISIONS(Workspace& workspace, TariffKey tariff)
     connect(&workspace, &Workspace::TariffListChanged, this, [this] {
         ShowCaption();
         // The next new tariff may get the id of a deleted one, and with it this window.
-        if (!IsClosed() && (nTariffStatus == StatusCode::Invalid || !listPage->grid->Current())) {
+        if (nTariffStatus == StatusCode::Invalid || !listPage->grid->Current()) {
             listPage->Reread();
         }
     });

@@ -19,10 +19,6 @@ namespace {
 
 constexpr int kOptionColumn = 1;
 
-bool IsOffered(const QPushButton* button) {
-    return button->isEnabled() && !button->isHidden();
-}
-
 }  // namespace
 
 SectionsPage::SectionsPage(Workspace& workspace) : FilingPage(workspace, "Page3") {
@@ -155,14 +151,12 @@ void SectionsPage::revsectionsmenu_grid(PopMenu& menu) {
         "Set Effective Date of Selected", [this] { SetEffectiveDate(); }, open);
     menu.Separator();
     menu.Bar(
-        "Toggle Pro Forma Status (Selected)", [this] { ToggleMarked(); }, IsOffered(btnEdit));
+        "Toggle Pro Forma Status (Selected)", [this] { ToggleMarked(); },
+        btnEdit->isEnabled() && !btnEdit->isHidden());
     menu.Separator();
-    menu.Bar(
-        "Edit", [this] { btnEdit->click(); }, IsOffered(btnEdit));
-    menu.Bar(
-        "Add Subsection", [this] { btnAddSubSect->click(); }, IsOffered(btnAddSubSect));
-    menu.Bar(
-        "Remove", [this] { btnDelete->click(); }, IsOffered(btnDelete));
+    menu.BarFor("Edit", btnEdit);
+    menu.BarFor("Add Subsection", btnAddSubSect);
+    menu.BarFor("Remove", btnDelete);
     menu.Separator();
     const bool any = !grid->IsEmpty();
     menu.Bar(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tariff/tariffs.h"
 #include "ui/widgets/form_entry.h"
 #include "ui/widgets/tariff_history_group.h"
 
@@ -17,7 +18,7 @@ private:
     void Import();
 
     QLineEdit* const txtExportFile = MakeInfoBox("txtExportFile");
-    QLineEdit* const txtTariffTitle = MakeTextBox("txtTariffTitle", 150);
+    QLineEdit* const txtTariffTitle = MakeTextBox("txtTariffTitle", kTariffTitleLength);
     OptionGroup* const ogPrevTariff = MakeTariffHistoryGroup();
 };
 

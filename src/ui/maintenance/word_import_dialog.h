@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tariff/tariffs.h"
 #include "ui/widgets/contact_boxes.h"
 #include "ui/widgets/form_entry.h"
 #include "ui/widgets/tariff_history_group.h"
@@ -17,7 +18,7 @@ private:
     bool Init() override;
     void DoImport();
 
-    QLineEdit* const txtTitle = MakeTextBox("txtTitle", 150);
+    QLineEdit* const txtTitle = MakeTextBox("txtTitle", kTariffTitleLength);
     OptionGroup* const ogPrevTariff = MakeTariffHistoryGroup();
     QLineEdit* const txtImportFile = MakeTextBox("txtImportFile");
     ContactBoxes* const contacts = new ContactBoxes;

@@ -36,7 +36,6 @@ PRINTTARIFF::PRINTTARIFF(Workspace& workspace, TariffKey tariff) : form_entry(wo
 
     connect(ogItems2Print, &OptionGroup::Changed, this,
             [this](int option) { ShowTree(option == kSelectedSections); });
-    connect(this, &QDialog::finished, this, [this] { this->workspace.disconnect(this); });
     connect(&workspace, &Workspace::SectionsChanged, this, [this](TariffKey changed) {
         if (Shows(changed)) {
             const std::vector<int> chosen = oTree1->SelectedSections();

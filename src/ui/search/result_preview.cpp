@@ -41,8 +41,7 @@ void ResultPreview::SetViewSections(const ListedResult& result, const VPSRCHRSLT
     } catch (const Error& error) {
         // The result is kept from run to run, and must not end each of them.
         desktop.app.Write2Log("Search result " + result.rsectnum + " could not be shown: " + error.Text());
-        oTx->LoadTxData({});
-        oTx->Text().setPlainText("The text of this version cannot be shown. " + error.Text());
+        oTx->ShowFailure(error.Text());
     }
     show();
 }

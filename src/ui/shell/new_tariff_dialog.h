@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tariff/tariffs.h"
 #include "ui/widgets/contact_boxes.h"
 #include "ui/widgets/form_entry.h"
 #include "ui/widgets/option_group.h"
@@ -21,7 +22,7 @@ private:
     void Create();
     void Rename();
 
-    QLineEdit* const txtTitle = MakeTextBox("txtTitle", 150);
+    QLineEdit* const txtTitle = MakeTextBox("txtTitle", kTariffTitleLength);
     OptionGroup* ogPrevTariff = nullptr;
     ContactBoxes* contacts = nullptr;
 };

@@ -22,6 +22,11 @@ QAction* PopMenu::Bar(const QString& caption, Handler onChoice, bool enabled) {
     return bar;
 }
 
+void PopMenu::BarFor(const QString& caption, QAbstractButton* button) {
+    const auto press = [button] { button->click(); };
+    Bar(caption, press, button->isEnabled() && !button->isHidden());
+}
+
 void SetPopMenu(QWidget* control, PopMenu::Builder build) {
     control->setContextMenuPolicy(Qt::CustomContextMenu);
     const auto open = [control, build = std::move(build)](QPoint place) {

@@ -15,6 +15,8 @@ public:
     static void Open(QWidget* owner, QPoint place, const Builder& build);
 
     QAction* Bar(const QString& caption, Handler onChoice, bool enabled = true);
+    /// A bar that presses a button, and is offered whenever that button is.
+    void BarFor(const QString& caption, QAbstractButton* button);
     void Separator() { addSeparator(); }
 
 private:

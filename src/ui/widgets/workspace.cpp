@@ -75,6 +75,7 @@ void Workspace::Enlist(baseform& form) {
     forms.push_back(&form);
     connect(&form, &QDialog::finished, this, [this, &form] {
         std::erase(forms, &form);
+        // A closed window lives on for a while, and its database may be gone by then.
         disconnect(&form);
     });
 }

@@ -76,6 +76,11 @@ void TextSheet::LoadTxData(const QByteArray& data) {
     Show(std::move(loaded));
 }
 
+void TextSheet::ShowFailure(const QString& reason) {
+    LoadTxData({});
+    Text().setPlainText("The text of this version cannot be shown. " + reason);
+}
+
 void TextSheet::SetPage(const PageSetup& page) {
     if (std::exchange(document.page, page) != page) {
         layout->Invalidate();

@@ -42,6 +42,8 @@ public:
     /// The same for a stored text or RTF, on the page set-up that the sheet has; no bytes empty the sheet.
     /// Throws, leaving the sheet as it was, when the bytes cannot be read.
     void LoadTxData(const QByteArray& data);
+    /// Says, in place of a version's text, why that cannot be shown.
+    void ShowFailure(const QString& reason);
     [[nodiscard]] const RichDocument& Document() const { return document; }
     /// The body, until the next Show or LoadTxData.
     [[nodiscard]] QTextDocument& Text() const { return *document.body; }
