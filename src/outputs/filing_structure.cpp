@@ -7,10 +7,7 @@
 namespace zq {
 
 std::vector<StructureRow> FilingStructure(Desktop& desktop, FilingKey filing) {
-    const ScopedProgress progress(desktop.prompter, "Building section structure view. Please wait.");
     Container& database = desktop.Database();
-    auto proposals = database.Select<ProposedRow>(Of(filing));
-    SortByOptionAndNumber(proposals);
 
     std::vector<StructureRow> rows;
     ParentLinks parents;
@@ -20,7 +17,7 @@ std::vector<StructureRow> FilingStructure(Desktop& desktop, FilingKey filing) {
         parents.insert(version.sect_id, version.parent_id);
         known.insert(version.sect_id);
     };
-    for (const ProposedRow& proposal : proposals) {
+    for (const ProposedRow& proposal : SortedSectionsOf(database, filing)) {
         add(proposal, true);
     }
     // The list grows as it is walked, until every chain has reached its top.

@@ -4,6 +4,7 @@
 
 #include "framework/date_text.h"
 #include "outputs/csv.h"
+#include "outputs/output_folder.h"
 #include "platform/os/files.h"
 #include "platform/richtext/formats.h"
 #include "tariff/in_force.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kBaseNameLength = 20;
 constexpr int kListedTitleLength = 230;
-constexpr int kProgressStep = 50;
 constexpr auto kGenerating = "Generating NAESB files. Please wait...";
 constexpr qreal kLineGap = 4;
 const TextStyle kPlain{.size = 8};
@@ -57,10 +57,7 @@ public:
     void NAESBGenerate(const ScopedProgress& progress) const {
         progress.Show(kGenerating);
         for (size_t row = 0; row < sections.size(); ++row) {
-            if ((row + 1) % kProgressStep == 0) {
-                progress.Show(
-                    QString("%1\n%2 % processed").arg(kGenerating).arg(100 * (row + 1) / sections.size(), 3));
-            }
+            ShowFileProgress(progress, kGenerating, row + 1, sections.size());
             WritePage(PageFile(row), LabelOf(sections[row]),
                       [&](DocumentBuilder& builder) { AddSection(builder, row); });
         }

@@ -61,6 +61,13 @@ bool EmptyOutputFolder(Prompter& prompter, const QString& folder, const QString&
     return !staying;
 }
 
+void ShowFileProgress(const ScopedProgress& progress, const QString& text, size_t number, size_t total) {
+    constexpr size_t kFilesPerStep = 50;
+    if (number % kFilesPerStep == 0) {
+        progress.Show(text + QString("\n%1 % processed").arg(100 * number / total, 3));
+    }
+}
+
 QString DistinctNames::Take(const QString& wanted) {
     const QString plain = PlainFileName(wanted);
     QString name = plain.isEmpty() ? "unnamed" : plain;

@@ -16,6 +16,9 @@ namespace zq {
 /// is no such folder, the answer was not Yes, or a file had to stay.
 [[nodiscard]] bool EmptyOutputFolder(Prompter& prompter, const QString& folder, const QString& question);
 
+/// Shows, at every so many files, how far the writing has come. `number` counts from 1.
+void ShowFileProgress(const ScopedProgress& progress, const QString& text, size_t number, size_t total);
+
 /// Hands out plain file names that differ from each other, also where case does not count.
 class DistinctNames {
 public:

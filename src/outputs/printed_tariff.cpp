@@ -21,7 +21,7 @@ using Section = WithText<ApprovedRow>;
 constexpr int kProgressStep = 10;
 constexpr qreal kSpaceBelowData = 4;
 
-bool IsTitlePage(const SectionVersion& section) {
+bool HasTitlePageNumber(const SectionVersion& section) {
     return section.sect_num.contains(kTitlePageNumber, Qt::CaseInsensitive);
 }
 
@@ -95,7 +95,7 @@ public:
         auto sections = BuildTariffDataWithText(desktop, tariff, day, SectionOrder::Number, TitlePage::With);
         std::erase_if(sections, [&](const Section& section) {
             return options.onlySections && !options.onlySections->contains(section.sect_id) &&
-                   !IsTitlePage(section);
+                   !HasTitlePageNumber(section);
         });
         NumberPages(document);
         if (const auto contents = WriteBody(sections)) {
@@ -109,7 +109,7 @@ private:
     /// Gives the place of the contents, which are still empty.
     std::optional<int> WriteBody(std::vector<Section>& sections) {
         DocumentBuilder builder(*document.body);
-        const auto numbered = std::ranges::stable_partition(sections, IsTitlePage);
+        const auto numbered = std::ranges::stable_partition(sections, HasTitlePageNumber);
         for (const Section& titlePage : std::span(sections.begin(), numbered.begin())) {
             AddText(builder, titlePage, titlePage.sect_text);
             builder.NewPage();

@@ -18,13 +18,6 @@ namespace {
 
 constexpr qreal kAttachmentPointSize = 8;
 
-template <class Proposal>
-std::vector<Proposal> SectionsOf(Container& database, FilingKey filing) {
-    auto sections = database.Select<Proposal>(Of(filing));
-    SortByOptionAndNumber(sections);
-    return sections;
-}
-
 void ReplaceFilingMarkers(QTextDocument& body, Container& database, const FilingRow& filing) {
     const std::pair<const char*, QString> markers[]{
         {"<<COMPANY NAME>>", GetCompName(database, filing.respondent_id)},
@@ -45,7 +38,7 @@ void ReplaceFilingMarkers(QTextDocument& body, Container& database, const Filing
 
 std::vector<QStringList> SectionRows(Container& database, FilingKey filing) {
     std::vector<QStringList> rows;
-    for (const auto& section : SectionsOf<ProposedRow>(database, filing)) {
+    for (const auto& section : SortedSectionsOf(database, filing)) {
         rows.push_back({section.option_letter.trimmed(), HeadingOf(section)});
     }
     return rows;
@@ -128,7 +121,7 @@ std::optional<RichDocument> RevisionSectionListing(Desktop& desktop, FilingKey f
     TxReplaceTxText(*listing.footer, "<<DATE>>", DateText(desktop.clock.Today()));
     {
         DocumentBuilder builder(*listing.body);
-        AddListing(builder, SectionsOf<WithText<ProposedRow>>(database, filing), desktop.clock.Today());
+        AddListing(builder, SortedSectionsOf<WithText<ProposedRow>>(database, filing), desktop.clock.Today());
     }
     return listing;
 }

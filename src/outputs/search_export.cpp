@@ -13,7 +13,6 @@ namespace {
 
 constexpr auto kReferenceFile = "search_export_fileref.csv";
 constexpr auto kGenerating = "Generating Search Export files. Please wait...";
-constexpr int kRowsPerProgress = 50;
 
 constexpr auto kEmptyingQuestion =
     " Note: there are existing files detected in the target directory. All\n"
@@ -108,9 +107,7 @@ void SrchExportGenerate(Desktop& desktop, const VPSRCHRSLT& table, const std::ve
                         const QString& folder, DocumentFormat format) {
     const ScopedProgress progress(desktop.prompter, kGenerating);
     for (size_t position = 0; const Exported& row : rows) {
-        if (++position % kRowsPerProgress == 0) {
-            progress.Show(kGenerating + QString("\n%1 % processed").arg(position * 100 / rows.size(), 3));
-        }
+        ShowFileProgress(progress, kGenerating, ++position, rows.size());
         RichDocument document = DocumentOf(row, table);
         document.page = PageSetupOf(desktop.context.page);
         SaveDocument(document, folder + '/' + row.export_filename, format);

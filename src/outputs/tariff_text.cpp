@@ -1,6 +1,7 @@
 #include "outputs/tariff_text.h"
 
 #include "platform/os/error.h"
+#include "tariff/section_items.h"
 
 namespace zq {
 namespace {
@@ -26,8 +27,7 @@ void NumberPages(RichDocument& document) {
 }
 
 QString HeadingOf(const SectionVersion& section, Numbering numbering) {
-    const QString& number = numbering == Numbering::System ? section.sect_num : section.sect_alt_num;
-    return number.trimmed() + ' ' + section.sect_title.trimmed();
+    return SectionLabel(section, numbering == Numbering::Company);
 }
 
 TextStyle ContentsStyle(const SectionVersion& section) {
