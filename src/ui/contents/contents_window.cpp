@@ -69,7 +69,7 @@ CONTENTS::CONTENTS(Workspace& workspace, TariffKey tariff)
       dCurrEffDate(desktop.context.dCurrEffDate.isValid() ? desktop.context.dCurrEffDate
                                                           : desktop.clock.Today()),
       gridSections(MakeHistoryGrid()),
-      oTx(Named("oTx", new TextSheet(TextSheet::View::Pane))) {
+      oTx(new TextSheet(TextSheet::View::Pane)) {
     lSavePosition = true;
     lAutoCenter = false;
     ShowCaption();

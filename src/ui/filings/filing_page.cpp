@@ -14,7 +14,7 @@ void FilingPage::SetFiling(const FilingRow& current) {
     oRevRec = current;
     for (const auto& [box, text] : boxes) {
         box->setText(text(oRevRec).trimmed());
-        box->setCursorPosition(0);
+        box->setCursorPosition(0);  // The box does so itself only when the text is another.
     }
     Refresh();
 }

@@ -11,7 +11,7 @@
 namespace zq {
 
 ResultPreview::ResultPreview(Desktop& desktop, TariffKey tariff)
-    : desktop(desktop), tariff(tariff), oTx(Named("oTx", new TextSheet(TextSheet::View::Pane))) {
+    : desktop(desktop), tariff(tariff), oTx(new TextSheet(TextSheet::View::Pane)) {
     setObjectName("contSect");
     setLayout(Down(
         {Across({WithTip("Section Number", Narrow(10, txtSectNum)),

@@ -130,6 +130,7 @@ private:
     void MoveTo(int position, QTextCursor::MoveMode moveMode);
     void MoveByLine(int direction, QTextCursor::MoveMode moveMode);
     void MoveByScreen(int direction, QTextCursor::MoveMode moveMode);
+    [[nodiscard]] int PositionUnder(QPointF point) const;
     void SelectTo(QPointF point);
 
     void FitScrollBars();

@@ -173,8 +173,12 @@ QVariant TextSheet::inputMethodQuery(Qt::InputMethodQuery query) const {
                                           : QAbstractScrollArea::inputMethodQuery(query);
 }
 
+int TextSheet::PositionUnder(QPointF point) const {
+    return layout->PositionAt(Projection().inverted().map(point));
+}
+
 void TextSheet::SelectTo(QPointF point) {
-    MoveTo(layout->PositionAt(Projection().inverted().map(point)), QTextCursor::KeepAnchor);
+    MoveTo(PositionUnder(point), QTextCursor::KeepAnchor);
 }
 
 void TextSheet::mousePressEvent(QMouseEvent* event) {
@@ -182,7 +186,7 @@ void TextSheet::mousePressEvent(QMouseEvent* event) {
     if (mode == EditMode::Frozen || keepsSelection) {
         return;
     }
-    MoveTo(layout->PositionAt(Projection().inverted().map(event->position())), MoveModeOf(*event));
+    MoveTo(PositionUnder(event->position()), MoveModeOf(*event));
     if (event->button() == Qt::LeftButton) {
         draggedTo = event->position();
     }
@@ -208,7 +212,7 @@ void TextSheet::mouseReleaseEvent(QMouseEvent* /*event*/) {
 
 void TextSheet::mouseDoubleClickEvent(QMouseEvent* event) {
     if (mode != EditMode::Frozen && event->button() == Qt::LeftButton) {
-        caret.setPosition(layout->PositionAt(Projection().inverted().map(event->position())));
+        caret.setPosition(PositionUnder(event->position()));
         caret.select(QTextCursor::WordUnderCursor);
         SetCursor(caret);
     }
