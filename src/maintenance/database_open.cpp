@@ -1,5 +1,8 @@
 #include "maintenance/database_open.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "framework/start_checks.h"
 #include "maintenance/upgrade.h"
 #include "platform/os/error.h"

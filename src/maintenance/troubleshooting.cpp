@@ -1,5 +1,9 @@
 #include "maintenance/troubleshooting.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include "maintenance/database_files.h"
 #include "platform/os/error.h"
 #include "platform/os/files.h"

@@ -1,5 +1,7 @@
 #include "maintenance/word_import.h"
 
+#include <QFileInfo>
+
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/richtext/formats.h"

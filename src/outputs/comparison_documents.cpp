@@ -1,5 +1,8 @@
 #include "outputs/comparison_documents.h"
 
+#include <QDir>
+#include <QFile>
+
 #include "framework/date_text.h"
 #include "outputs/filing_sections.h"
 #include "outputs/tariff_text.h"

@@ -1,5 +1,8 @@
 #include "outputs/naesb.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "framework/date_text.h"

@@ -1,5 +1,9 @@
 #include "outputs/review_package.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include "outputs/output_folder.h"
 #include "outputs/review_documents.h"
 #include "platform/os/error.h"

@@ -1,5 +1,9 @@
 #include "starter/destination.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "platform/os/files.h"
 #include "tariff/schema.h"
 

@@ -1,5 +1,9 @@
 #include "starter/downloads.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include "framework/error_handlers.h"

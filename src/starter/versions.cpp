@@ -1,5 +1,8 @@
 #include "starter/versions.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include "framework/error_handlers.h"

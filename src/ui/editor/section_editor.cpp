@@ -1,5 +1,7 @@
 #include "ui/editor/section_editor.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 

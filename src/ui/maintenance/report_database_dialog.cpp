@@ -1,5 +1,7 @@
 #include "ui/maintenance/report_database_dialog.h"
 
+#include <QFileInfo>
+
 #include "maintenance/report_database.h"
 #include "tariff/desktop_checks.h"
 #include "ui/maintenance/dialog_parts.h"

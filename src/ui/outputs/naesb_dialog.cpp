@@ -1,5 +1,7 @@
 #include "ui/outputs/naesb_dialog.h"
 
+#include <QDir>
+
 #include "outputs/naesb.h"
 #include "outputs/output_folder.h"
 #include "ui/outputs/report_commands.h"

@@ -1,5 +1,7 @@
 #include "ui/outputs/review_package_dialog.h"
 
+#include <QDir>
+
 #include "outputs/review_package.h"
 
 namespace zq {

@@ -1,5 +1,6 @@
 #include "ui/shell/help_window.h"
 
+#include <QFile>
 #include <QKeyEvent>
 
 #include "platform/os/files.h"

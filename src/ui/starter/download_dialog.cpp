@@ -1,5 +1,6 @@
 #include "ui/starter/download_dialog.h"
 
+#include <QApplication>
 #include <QTimer>
 
 #include "framework/date_text.h"

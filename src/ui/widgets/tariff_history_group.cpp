@@ -1,5 +1,7 @@
 #include "ui/widgets/tariff_history_group.h"
 
+#include <QAbstractButton>
+
 namespace zq {
 namespace {
 

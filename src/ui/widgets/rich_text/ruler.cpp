@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <ranges>
 
 #include "ui/widgets/rich_text/text_commands.h"
 #include "ui/widgets/rich_text/text_sheet.h"
