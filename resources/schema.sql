@@ -103,7 +103,8 @@ CREATE TABLE ZQ_APPROVED (
     sect_plain     TEXT     DEFAULT '',   -- The body as plain text, for searching and comparing.
     sect_text      BLOB     DEFAULT x''   -- The body as RTF.
 );
-CREATE INDEX ZQ_APPROVED_PKEY ON ZQ_APPROVED (respondent_id, tariff_id, sect_id);
+-- With the dates in the index, finding the tariff in force on a day reads only the versions that are.
+CREATE INDEX ZQ_APPROVED_PKEY ON ZQ_APPROVED (respondent_id, tariff_id, sect_id, retired_date, effective_date);
 
 -- The section versions proposed in filings: at most one for each filing, section and option.
 CREATE TABLE ZQ_UNDER_REVISION (
