@@ -18,6 +18,8 @@ public:
     void OpenDatabase(const QString& path);
     void CloseDatabase() { database.reset(); }
     [[nodiscard]] bool HasDatabase() const { return database.has_value(); }
+    /// The same, and not in restricted mode.
+    [[nodiscard]] bool HasUsableDatabase() const { return app.lAppOK2Run && HasDatabase(); }
     /// Throws when none is open. Windows ask for it each time, since a restore replaces it.
     [[nodiscard]] Container& Database();
 

@@ -4,14 +4,6 @@
 
 namespace zq {
 
-QBoxLayout* WithPicker(QLineEdit* box, const QString& tip, Handler pick, const QString& buttonName) {
-    if (box->isReadOnly()) {
-        // Of a path that is too long for its box, the end says the most.
-        QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->end(false); });
-    }
-    return Across({Grow(box), WithTip(tip, Narrow(3, MakeButton(buttonName, "...", std::move(pick))))});
-}
-
 std::optional<QString> PickExportFolder(Desktop& desktop) {
     return desktop.prompter.PickFolder({"Select Export Folder", desktop.context.cDBDir});
 }
@@ -27,7 +19,7 @@ void WatchForTakenTitle(QLineEdit* box, Desktop& desktop, int company) {
 }
 
 bool RequireDatabase(Desktop& desktop) {
-    const bool usable = desktop.app.lAppOK2Run && desktop.HasDatabase();
+    const bool usable = desktop.HasUsableDatabase();
     if (!usable) {
         desktop.prompter.Tell({"Database not Available",
                                "   This function needs the ZEMB Tariff database, which could not be\n"

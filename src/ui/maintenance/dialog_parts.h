@@ -9,10 +9,6 @@ namespace zq {
 inline constexpr QSize kMaintenanceDialogSize(640, 0);
 inline constexpr auto kExportFolderTip = "Folder location where Tariff Export will reside";
 
-/// A box for a path with the small button that picks one.
-[[nodiscard]] QBoxLayout* WithPicker(QLineEdit* box, const QString& tip, Handler pick,
-                                     const QString& buttonName = "btnSelectFolder");
-
 /// The folder that the user picks for an export; nothing when they cancel.
 [[nodiscard]] std::optional<QString> PickExportFolder(Desktop& desktop);
 

@@ -3,6 +3,7 @@
 #include "maintenance/tariff_export.h"
 #include "tariff/pick_lists.h"
 #include "ui/maintenance/dialog_parts.h"
+#include "ui/widgets/path_picker.h"
 #include "ui/widgets/pickers.h"
 
 namespace zq {

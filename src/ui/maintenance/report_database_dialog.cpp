@@ -5,6 +5,7 @@
 #include "maintenance/report_database.h"
 #include "tariff/desktop_checks.h"
 #include "ui/maintenance/dialog_parts.h"
+#include "ui/widgets/path_picker.h"
 
 namespace zq {
 namespace {

@@ -4,6 +4,7 @@
 #include "maintenance/database_open.h"
 #include "ui/maintenance/backup_dialog.h"
 #include "ui/maintenance/dialog_parts.h"
+#include "ui/widgets/path_picker.h"
 
 namespace zq {
 

@@ -2,6 +2,7 @@
 
 #include "maintenance/word_import.h"
 #include "ui/maintenance/dialog_parts.h"
+#include "ui/widgets/path_picker.h"
 
 namespace zq {
 

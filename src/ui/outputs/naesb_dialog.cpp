@@ -5,6 +5,7 @@
 #include "outputs/naesb.h"
 #include "outputs/output_folder.h"
 #include "ui/outputs/report_commands.h"
+#include "ui/widgets/path_picker.h"
 
 namespace zq {
 namespace {
@@ -21,10 +22,8 @@ constexpr auto kDeleteQuestion =
 NAESBGEN::NAESBGEN(Workspace& workspace, TariffKey tariff)
     : form_entry(workspace, tariff, kName, "NAESB Output Generation") {
     cHelpTopic = "REPORTS";
-    QPushButton* browse = MakeButton(
-        "btnSelectFolder", "...", [this] { SelectFolder(); }, "folder");
     Arrange(Down({MakeLabel("Select Destination for HTML files"),
-                  Across({Grow(txtHTMLDir), WithTip("Select Folder", browse)}), chkUseAlt, Gap()}),
+                  WithPicker(txtHTMLDir, "Select Folder", [this] { SelectFolder(); }), chkUseAlt, Gap()}),
             {MakeDefaultButton("btnImport", "&Generate NAESB Files", [this] { Generate(); }),
              MakeCloseButton("&Close", "Btnclose1")},
             {520, 0});

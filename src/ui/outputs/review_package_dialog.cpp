@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "outputs/review_package.h"
+#include "ui/widgets/path_picker.h"
 
 namespace zq {
 namespace {
@@ -23,13 +24,13 @@ POPREVIEWPACKAGE::POPREVIEWPACKAGE(Workspace& workspace, FilingKey filing)
             [this] { btnCreate->setEnabled(IsUsableBaseName(BaseName())); });
     connect(txtFileNameBase, &QLineEdit::editingFinished, this, &POPREVIEWPACKAGE::LeaveBaseName);
 
-    QPushButton* browse = MakeButton(
-        "bnDestSelect", "...", [this] { SelectDestination(); }, "folder");
-    Arrange(Down({MakeLabel("Destination Folder:"),
-                  Across({Grow(txtDestLoc), WithTip("Select Destination Folder", browse)}),
-                  MakeLabel("Enter Base File Name for package documents:", "Baselbl1"), txtFileNameBase,
-                  chkIncludeSectionList, chkDoOnlyPublic, Gap()}),
-            {btnCreate, MakeCloseButton("&Close", "Btnclose1")}, {520, 0});
+    Arrange(
+        Down({MakeLabel("Destination Folder:"),
+              WithPicker(
+                  txtDestLoc, "Select Destination Folder", [this] { SelectDestination(); }, "bnDestSelect"),
+              MakeLabel("Enter Base File Name for package documents:", "Baselbl1"), txtFileNameBase,
+              chkIncludeSectionList, chkDoOnlyPublic, Gap()}),
+        {btnCreate, MakeCloseButton("&Close", "Btnclose1")}, {520, 0});
 }
 
 QString POPREVIEWPACKAGE::Destination() const {

@@ -2,6 +2,7 @@
 
 #include "outputs/output_folder.h"
 #include "outputs/search_outputs.h"
+#include "ui/widgets/path_picker.h"
 
 namespace zq {
 namespace {
@@ -17,9 +18,8 @@ SRCHEXPORT::SRCHEXPORT(Workspace& workspace, TariffKey tariff, const VPSRCHRSLT&
     for (const auto& [caption, format] : kFormats) {
         cboExportType->addItem(caption);
     }
-    auto* btnSelectFolder = MakeButton("btnSelectFolder", "...", [this] { SelectFolder(); });
     Arrange(Down({MakeLabel("Select Destination for exported files"),
-                  Across({Grow(txtExportDir), WithTip("Select Folder", Narrow(3, btnSelectFolder))}),
+                  WithPicker(txtExportDir, "Select Folder", [this] { SelectFolder(); }),
                   Labelled({{"&Format of Exported Files:", cboExportType}}), Gap()}),
             {MakeDefaultButton("btnExport", "&Export Search Results", [this] { Export(); }),
              MakeCloseButton("Close", "Btnclose1")},

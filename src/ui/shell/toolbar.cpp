@@ -54,7 +54,7 @@ void basetbar::Setup() {
 
     // The menu must never act on another tariff than the one that is shown here.
     const TariffKey shown{desktop.context.nRespondentID, cboTariff1->currentData().toInt()};
-    if (desktop.app.lAppOK2Run && desktop.HasDatabase() && shown != desktop.context.CurrentTariff()) {
+    if (desktop.HasUsableDatabase() && shown != desktop.context.CurrentTariff()) {
         SetTariffData(desktop, shown);
     }
 }

@@ -47,7 +47,7 @@ form_entry::form_entry(Workspace& workspace, TariffKey tariff, const QString& na
 }
 
 void form_entry::RefreshBanner() {
-    if (desktop.HasDatabase() && app.lAppOK2Run) {
+    if (desktop.HasUsableDatabase()) {
         Container& database = desktop.Database();
         cCompName =
             tariff.respondent_id > 0 ? GetCompName(database, tariff.respondent_id).trimmed() : QString();

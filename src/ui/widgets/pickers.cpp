@@ -20,8 +20,7 @@ void Fill(QComboBox* picker, const std::vector<Fields>& rows, QString Fields::*t
 template <class Reader, class... Arguments>
 auto Read(Desktop& desktop, Reader reader, Arguments... arguments) {
     using Rows = std::invoke_result_t<Reader, Container&, Arguments...>;
-    return desktop.app.lAppOK2Run && desktop.HasDatabase() ? reader(desktop.Database(), arguments...)
-                                                           : Rows();
+    return desktop.HasUsableDatabase() ? reader(desktop.Database(), arguments...) : Rows();
 }
 
 }  // namespace
