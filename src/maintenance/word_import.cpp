@@ -169,9 +169,11 @@ std::optional<Outline> ValidateImport(Desktop& desktop, const ImportedTariff& en
     return outline;
 }
 
-std::vector<WithText<ApprovedRow>> LoadSections(const Outline& outline, const ScopedProgress& progress) {
+std::vector<WithText<ApprovedRow>> LoadSections(const Outline& outline, const ScopedProgress& progress,
+                                                ReadingLosses& losses) {
     std::vector<WithText<ApprovedRow>> sections(outline.entries.size());
     const auto take = [&](int index, const RichDocument& document) {
+        losses += document.losses;
         const Entry& entry = outline.entries[index];
         WithText<ApprovedRow>& section = sections[index];
         section.sect_id = IdOf(entry.sect_id);
@@ -188,9 +190,10 @@ std::vector<WithText<ApprovedRow>> LoadSections(const Outline& outline, const Sc
 }
 
 std::optional<TariffKey> ImportSections(Desktop& desktop, const ImportedTariff& entries,
-                                        const DefaultContacts& contacts, const Outline& outline) {
+                                        const DefaultContacts& contacts, const Outline& outline,
+                                        ReadingLosses& losses) {
     const ScopedProgress progress(desktop.prompter, "Building Tariff Section Import Data");
-    std::vector<WithText<ApprovedRow>> sections = LoadSections(outline, progress);
+    std::vector<WithText<ApprovedRow>> sections = LoadSections(outline, progress, losses);
     Container& database = desktop.Database();
     const auto furnish = [&](TariffKey tariff) {
         progress.Show("Importing Section Data");
@@ -219,10 +222,11 @@ QString PickWordMetadata(Desktop& desktop) {
 std::optional<TariffKey> ImportWordTariff(Desktop& desktop, const ImportedTariff& entries,
                                           const DefaultContacts& contacts, const QString& metadata) {
     std::optional<TariffKey> tariff;
+    ReadingLosses losses;
     try {
         const ScopedProgress progress(desktop.prompter, "Validating Import Files");
         if (const auto outline = ValidateImport(desktop, entries, metadata.trimmed())) {
-            tariff = ImportSections(desktop, entries, contacts, *outline);
+            tariff = ImportSections(desktop, entries, contacts, *outline, losses);
         }
     } catch (const Error& error) {
         desktop.app.Write2Log(error.Text());
@@ -230,6 +234,9 @@ std::optional<TariffKey> ImportWordTariff(Desktop& desktop, const ImportedTariff
     }
     if (tariff) {
         SetTariffData(desktop, *tariff);
+        if (const QString told = losses.Text(); !told.isEmpty()) {
+            desktop.prompter.Tell({"Documents Imported in Part", told, Icon::Information});
+        }
     }
     return tariff;
 }

@@ -126,4 +126,28 @@ QTextTableCellFormat CellFormat(qreal borderWidth, const QColor& borderColor) {
     return format;
 }
 
+ReadingLosses& ReadingLosses::operator+=(const ReadingLosses& more) {
+    hiddenText = hiddenText || more.hiddenText;
+    unreadPictures += more.unreadPictures;
+    unknownCharacters = unknownCharacters || more.unknownCharacters;
+    return *this;
+}
+
+QString ReadingLosses::Text() const {
+    QStringList lines;
+    if (hiddenText) {
+        lines << "Hidden text was left out.";
+    }
+    if (unreadPictures == 1) {
+        lines << "1 picture could not be read; an empty frame of its size stands in its place.";
+    } else if (unreadPictures > 1) {
+        lines << QString("%1 pictures could not be read; empty frames of their size stand in their place.")
+                     .arg(unreadPictures);
+    }
+    if (unknownCharacters) {
+        lines << "Some text is in a character set that is not known here, and may show wrong characters.";
+    }
+    return lines.join('\n');
+}
+
 }  // namespace zq

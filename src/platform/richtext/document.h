@@ -61,12 +61,24 @@ struct PageSetup {
 /// A copy with undo switched off.
 [[nodiscard]] std::unique_ptr<QTextDocument> CloneText(const QTextDocument& text);
 
+/// What reading a document from elsewhere left out or may have got wrong, for the user to be told.
+struct ReadingLosses {
+    bool hiddenText = false;  ///< Text formatted as hidden, which a document here cannot hold.
+    int unreadPictures = 0;   ///< Pictures that could not be converted; a frame of their size stands in.
+    bool unknownCharacters = false;  ///< Text in a character set that could only be guessed.
+
+    ReadingLosses& operator+=(const ReadingLosses& more);
+    /// One text that tells all of them; empty when nothing was lost.
+    [[nodiscard]] QString Text() const;
+};
+
 /// A text with what surrounds it on the page. The three parts are never null; an unused one is empty.
 struct RichDocument {
     std::unique_ptr<QTextDocument> body = NewText();
     std::unique_ptr<QTextDocument> header = NewText();
     std::unique_ptr<QTextDocument> footer = NewText();
     PageSetup page;
+    ReadingLosses losses;  ///< Of the reading that made it.
 };
 
 /// The text with "\n" for the end of each paragraph, line and cell and a blank for each picture, so that an

@@ -27,7 +27,7 @@ QString Decoded(const QByteArray& bytes) {
     if (!decoder.hasError()) {
         return text;
     }
-    const rtf::Node western{.kind = rtf::Node::Kind::Text, .text = {bytes.constData(), size_t(bytes.size())}};
+    const rtf::Node western(rtf::Node::Kind::Text, {bytes.constData(), size_t(bytes.size())});
     rtf::TextDecoder fallback;
     fallback.Add(western, rtf::kWesternCodePage, 0);
     return fallback.Take();
@@ -43,7 +43,7 @@ bool IsHtml(const QByteArray& bytes) {
 // Everything foreign passes through RTF, so that the document never holds what it could not save.
 QByteArray RtfOfHtml(const QString& html) {
     const auto text = NewText();
-    text->setHtml(html);
+    ReadHtml(*text, html);
     return WriteRtf(*text);
 }
 
@@ -110,10 +110,8 @@ RichDocument ReadDocument(const QByteArray& bytes) {
     return bytes.isEmpty() ? RichDocument() : ReadRtf(RtfOf(bytes));
 }
 
-void InsertDocument(QTextCursor& cursor, const QByteArray& bytes) {
-    if (!bytes.isEmpty()) {
-        InsertRtf(cursor, RtfOf(bytes));
-    }
+ReadingLosses InsertDocument(QTextCursor& cursor, const QByteArray& bytes) {
+    return bytes.isEmpty() ? ReadingLosses() : InsertRtf(cursor, RtfOf(bytes));
 }
 
 QByteArray WriteDocument(const RichDocument& document, DocumentFormat format) {
@@ -173,11 +171,10 @@ bool CanPaste(const QMimeData& data) {
            std::ranges::any_of(kRtfTypes, [&](const char* type) { return data.hasFormat(type); });
 }
 
-void Paste(QTextCursor& cursor, const QMimeData& data) {
+ReadingLosses Paste(QTextCursor& cursor, const QMimeData& data) {
     for (const char* type : kRtfTypes) {
         if (const QByteArray bytes = data.data(type); IsRtf(bytes)) {
-            InsertRtf(cursor, bytes);
-            return;
+            return InsertRtf(cursor, bytes);
         }
     }
     if (data.hasImage() && !data.hasText()) {
@@ -186,10 +183,11 @@ void Paste(QTextCursor& cursor, const QMimeData& data) {
             cursor.insertImage(PictureFormat(png.data()));
         }
     } else if (data.hasHtml()) {
-        InsertRtf(cursor, RtfOfHtml(data.html()));
+        return InsertRtf(cursor, RtfOfHtml(data.html()));
     } else {
         InsertPlainText(cursor, data.text());
     }
+    return {};
 }
 
 }  // namespace zq

@@ -19,7 +19,7 @@ enum class DocumentFormat { Stored = 3, Html = 4, Rtf = 5, Word = 9, Pdf = 12 };
 [[nodiscard]] RichDocument ReadDocument(const QByteArray& bytes);
 
 /// Inserts the body of what ReadDocument would read, as InsertRtf does. The quick way to join stored texts.
-void InsertDocument(QTextCursor& cursor, const QByteArray& bytes);
+ReadingLosses InsertDocument(QTextCursor& cursor, const QByteArray& bytes);
 
 [[nodiscard]] QByteArray WriteDocument(const RichDocument& document,
                                        DocumentFormat format = DocumentFormat::Stored);
@@ -39,7 +39,8 @@ void SaveDocument(const RichDocument& document, const QString& path, DocumentFor
 /// Puts a selection on a clipboard or drag as RTF, HTML and plain text.
 [[nodiscard]] std::unique_ptr<QMimeData> CopySelection(const QTextCursor& selection);
 [[nodiscard]] bool CanPaste(const QMimeData& data);
-/// Replaces the selection by the richest form that `data` offers, reduced to what survives saving.
-void Paste(QTextCursor& cursor, const QMimeData& data);
+/// Replaces the selection by the richest form that `data` offers, reduced to what survives saving, and tells
+/// what that left out.
+ReadingLosses Paste(QTextCursor& cursor, const QMimeData& data);
 
 }  // namespace zq

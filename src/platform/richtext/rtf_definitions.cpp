@@ -56,7 +56,7 @@ Definitions::Definitions(const Node& root)
       ownFile(root.Find(kOwnFileWord) != nullptr),
       defaultFont(FontNamed({}, codePage)) {
     if (const Node* table = root.Find("fonttbl")) {
-        ReadFonts(*table);
+        ReadFonts(*table, 0);
     }
     if (const Node* table = root.Find("colortbl")) {
         ReadColors(*table);
@@ -69,7 +69,9 @@ const Font& Definitions::FontAt(int number) const {
     return found != fonts.end() ? found->second : defaultFont;
 }
 
-void Definitions::ReadFonts(const Node& group) {
+void Definitions::ReadFonts(const Node& group, int depth) {
+    // A font's own group is one level down; what nests deeper is no font.
+    constexpr int kDeepestFont = 2;
     // Each font may have a group of its own, or just end at its semicolon.
     std::optional<int> number;
     int fontCodePage = codePage;
@@ -89,8 +91,9 @@ void Definitions::ReadFonts(const Node& group) {
             fontCodePage = CodePageOfCharset(node.Number(), codePage);
         } else if (node.Is("cpg") && node.Number() > 0) {
             fontCodePage = node.Number();
-        } else if (!name.Add(node, fontCodePage, 1) && node.kind == Node::Kind::Group && !node.Starred()) {
-            ReadFonts(node);
+        } else if (!name.Add(node, fontCodePage, 1) && node.kind == Node::Kind::Group && !node.Starred() &&
+                   depth < kDeepestFont) {
+            ReadFonts(node, depth + 1);
         }
     }
     finish();

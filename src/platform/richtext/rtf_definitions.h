@@ -35,7 +35,7 @@ public:
     bool ownFile;
 
 private:
-    void ReadFonts(const Node& group);
+    void ReadFonts(const Node& group, int depth);
     void ReadColors(const Node& group);
 
     std::map<int, Font> fonts;

@@ -24,35 +24,32 @@ constexpr std::u16string_view kSymbolLow =
 constexpr std::u16string_view kSymbolHigh =
     u"€ϒ′≤⁄∞ƒ♣♦♥♠↔←↑→↓°±″≥×∝∂•÷≠≡≈…⏐⎯↵ℵℑℜ℘⊗⊕∅∩∪⊃⊇⊄⊂⊆∈∉∠∇®©™∏√⋅¬∧∨⇔⇐⇑⇒⇓◊〈®©™∑⎛⎜⎝⎡⎢⎣⎧⎨⎩⎪ 〉∫⌠⎮⌡⎞⎟⎠⎤⎥⎦⎫⎬⎭";
 
-QString Decode(const QByteArray& bytes, int codePage) {
-    if (codePage == kSymbolCodePage || codePage == kDingbatCodePage) {
-        QString text;
-        for (const char byte : bytes) {
-            text += SymbolCharacter(byte, codePage);
-        }
-        return text;
-    }
-    if (std::ranges::all_of(bytes, [](uchar byte) { return byte < 0x80; })) {
-        return QString::fromLatin1(bytes);
-    }
-    static const std::map<int, QByteArray> kNames = {{437, "IBM437"}, {850, "IBM850"}, {932, "Shift_JIS"},
-                                                     {936, "GBK"},    {950, "Big5"},   {10000, "macintosh"},
-                                                     {65001, "UTF-8"}};
+/// Qt's decoders know Mac Japanese, Chinese and Korean only as the standards that they extend.
+QByteArray DecoderName(int codePage) {
+    static const std::map<int, QByteArray> kNames = {
+        {437, "IBM437"},      {850, "IBM850"},     {932, "Shift_JIS"},       {936, "GBK"},
+        {949, "windows-949"}, {950, "Big5"},       {10000, "macintosh"},     {10001, "Shift_JIS"},
+        {10002, "Big5"},      {10003, "EUC-KR"},   {10006, "x-mac-greek"},   {10007, "x-mac-cyrillic"},
+        {10008, "GB2312"},    {10029, "x-mac-ce"}, {10081, "x-mac-turkish"}, {65001, "UTF-8"}};
     const auto known = kNames.find(codePage);
-    const QByteArray name = known != kNames.end() ? known->second : "windows-" + QByteArray::number(codePage);
-    QStringDecoder decoder(name.constData());
-    return decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLatin1(bytes);
+    return known != kNames.end() ? known->second : "windows-" + QByteArray::number(codePage);
 }
 
 }  // namespace
 
 int CodePageOfCharset(int charset, int otherwise) {
+    constexpr int kDefaultCharset = 1;
+    constexpr int kSymbolCharset = 2;
     static const std::map<int, int> kCodePages = {
-        {0, 1252},   {77, 10000}, {128, 932},  {129, 949},  {134, 936},  {136, 950},
-        {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257},
-        {204, 1251}, {222, 874},  {238, 1250}, {254, 437},  {255, 850}};
+        {0, 1252},   {77, 10000}, {78, 10001}, {79, 10003}, {80, 10008}, {81, 10002}, {83, 10005},
+        {84, 10004}, {85, 10006}, {86, 10081}, {87, 10021}, {88, 10029}, {89, 10007}, {128, 932},
+        {129, 949},  {134, 936},  {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255},
+        {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}, {254, 437},  {255, 850}};
+    if (charset == kDefaultCharset || charset == kSymbolCharset) {
+        return otherwise;
+    }
     const auto found = kCodePages.find(charset);
-    return found != kCodePages.end() ? found->second : otherwise;
+    return found != kCodePages.end() ? found->second : kUnknownCodePage;
 }
 
 QChar SymbolCharacter(uchar byte, int codePage) {
@@ -114,25 +111,56 @@ void TextDecoder::AddBytes(std::string_view more, int codePage) {
 }
 
 void TextDecoder::DecodeBytes() {
-    if (!bytes.isEmpty()) {
-        text += Decode(std::exchange(bytes, {}), bytesCodePage);
+    if (bytes.isEmpty()) {
+        return;
+    }
+    const QByteArray pending = std::exchange(bytes, {});
+    if (bytesCodePage == kSymbolCodePage || bytesCodePage == kDingbatCodePage) {
+        for (const char byte : pending) {
+            text += SymbolCharacter(byte, bytesCodePage);
+        }
+        return;
+    }
+    if (std::ranges::all_of(pending, [](uchar byte) { return byte < 0x80; })) {
+        text += QString::fromLatin1(pending);
+        return;
+    }
+    for (const int codePage : {bytesCodePage, documentCodePage, kWesternCodePage}) {
+        if (QStringDecoder decoder(DecoderName(codePage).constData()); decoder.isValid()) {
+            text += decoder.decode(pending);
+            return;
+        }
+        unsure = true;
     }
 }
 
 QString TextOf(const Node& group, int codePage) {
-    TextDecoder decoder;
+    struct Level {
+        const Node* group;
+        size_t next = 0;
+        int fallbackLength = 1;
+        TextDecoder decoder;
+    };
+    std::vector<Level> levels;
+    levels.push_back({.group = &group});
     QString text;
-    int fallbackLength = 1;
-    for (const Node& node : group.children) {
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.group->children.size()) {
+            text += level.decoder.Take();
+            levels.pop_back();
+            continue;
+        }
+        const Node& node = level.group->children[level.next++];
         if (node.Is("uc")) {
-            fallbackLength = node.Number();
-        } else if (!decoder.Add(node, codePage, fallbackLength) && !node.children.empty() &&
+            level.fallbackLength = node.Number();
+        } else if (!level.decoder.Add(node, codePage, level.fallbackLength) && !node.children.empty() &&
                    !node.Starred()) {
-            text += decoder.Take();
-            text += TextOf(node, codePage);
+            text += level.decoder.Take();
+            levels.push_back({.group = &node});
         }
     }
-    return text + decoder.Take();
+    return text;
 }
 
 QByteArray Escaped(QStringView text) {

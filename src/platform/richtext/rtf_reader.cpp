@@ -48,6 +48,7 @@ struct Content {
     Story header;
     Story footer;
     PageSetup page;
+    ReadingLosses losses;
 };
 
 QString WordsOf(const Story& story) {
@@ -109,7 +110,8 @@ public:
         : root(Parse(bytes)), definitions(root), counters(root, definitions) {}
 
     Content Read() {
-        content.body = ReadStory(root);
+        ReadStory(root, &Reader::UseBody);
+        ReadFrames();
         PlaceMarginal(headers, content.header);
         PlaceMarginal(footers, content.footer);
         content.body.insert(content.body.end(), notes.begin(), notes.end());
@@ -121,36 +123,82 @@ public:
 
 private:
     using GroupReader = void (Reader::*)(const Node&);
+    /// What becomes of a story once it is read.
+    using StoryUse = void (Reader::*)(const Node& group, Story story);
 
-    Story ReadStory(const Node& group) {
-        Draft outerDraft = std::exchange(draft, {});
-        const State outerState = std::exchange(state, {.fallbackLength = state.fallbackLength});
-        ReadChildren(group);
-        if (!draft.paragraph.runs.empty() || !draft.textBoxes.empty() || draft.startsPage) {
-            EndParagraph();
-        }
-        EndRow();
-        state = outerState;
-        return std::exchange(draft, std::move(outerDraft)).story;
+    /// A group while its children are read. Groups nest on a stack of these rather than on the call stack,
+    /// so that no depth of nesting can overflow it.
+    struct Frame {
+        const Node* group;
+        State outer;  ///< Given back at the group's end.
+        TextDecoder decoder;
+        size_t next = 0;
+        std::unique_ptr<Draft> outerDraft;  ///< A story is read into a draft of its own.
+        StoryUse use = nullptr;
+    };
+
+    /// Has the group read as a story of its own, with fresh formatting, and handed to `use`.
+    void ReadStory(const Node& group, StoryUse use) {
+        Frame frame{.group = &group, .outer = state, .decoder = TextDecoder(definitions.codePage)};
+        frame.outerDraft = std::make_unique<Draft>(std::exchange(draft, {}));
+        frame.use = use;
+        state = {.fallbackLength = state.fallbackLength};
+        frames.push_back(std::move(frame));
     }
 
+    /// Has the children of a group read next, in the state of now.
     void ReadChildren(const Node& group) {
-        TextDecoder decoder;
-        for (const Node& node : group.children) {
-            if (decoder.Add(node, definitions.FontAt(state.character.font).codePage, state.fallbackLength)) {
+        frames.push_back({.group = &group, .outer = state, .decoder = TextDecoder(definitions.codePage)});
+    }
+
+    void ReadFrames() {
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            if (frame.next == frame.group->children.size()) {
+                EndFrame();
                 continue;
             }
-            AddText(decoder.Take());
+            const Node& node = frame.group->children[frame.next++];
+            if (frame.decoder.Add(node, definitions.FontAt(state.character.font).codePage,
+                                  state.fallbackLength)) {
+                continue;
+            }
+            AddText(TakeText(frame.decoder));
             if (node.kind == Node::Kind::Word) {
                 ReadWord(node);
             } else if (node.kind == Node::Kind::Group) {
-                const State outer = state;
+                const size_t open = frames.size();
+                State outer = state;
                 ReadGroup(node);
-                state = outer;
+                // The group's end gives back the state from before it, whatever its reader changed.
+                (frames.size() > open ? frames.back().outer : state) = std::move(outer);
             }
         }
-        AddText(decoder.Take());
     }
+
+    void EndFrame() {
+        Frame frame = std::move(frames.back());
+        frames.pop_back();
+        AddText(TakeText(frame.decoder));
+        if (frame.use != nullptr) {
+            if (!draft.paragraph.runs.empty() || !draft.textBoxes.empty() || draft.startsPage) {
+                EndParagraph();
+            }
+            EndRow();
+            state = frame.outer;
+            Story story = std::exchange(draft, std::move(*frame.outerDraft)).story;
+            (this->*frame.use)(*frame.group, std::move(story));
+        }
+        state = std::move(frame.outer);
+    }
+
+    QString TakeText(TextDecoder& decoder) {
+        QString text = decoder.Take();
+        content.losses.unknownCharacters = content.losses.unknownCharacters || decoder.Unsure();
+        return text;
+    }
+
+    void UseBody(const Node&, Story story) { content.body = std::move(story); }
 
     void ReadGroup(const Node& group) {
         static const std::unordered_map<std::string_view, GroupReader> kReaders = {
@@ -249,7 +297,11 @@ private:
     }
 
     void AddText(QString text, const QTextCharFormat* extra = nullptr) {
-        if (text.isEmpty() || !state.character.Shown()) {
+        if (text.isEmpty()) {
+            return;
+        }
+        if (!state.character.Shown()) {
+            content.losses.hiddenText = content.losses.hiddenText || state.character.hidden != 0;
             return;
         }
         TextRun run{std::move(text), CurrentFormat()};
@@ -335,8 +387,10 @@ private:
         return label;
     }
 
-    void ReadLabel(const Node& group) {
-        const std::vector<StoryParagraph> paragraphs = ParagraphsOf(ReadStory(group));
+    void ReadLabel(const Node& group) { ReadStory(group, &Reader::UseLabel); }
+
+    void UseLabel(const Node&, Story story) {
+        const std::vector<StoryParagraph> paragraphs = ParagraphsOf(story);
         if (paragraphs.empty() || paragraphs.front().runs.empty()) {
             return;
         }
@@ -376,12 +430,16 @@ private:
 
     /// Takes on the character format of a group's first text.
     void AdoptFormatOf(const Node& group) {
-        for (const Node& node : group.children) {
-            if (node.kind != Node::Kind::Word) {
-                AdoptFormatOf(node);
-                return;
+        for (const Node* at = &group; at != nullptr;) {
+            const Node* inner = nullptr;
+            for (const Node& node : at->children) {
+                if (node.kind != Node::Kind::Word) {
+                    inner = &node;
+                    break;
+                }
+                state.character.Apply(node);
             }
-            state.character.Apply(node);
+            at = inner;
         }
     }
 
@@ -407,17 +465,23 @@ private:
 
     void ReadTextBox(const Node& group) {
         if (state.character.Shown()) {
-            const Story story = ReadStory(group);
-            std::ranges::move(ParagraphsOf(story), std::back_inserter(draft.textBoxes));
+            ReadStory(group, &Reader::UseTextBox);
         }
+    }
+
+    void UseTextBox(const Node&, Story story) {
+        std::ranges::move(ParagraphsOf(story), std::back_inserter(draft.textBoxes));
     }
 
     void ReadNote(const Node& group) {
         if (state.character.Shown()) {
-            const Story story = ReadStory(group);
-            notes.insert(notes.end(), story.begin(), story.end());
-            noteCount += std::exchange(noteIsNumbered, false) ? 1 : 0;
+            ReadStory(group, &Reader::UseNote);
         }
+    }
+
+    void UseNote(const Node&, Story story) {
+        notes.insert(notes.end(), story.begin(), story.end());
+        noteCount += std::exchange(noteIsNumbered, false) ? 1 : 0;
     }
 
     void ReadMarginal(const Node& group) {
@@ -427,7 +491,13 @@ private:
         if ((ofFirstPage && !hasTitlePage) || (ofLeftPages && !hasFacingPages)) {
             return;
         }
-        Story story = ReadStory(group);
+        ReadStory(group, &Reader::UseMarginal);
+    }
+
+    void UseMarginal(const Node& group, Story story) {
+        const std::string_view name = group.Destination();
+        const bool ofFirstPage = name.ends_with('f');
+        const bool ofLeftPages = name.ends_with('l');
         Marginals& marginals = name.starts_with("header") ? headers : footers;
         (ofFirstPage || ofLeftPages ? marginals.special : marginals.ordinary).push_back(std::move(story));
     }
@@ -455,6 +525,7 @@ private:
     const Definitions definitions;
     ListCounters counters;
     Content content;
+    std::vector<Frame> frames;
     State state;
     Draft draft;
     Marginals headers;
@@ -481,15 +552,17 @@ void Fill(QTextDocument& text, const Story& story) {
 
 RichDocument ReadRtf(const QByteArray& bytes) {
     const rtf::Content content = rtf::Reader(bytes).Read();
-    RichDocument document{.page = content.page};
+    RichDocument document{.page = content.page, .losses = content.losses};
     rtf::Fill(*document.body, content.body);
     rtf::Fill(*document.header, content.header);
     rtf::Fill(*document.footer, content.footer);
     return document;
 }
 
-void InsertRtf(QTextCursor& cursor, const QByteArray& bytes) {
-    InsertStory(cursor, rtf::Reader(bytes).Read().body);
+ReadingLosses InsertRtf(QTextCursor& cursor, const QByteArray& bytes) {
+    rtf::Content content = rtf::Reader(bytes).Read();
+    InsertStory(cursor, content.body);
+    return content.losses;
 }
 
 }  // namespace zq

@@ -16,8 +16,11 @@ bool IsRtf(const QByteArray& bytes) {
 namespace rtf {
 namespace {
 
-/// Far beyond what word processors write, and well within the stack of whoever walks the groups.
-constexpr int kDeepestGroup = 200;
+/// What the tree of one document may take. Far beyond any real document, and a clear refusal where a
+/// hostile one would otherwise have the system stop the program.
+constexpr size_t kMemoryForTree = size_t{1} << 30;
+/// A level of nesting costs its node here and, while it is read, the formatting to restore at its end.
+constexpr size_t kMemoryPerLevel = 1024;
 /// Keeps sums of a few numbers within an int.
 constexpr long long kLargestNumber = 500'000'000;
 
@@ -30,21 +33,34 @@ public:
     explicit Parser(const QByteArray& bytes)
         : at(bytes.constData() + bytes.indexOf('{') + 1), end(bytes.constData() + bytes.size()) {}
 
-    Node Group(int depth) {
-        if (depth > kDeepestGroup) {
-            throw Error(ErrorNumber::BadFormat, "The document is damaged: it is nested too deeply.");
-        }
-        Node group;
-        for (char c = Take(); c != '}'; c = Take()) {
+    /// Reads the outermost group. Open groups are kept on a stack of our own rather than the call stack, so
+    /// that no depth of nesting can overflow it.
+    Node Root() {
+        std::vector<Node> open(1);
+        size_t nodes = 1;
+        for (;;) {
+            const char c = Take();
+            if (c == '}') {
+                Node group = std::move(open.back());
+                open.pop_back();
+                if (open.empty()) {
+                    return group;
+                }
+                open.back().children.push_back(std::move(group));
+                continue;
+            }
+            if (++nodes > kMemoryForTree / sizeof(Node) || open.size() > kMemoryForTree / kMemoryPerLevel) {
+                throw Error(ErrorNumber::BadFormat,
+                            "The document is too large to read: it would need more than 1 GB of memory.");
+            }
             if (c == '{') {
-                group.children.push_back(Group(depth + 1));
+                open.emplace_back();
             } else if (c == '\\') {
-                group.children.push_back(Control());
+                open.back().children.push_back(Control());
             } else if (c != '\r' && c != '\n') {
-                group.children.push_back(Text());
+                open.back().children.push_back(Text());
             }
         }
-        return group;
     }
 
 private:
@@ -113,6 +129,16 @@ private:
 
 }  // namespace
 
+Node::~Node() {
+    // Children move to a flat list before they go, so that none is destroyed while it still holds others.
+    std::vector<Node> rest = std::move(children);
+    while (!rest.empty()) {
+        std::vector<Node> grandchildren = std::move(rest.back().children);
+        rest.pop_back();
+        std::ranges::move(grandchildren, std::back_inserter(rest));
+    }
+}
+
 std::string_view Node::Destination() const {
     const size_t first = Starred() ? 1 : 0;
     return first < children.size() && children[first].kind == Kind::Word ? children[first].text : "";
@@ -136,7 +162,7 @@ Node Parse(const QByteArray& bytes) {
     if (!IsRtf(bytes)) {
         throw Error(ErrorNumber::BadFormat, "The document is not in Rich Text Format.");
     }
-    return Parser(bytes).Group(1);
+    return Parser(bytes).Root();
 }
 
 }  // namespace rtf

@@ -17,6 +17,17 @@ struct Node {
     std::optional<int> value;  ///< The number after a word, or the byte of \'hh.
     std::vector<Node> children;
 
+    Node() = default;
+    Node(Kind kind, std::string_view text, std::optional<int> value = std::nullopt)
+        : kind(kind), text(text), value(value) {}
+    Node(Node&&) = default;
+    Node& operator=(Node&&) = default;
+    /// Copying a tree is never needed, and would recurse as deeply as it nests.
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    /// Takes the tree apart without recursion, however deeply it nests.
+    ~Node();
+
     [[nodiscard]] bool Is(std::string_view word) const { return kind == Kind::Word && text == word; }
     [[nodiscard]] int Number() const { return value.value_or(0); }
     /// For words that switch something: on, unless followed by 0.
@@ -31,7 +42,8 @@ struct Node {
     [[nodiscard]] int NumberOf(std::string_view word, int otherwise = 0) const;
 };
 
-/// The outermost group. Throws when the bytes are not RTF, end early or nest too deeply.
+/// The outermost group. Throws when the bytes are not RTF, end early, or would take more memory than a
+/// document may.
 [[nodiscard]] Node Parse(const QByteArray& bytes);
 
 }  // namespace zq::rtf

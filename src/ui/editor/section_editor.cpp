@@ -74,6 +74,9 @@ EDSECTION::EDSECTION(Workspace& workspace, SectionEdit&& work)
     SetPopMenu(oTx, [this](PopMenu& menu) { BuildTextMenu(menu); });
     CheckBoxesOnLeaving();
     MarkModifiedBy({txtSectNum, txtSectTitle, txtSectAltNum, txtEffectiveDate, txtApplyOrd, txtUserText});
+    connect(oTx, &TextSheet::PasteLeftOut, this, [this](const QString& text) {
+        prompter.Tell({"Pasted in Part", text, Icon::Information});
+    });
     connect(oTx, &TextSheet::Changed, this, [this] {
         keepStoredText = false;
         SetMadeMod(true);
@@ -306,9 +309,12 @@ void EDSECTION::Import() {
         return;
     }
     QByteArray rtf;
+    ReadingLosses losses;
     try {
         const ScopedProgress progress(prompter, "Reading the document...");
-        rtf = WriteRtf(*LoadDocument(*path).body);
+        const RichDocument document = LoadDocument(*path);
+        rtf = WriteRtf(*document.body);
+        losses = document.losses;
     } catch (const Error& error) {
         prompter.Tell({"Document Not Imported", error.Text(), Icon::Stop});
         return;
@@ -316,6 +322,9 @@ void EDSECTION::Import() {
     // As an edit rather than a new document, so that importing the wrong file can be undone.
     oTx->Edit([&](QTextCursor& cursor) { ReplaceText(cursor, rtf); });
     app.SetInfo(kImportFolderTag, QFileInfo(*path).absolutePath() + '/');
+    if (const QString told = losses.Text(); !told.isEmpty()) {
+        prompter.Tell({"Document Imported in Part", told, Icon::Information});
+    }
 }
 
 void EDSECTION::Export() {

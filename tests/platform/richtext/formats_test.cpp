@@ -184,7 +184,7 @@ TEST(StoredText, DamagedRtfIsRefusedAndChangesNothing) {
 
     for (const QByteArray& bytes :
          QByteArrayList{sound.left(sound.size() / 2), "garbage", R"({\rtf1\bin999999999 x})",
-                        R"({\rtf1)" + QByteArray(100000, '{') + QByteArray(100001, '}')}) {
+                        R"({\rtf1)" + QByteArray(1'100'000, '{') + QByteArray(1'100'001, '}')}) {
         EXPECT_THROW(InsertRtf(cursor, bytes), Error);
     }
     EXPECT_THROW(InsertDocument(cursor, "\x89\x01\x02 binary"), Error);

@@ -200,9 +200,10 @@ void TextSheet::Copy() {
 void TextSheet::Paste() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (data && CanPaste(*data)) {
-        Edit([data](QTextCursor& cursor) {
+        ReadingLosses losses;
+        Edit([data, &losses](QTextCursor& cursor) {
             try {
-                zq::Paste(cursor, *data);
+                losses = zq::Paste(cursor, *data);
             } catch (const Error&) {
                 // Another program's broken RTF must not cost the user the work in this window.
                 QMimeData plain;
@@ -210,6 +211,9 @@ void TextSheet::Paste() {
                 zq::Paste(cursor, plain);
             }
         });
+        if (const QString told = losses.Text(); !told.isEmpty()) {
+            Q_EMIT PasteLeftOut(told);
+        }
     }
 }
 

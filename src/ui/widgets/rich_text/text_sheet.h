@@ -105,6 +105,8 @@ Q_SIGNALS:
     void CaretChanged();
     /// The sheet was scrolled, zoomed or resized.
     void ViewChanged();
+    /// A paste had to leave something out, which `text` tells the user.
+    void PasteLeftOut(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
