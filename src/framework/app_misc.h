@@ -18,6 +18,7 @@ public:
     static constexpr auto kLogFile = "ZEMBTARIFF.log";
     static constexpr auto kInfoFile = "ZEMBTARIFFinfo.sys";
     static constexpr auto kDispFile = "ZQdisp.sys";
+    static constexpr auto kSearchSettingsFile = "ZQsettings.sys";
 
     AppMisc(QString programFolder, QString userId, Clock& clock, Prompter& prompter);
 

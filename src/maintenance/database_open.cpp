@@ -14,7 +14,6 @@
 namespace zq {
 namespace {
 
-constexpr auto kBusyMarker = "ZEMBTARIFFmaint.nfo";
 constexpr int kStaleMarkerSeconds = 180;
 
 // The length of the stored-procedure object that we ship, with room for what an upgrade may make of it.
@@ -32,7 +31,7 @@ const Message kTampered{"Unauthorized Access",
                         "Unauthorized database tampering has been detected. Contact ZEMB", Icon::Stop};
 
 bool IsMarkedBusy(const QString& folder, const Clock& clock) {
-    const QFileInfo marker(PathIn(folder, kBusyMarker));
+    const QFileInfo marker(PathIn(folder, kBusyMarkerFile));
     if (folder.isEmpty() || !marker.exists()) {
         return false;
     }

@@ -9,7 +9,6 @@
 namespace zq {
 namespace {
 
-constexpr auto kSettingsFile = "ZQsettings.sys";
 constexpr auto kSettingsTag = "ZQSEARCH PARMS";
 
 constexpr auto kNoPlace =
@@ -113,12 +112,12 @@ bool SrchCheckSrchSettings(const SearchOptions& options, Prompter& prompter) {
 }
 
 QString LoadSearchTags(const AppMisc& app) {
-    return GetFileTagVal(kSettingsTag, app.Path(kSettingsFile));
+    return GetFileTagVal(kSettingsTag, app.Path(AppMisc::kSearchSettingsFile));
 }
 
 void SaveSearchTags(const AppMisc& app, const QString& tags) {
     try {
-        PutFileTagVal(kSettingsTag, tags, app.Path(kSettingsFile));
+        PutFileTagVal(kSettingsTag, tags, app.Path(AppMisc::kSearchSettingsFile));
     } catch (const Error& error) {
         app.Write2Log("The search options could not be saved: " + error.Text());
     }

@@ -6,6 +6,7 @@
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/signatures.h"
+#include "tariff/schema.h"
 
 namespace zq {
 namespace {
@@ -30,9 +31,26 @@ QStringList FilesOfStem(const QString& folder, const QString& stem) {
 
 /// Otherwise an update could put anything in the place of a program, or bring its own maker's key.
 bool NeedsSignature(const QString& file) {
-    const QStringList guarded{AppMisc::kStarter, AppMisc::kMainProgram, Installation::kFile,
-                              AppMisc::kInfoFile};
+    const QStringList guarded{AppMisc::kStarter, AppMisc::kMainProgram, Installation::kFile};
     return IsProgramFile(file) || guarded.contains(QFileInfo(file).fileName(), Qt::CaseInsensitive);
+}
+
+/// What the desktop keeps for itself in the folders that updates go to: the live database with everything
+/// that SQLite and the locks keep beside it, the busy marker, the desktop's settings and log, and the record
+/// of what was installed. Replacing any of them would lose the company's data or the desktop's set-up.
+bool IsNeverReplaced(const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    const QStringList patterns{QString(kContainerFile) + "*",
+                               QString(kPublishedContainerFile) + "*",
+                               kBusyMarkerFile,
+                               AppMisc::kInfoFile,
+                               AppMisc::kDispFile,
+                               AppMisc::kSearchSettingsFile,
+                               AppMisc::kLogFile,
+                               QString(kLocalVersionTable).section('.', 0, 0) + ".*",
+                               QString(kServerVersionCopy).section('.', 0, 0) + ".*"};
+    return std::ranges::any_of(patterns,
+                               [&](const QString& pattern) { return MatchesPattern(name, pattern); });
 }
 
 }  // namespace
@@ -100,7 +118,7 @@ void Updater::HandleUpdates(const std::vector<Update>& updates, size_t downloade
         if (IsArchive(update) && !(arrived && Unpack(file))) {
             display.message("Decompression failed for: " + file);
         } else if (arrived && Install(update)) {
-            UpdateVerInfo(app, update);
+            Record(update);
         }
         display.bar(qint64(position) + 1, std::ssize(updates));
     }
@@ -129,6 +147,11 @@ bool Updater::Install(const Update& update) {
     const QStringList arrivals = FilesOfStem(workFolder, stem);
     QStringList files = arrivals;
     files.removeIf([](const QString& file) { return file.endsWith(kSignatureSuffix, Qt::CaseInsensitive); });
+    if (const auto kept = std::ranges::find_if(files, IsNeverReplaced); kept != files.end()) {
+        display.message(QString("Update refused: %1 would replace %2, which no update may replace")
+                            .arg(update.Name(), QFileInfo(*kept).fileName()));
+        return false;
+    }
     if (!std::ranges::all_of(files, [&](const QString& file) { return IsTrusted(file); })) {
         return false;
     }
@@ -155,6 +178,15 @@ std::optional<QString> Updater::DestinationOf(const Update& update) const {
         return QFileInfo(folder).isDir() ? folder : QString();
     }
     return std::nullopt;
+}
+
+void Updater::Record(const Update& update) {
+    try {
+        UpdateVerInfo(app, update);
+    } catch (const Error& error) {
+        // The file stays installed and is fetched once more; the rows after it are installed all the same.
+        display.message("Could not record " + update.Name() + ": " + error.Text());
+    }
 }
 
 bool Updater::IsTrusted(const QString& file) {

@@ -24,6 +24,7 @@ private:
     void HandleUpdates(const std::vector<Update>& updates, size_t downloaded);
     bool Unpack(const QString& zip);
     bool Install(const Update& update);
+    void Record(const Update& update);
     bool IsTrusted(const QString& file);
     bool HandleCopy(const QString& file, const QString& destination);
     void HandleErase(const QString& file);

@@ -6,14 +6,12 @@
 #include <QScopeGuard>
 
 #include "framework/error_handlers.h"
+#include "platform/os/error.h"
 #include "platform/os/folders.h"
 #include "platform/tables/free_table.h"
 
 namespace zq {
 namespace {
-
-constexpr auto kLocalTable = "ZQSUBVER.DBF";
-constexpr auto kServerCopy = "curSRVFILES.dbf";
 
 struct InstalledFile : Row {
     QString filename;
@@ -22,7 +20,7 @@ struct InstalledFile : Row {
 };
 
 FreeTable LocalTable(const AppMisc& app) {
-    const QString path = app.Path(kLocalTable);
+    const QString path = app.Path(kLocalVersionTable);
     if (QFile::exists(path)) {
         return FreeTable::Open(path);
     }
@@ -52,6 +50,22 @@ bool IsNewOrNewer(const Update& offer, const std::vector<Record>& installed) {
     return !ours.IsNull() && !theirs.IsNull() && ours.ToInt64() < theirs.ToInt64();
 }
 
+/// A damaged table must never keep the main program from starting: made anew, it counts every file as new.
+std::vector<Record> InstalledFiles(const AppMisc& app, const StatusLine& status) {
+    try {
+        return LocalTable(app).Records();
+    } catch (const Error& error) {
+        status.PostMessage("The version table could not be read and is made anew: " + error.Text());
+    }
+    try {
+        QFile::remove(app.Path(kLocalVersionTable));
+        return LocalTable(app).Records();
+    } catch (const Error& error) {
+        status.PostMessage(error.Text());
+        return {};
+    }
+}
+
 void FetchServerTable(AppMisc& app, const StatusLine& status, const QString& copy) {
     status.PostMessage("Getting ZEMB versions. Please wait...");
     FtpLink link(app,
@@ -70,10 +84,10 @@ void FetchServerTable(AppMisc& app, const StatusLine& status, const QString& cop
 }  // namespace
 
 std::vector<Update> CheckUpdate(AppMisc& app, const StatusLine& status) {
-    const std::vector<Record> installed = LocalTable(app).Records();
+    const std::vector<Record> installed = InstalledFiles(app, status);
     EraseFiles(app.Folder(AppMisc::kDownloadFolder));
 
-    const QString copy = app.Path(kServerCopy);
+    const QString copy = app.Path(kServerVersionCopy);
     const auto eraseCopy = qScopeGuard([&] { QFile::remove(copy); });
     FetchServerTable(app, status, copy);
     if (QFileInfo(copy).size() <= 0) {

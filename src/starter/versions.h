@@ -9,6 +9,11 @@
 
 namespace zq {
 
+/// This desktop's table of what it installed, in the program folder.
+inline constexpr auto kLocalVersionTable = "ZQSUBVER.DBF";
+/// The server's table as it was fetched, beside it.
+inline constexpr auto kServerVersionCopy = "curSRVFILES.dbf";
+
 /// The row of one file that the server offers. It is recorded as it came.
 struct Update {
     Record row;
@@ -18,10 +23,11 @@ struct Update {
 };
 
 /// Fetches the server's table and gives, in its order, the files that are new or newer than those installed.
-/// Gives none when the server or its table is of no use.
+/// Gives none when the server or its table is of no use. A local table that cannot be read is made anew,
+/// empty, so that the server's fills it again.
 [[nodiscard]] std::vector<Update> CheckUpdate(AppMisc& app, const StatusLine& status);
 
-/// Records a file as installed.
+/// Records a file as installed. Throws when the local table cannot be written.
 void UpdateVerInfo(const AppMisc& app, const Update& update);
 
 }  // namespace zq

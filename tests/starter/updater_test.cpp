@@ -1,12 +1,16 @@
 #include "starter/updater.h"
 
+#include <QRegularExpression>
+
 #include "framework/installation.h"
 #include "framework/tags.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
+#include "platform/tables/container.h"
 #include "platform/tables/free_table.h"
 #include "support/new_desktop.h"
 #include "support/stand_in.h"
+#include "tariff/schema.h"
 
 namespace zq {
 namespace {
@@ -109,6 +113,76 @@ TEST_F(Updates, NothingThatTheMakerDidNotSignCanBecomeAProgram) {
     EXPECT_THAT(
         QDir(app.cStartDir).entryList(QDir::Files),
         UnorderedElementsAre(Installation::kFile, AppMisc::kInfoFile, AppMisc::kLogFile, "ZQSUBVER.DBF"));
+}
+
+TEST_F(Updates, NothingReplacesTheLiveDatabaseOrWhatTheDesktopKeepsForItself) {
+    QDir().mkpath(dataFolder);
+    app.SetDatabaseFolder(dataFolder);
+    const QString container = PathIn(dataFolder, kContainerFile);
+    Container::Build(container, clock, [](Container& database) {
+        database.CreateTable("T", {{"a", "INTEGER"}});
+    });
+    const Container colleague = Container::Open(container, clock);  // so that its lock file is there
+    WriteFile(PathIn(dataFolder, kBusyMarkerFile), {});
+    for (const char* name : {AppMisc::kDispFile, AppMisc::kSearchSettingsFile}) {
+        WriteFile(app.Path(name), "[MINE]kept[/MINE]");
+    }
+    const QStringList database = FolderDigest(dataFolder);
+    const auto settings = [&] {
+        return FolderDigest(app.cStartDir)
+            .filter(QRegularExpression("^(ZQdisp|ZQsettings|ZEMBTARIFFinfo).sys "));
+    };
+    const QStringList kept = settings();
+
+    const struct {
+        const char* name;
+        const char* destination;
+    } hostile[] = {{kContainerFile, "DATA DIR"},           {"ZEMBTARIFF.DBC.lock", "DATA DIR"},
+                   {"ZEMBTARIFF.DBC-journal", "DATA DIR"}, {"zembtariff_pub.dbc", "DATA DIR"},
+                   {kBusyMarkerFile, "DATA DIR"},          {"ZQSUBVER.DBF", "PROG DIR"},
+                   {AppMisc::kInfoFile, "PROG DIR"},       {AppMisc::kLogFile, "PROG DIR"},
+                   {AppMisc::kDispFile, "PROG DIR"},       {AppMisc::kSearchSettingsFile, "PROG DIR"},
+                   {"zembtariff.dbc", "PROG DIR"}};  // the program folder may be the database folder
+    QStringList refused;
+    for (const auto& [name, destination] : hostile) {
+        Publish(Offer(name, "21 bytes of something"), {"--to", destination});
+        refused << name;
+    }
+    // A zip delivers the files of its stem: here the container and the log.
+    Publish(Zipped("ZEMBTARIFF.zip", {Offer(kContainerFile, "x"), Offer(AppMisc::kLogFile, "y")}),
+            {"--to", "DATA DIR"});
+    refused << "ZEMBTARIFF.zip";
+    Publish(Offer("after.txt", "the rows after a refused one still arrive"));
+
+    Start();
+
+    EXPECT_EQ(FolderDigest(dataFolder), database);
+    EXPECT_THAT(kept, SizeIs(3));
+    EXPECT_EQ(settings(), kept);
+    EXPECT_EQ(ReadFile(app.Path("after.txt")), "the rows after a refused one still arrive");
+    EXPECT_THAT(QDir(app.cStartDir).entryList({"*.DBC", "*.dbf", "*.nfo"}, QDir::Files),
+                ElementsAre("ZQSUBVER.DBF"));
+    EXPECT_THAT(shown.filter("Update refused"), SizeIs(refused.size()));
+    EXPECT_THAT(shown,
+                Contains("Update refused: ZQSUBVER.DBF would replace ZQSUBVER.DBF, which no update may "
+                         "replace"));
+    EXPECT_EQ(Outstanding(), refused);
+}
+
+TEST_F(Updates, AVersionTableThatCannotBeReadIsMadeAnewFromTheServers) {
+    Publish(Offer("first.txt", "1"));
+    Publish(Offer("second.txt", "2"));
+    for (const QByteArray& damage : {QByteArray("short"), QByteArray(4000, '\xff')}) {
+        SCOPED_TRACE(damage.size());
+        WriteFile(app.Path("ZQSUBVER.DBF"), damage);
+        shown.clear();
+
+        Start();
+
+        EXPECT_THAT(shown.filter("could not be read"), SizeIs(1));
+        EXPECT_THAT(FreeTable::Open(app.Path("ZQSUBVER.DBF")).Records(), SizeIs(2));
+        EXPECT_THAT(Outstanding(), IsEmpty());
+    }
 }
 
 TEST_F(Updates, ANameWithAPathIsIgnored) {

@@ -1,6 +1,9 @@
 #include "support/testing.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 
 void PrintTo(const QString& text, std::ostream* out) {
@@ -28,6 +31,21 @@ QDate Day(const char* iso) {
 QString ScratchFolder::Make(const QString& name) const {
     EXPECT_TRUE(QDir().mkpath(Path(name)));
     return Path(name);
+}
+
+QStringList FolderDigest(const QString& folder) {
+    QStringList entries;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly)) {
+            hash.addData(&file);
+        }
+        entries << QDir(folder).relativeFilePath(file.fileName()) + " " + hash.result().toHex();
+    }
+    entries.sort();
+    return entries;
 }
 
 QString RunTool(const QString& program, const QStringList& arguments, const QString& folder) {

@@ -55,6 +55,10 @@ public:
     QDateTime now{QDate(2026, 3, 9), QTime(14, 5)};
 };
 
+/// Each file under a folder, by its relative path, with a digest of its content: equal when nothing in the
+/// folder was added, removed or changed.
+[[nodiscard]] QStringList FolderDigest(const QString& folder);
+
 /// Runs a program to its end and returns what it printed. The test fails when the program does.
 QString RunTool(const QString& program, const QStringList& arguments, const QString& folder = {});
 
