@@ -70,6 +70,7 @@ def command_line():
     add("--accept", action="store_true", help="accept every filing as it arrives")
     add("--refuse-passive", action="store_true", help="behave like a firewall that stops passive FTP")
     add("--drop-uploads", action="store_true", help="break off every upload after its first bytes")
+    add("--trickle", action="store_true", help="send downloads a few bytes a second, like a line all but dead")
     add("--logon", nargs=2, metavar=("USER", "PASSWORD"), help="take this FTP log-on only, as a proxy would")
 
     add_command("list", list_filings, "list the docketed filings")

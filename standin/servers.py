@@ -10,7 +10,7 @@ from urllib.parse import unquote_to_bytes
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 import packages
@@ -65,6 +65,10 @@ class BreakingChannel(DTPHandler):
         self.close()
 
 
+class TricklingChannel(ThrottledDTPHandler):
+    write_limit = 16  # bytes a second, in bursts a second or two apart
+
+
 class FileHandler(FTPHandler):
     abstracted_fs = EitherSlash
     banner = "Stand-in for ZEMB's server."
@@ -108,7 +112,9 @@ def serve(folder, options):
     http.folder = folder
 
     handler = ActiveOnlyHandler if options.refuse_passive else FileHandler
-    handler.dtp_handler = BreakingChannel if options.drop_uploads else DataChannel
+    handler.dtp_handler = (
+        BreakingChannel if options.drop_uploads else TricklingChannel if options.trickle else DataChannel
+    )
     handler.authorizer = _authorizer(folder, options.logon)
     ftp = FTPServer((LOOPBACK, options.ftp_port), handler)
     ftp.folder = folder

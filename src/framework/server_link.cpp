@@ -14,6 +14,9 @@ namespace zq {
 namespace {
 
 constexpr std::chrono::seconds kPatience{300};
+/// What an FTP transfer must move in that time: a server that sends a byte now and then would otherwise hold
+/// the program for ever.
+constexpr qint64 kLeastBytes = 1024;
 constexpr auto kCommandPath = "/Vorpash/wc.dll?VPhttp~";
 
 /// Input stays queued, so that no second command can start while the first one waits.
@@ -145,7 +148,7 @@ FtpLink::FtpLink(AppMisc& app, Options options)
       options(std::move(options)),
       usesProxy(!FtpProxy(app).host.isEmpty()),
       mode(app.Info("FORCE NONPASS") == "Y" ? FtpMode::Active : FtpMode::Passive),
-      session(usesProxy ? FtpProxy(app) : AnonymousAtZemb(app), kPatience, app.clock,
+      session(usesProxy ? FtpProxy(app) : AnonymousAtZemb(app), {kPatience, kLeastBytes}, app.clock,
               FtpEvents(this->options)) {}
 
 void FtpLink::LogRoute() const {

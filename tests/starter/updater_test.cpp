@@ -1,6 +1,8 @@
 #include "starter/updater.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "framework/installation.h"
 #include "framework/tags.h"
@@ -203,6 +205,34 @@ TEST_F(Updates, WhatCouldNotBeFetchedUnpackedOrCopiedComesAgain) {
 
     EXPECT_THAT(Outstanding(), ElementsAre("blocked.txt", "broken.zip", "gone.txt", "later.txt"));
     EXPECT_THAT(shown.filter("Replacing"), SizeIs(5));
+}
+
+TEST_F(Updates, ALineThatTricklesTimesOutAndIsTriedOnceMore) {
+    StandIn trickling({"--trickle"});
+    trickling.Connect(app);
+    app.SetInfo("FORCE NONPASS", "");
+    // A hundred seconds pass each second, so that the bursts come less than five minutes apart.
+    const QDateTime start = clock.now;
+    QElapsedTimer real;
+    real.start();
+    QTimer passing;
+    passing.callOnTimeout([&] {
+        clock.now = start.addMSecs(real.elapsed() * 100);
+        if (start.secsTo(clock.now) > 1000) {
+            trickling.Stop();  // it would otherwise go on until the whole table has come
+        }
+    });
+    passing.start(0);
+
+    EXPECT_THAT(Outstanding(), IsEmpty());
+
+    EXPECT_THAT(shown.last(5),
+                ElementsAre("Error in the FTP process", "Retrying download via normal mode FTP",
+                            "Error in the FTP process", "Version download did not complete successfully",
+                            "File not retrieved, Auto-update disabled"));
+    EXPECT_EQ(Log().count(QRegularExpression("Cancelled after 300 seconds in which only \\d+ bytes moved")),
+              2);
+    EXPECT_LT(start.secsTo(clock.now), 1000);
 }
 
 TEST_F(Updates, AServerThatIsDownOnlyDisablesThem) {

@@ -28,6 +28,15 @@ TransferFault FileFault(CURLcode code, const QFileDevice& file) {
     return {code, QString("%1: %2").arg(file.fileName(), file.errorString())};
 }
 
+QString TimeOutText(const Channel::Watchdog& watchdog, qint64 moved) {
+    const QString limit = QString::number(watchdog.limit.count());
+    if (moved == 0) {
+        return QString("Cancelled after waiting %1 seconds").arg(limit);
+    }
+    return QString("Cancelled after %1 seconds in which only %2 bytes moved")
+        .arg(limit, QString::number(moved));
+}
+
 }  // namespace
 
 Channel::Channel(Watchdog watchdog, Clock& clock, TransferEvents events)
@@ -122,6 +131,7 @@ TransferOutcome Channel::Run() {
 TransferOutcome Channel::Await() {
     QDateTime watchedSince = clock.Now();
     qint64 moved = 0;
+    qint64 movedWhenWatched = 0;
     for (int running = 0;; curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr)) {
         CURLMcode code = CURLM_OK;
         CallAside([&] { code = curl_multi_perform(multi.get(), &running); });
@@ -133,8 +143,11 @@ TransferOutcome Channel::Await() {
         }
         const qint64 bytes = Counter(CURLINFO_SIZE_DOWNLOAD_T) + Counter(CURLINFO_SIZE_UPLOAD_T);
         if (std::exchange(moved, bytes) < bytes) {
-            if (watchdog.restartsWithEachByte) {
+            // A byte now and then must not keep a transfer that gets nowhere alive for ever.
+            if (watchdog.restartsWithEachByte &&
+                bytes - movedWhenWatched >= std::max<qint64>(watchdog.leastBytes, 1)) {
                 watchedSince = clock.Now();
+                movedWhenWatched = bytes;
             }
             if (events.progress) {
                 events.progress(bytes);
@@ -144,8 +157,7 @@ TransferOutcome Channel::Await() {
             return Result();
         }
         if (watchedSince.secsTo(clock.Now()) >= watchdog.limit.count()) {
-            return TransferFault{CURLE_OPERATION_TIMEDOUT,
-                                 QString("Cancelled after waiting %1 seconds").arg(watchdog.limit.count())};
+            return TransferFault{CURLE_OPERATION_TIMEDOUT, TimeOutText(watchdog, moved - movedWhenWatched)};
         }
         if (events.waiting) {
             events.waiting();

@@ -13,9 +13,12 @@ namespace zq {
 /// next, its local file, and the loop that waits for it.
 class Channel {
 public:
+    /// A transfer fails once `limit` has passed since it began or, when it restarts, since it last moved
+    /// `leastBytes` (at least one).
     struct Watchdog {
         std::chrono::seconds limit;
         bool restartsWithEachByte = false;
+        qint64 leastBytes = 0;
     };
 
     Channel(Watchdog watchdog, Clock& clock, TransferEvents events);

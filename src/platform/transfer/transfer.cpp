@@ -28,10 +28,12 @@ QString TransferLibraryVersion() {
     return QString("libcurl ") + curl_version_info(CURLVERSION_NOW)->version;
 }
 
-FtpSession::FtpSession(Account account, std::chrono::seconds patience, Clock& clock, TransferEvents events)
+FtpSession::FtpSession(Account account, Patience patience, Clock& clock, TransferEvents events)
     : account(std::move(account)),
-      channel(std::make_unique<Channel>(Channel::Watchdog{.limit = patience, .restartsWithEachByte = true},
-                                        clock, std::move(events))) {}
+      channel(std::make_unique<Channel>(
+          Channel::Watchdog{
+              .limit = patience.time, .restartsWithEachByte = true, .leastBytes = patience.leastBytes},
+          clock, std::move(events))) {}
 
 FtpSession::~FtpSession() = default;
 

@@ -60,12 +60,18 @@ struct HttpRequest {
 
 enum class FtpMode { Passive, Active };
 
+/// How long an FTP transfer may go on without getting anywhere: it fails as timed out once fewer than
+/// `leastBytes` have moved in `time`. Without a least number it fails once nothing has moved for that long.
+struct Patience {
+    std::chrono::seconds time;
+    qint64 leastBytes = 0;
+};
+
 /// A connection to an FTP server, which logs on when first used and logs off when it goes.
 /// Transfers are binary, and server paths are sent exactly as given.
 class FtpSession {
 public:
-    /// A transfer fails once no byte has moved for `patience`.
-    FtpSession(Account account, std::chrono::seconds patience, Clock& clock, TransferEvents events = {});
+    FtpSession(Account account, Patience patience, Clock& clock, TransferEvents events = {});
     ~FtpSession();
 
     [[nodiscard]] TransferOutcome LogOn();
