@@ -100,6 +100,7 @@ TEST_F(DefinedFiling, ATypeAndItsAttachmentsChangeTogether) {
     } obstacles[] = {{AttachmentRow::kTable, slot.recno, "Could not Change Filing Type"},
                      {FilingRow::kTable, changed.recno, "Data not Saved"}};
     for (const auto& [table, row, refusal] : obstacles) {
+        SCOPED_TRACE(table);
         const Lock held = ColleagueLocks(table, row);
         WillConfirm();
         EXPECT_EQ(RedefineFiling(mine, Filing(filing), changed), Redefinition::Refused);

@@ -135,6 +135,7 @@ TEST_F(Responses, EveryOrderOfDecisionsLeavesTheRightHistory) {
         {"a rejected cancellation has no version to take out", {{2, Accepted, -6}, {2, Rejected}}, "0:4-6"},
     };
     for (const auto& [name, steps, history] : cases) {
+        SCOPED_TRACE(name);
         tariff = AddTariff(name);
         AddSection("1.");
         Baseline(Month(4));

@@ -100,6 +100,7 @@ TEST_F(Validation, EachTypeHasItsOwnRules) {
         {kFeeType, "</FILING FEE REF>W-77<FILING FEE REF/>", {kNoSections}},
     };
     for (const auto& [type, tags, failures] : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << type << " " << testing::PrintToString(tags));
         EXPECT_EQ(Failures(OpenFiling(type), tags), failures.join("\n\n")) << "type " << type;
     }
 }

@@ -97,6 +97,7 @@ TEST_F(ServerLink, AFailedRequestLeavesTheEarlierReply) {
     for (const char* answer : {"HTTP/1.1 500 Oops\r\nContent-Length: 4\r\n\r\noops",
                                "HTTP/1.1 302 Moved\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n",
                                "HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\ncut off", ""}) {
+        SCOPED_TRACE(answer);
         const auto replying = server.Reply(answer);
         EXPECT_FALSE(DoHTTPReq(app, "StatusRev~1~2~-1", reply)) << answer;
         EXPECT_EQ(ReadFile(reply), "earlier");

@@ -18,6 +18,7 @@ TEST(TagStrings, ReadingTakesTheFirstWholeEntry) {
         {"<DB LOC/></DB LOC>1<DB LOC/>", ""},
     };
     for (const auto& [text, value] : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
         EXPECT_EQ(TagGet(" Db Loc ", text), value);
         EXPECT_EQ(TagGet("DB LOC", TagAdd("db loc", "new", text)), "new");
     }
@@ -49,6 +50,7 @@ TEST_F(Settings, PasswordsAreReadInClearButNeverWrittenSo) {
     EXPECT_EQ(app.Info("FTP PSWD"), "by hand");
 
     for (const char* tag : {"ftp pswd", "AUTH PSWD", "PROXY LOGON PSWD"}) {
+        SCOPED_TRACE(tag);
         app.SetInfo(tag, "open sesame");
         EXPECT_EQ(app.Info(tag), "open sesame");
     }
@@ -61,6 +63,7 @@ TEST_F(Settings, TheFirstReadProtectsTheInstallationsSecrets) {
 
     for (const QString& secret : {installation.ArchivePassword(), installation.ExportPassword(),
                                   installation.AnonymousFtpPassword(), installation.PinKey()}) {
+        SCOPED_TRACE(testing::PrintToString(secret));
         EXPECT_THAT(Content(Installation::kFile), Not(HasText(secret)));
     }
     EXPECT_EQ(installation.ArchivePassword(), "KP_W7RM2_");

@@ -114,6 +114,7 @@ TEST_F(TariffPackages, AnExportThatFailsSaysSoAndLeavesNoPackage) {
         {destination + "/..", "Invalid Export Location"},
     };
     for (const auto& [place, title] : refusals) {
+        SCOPED_TRACE(testing::PrintToString(place));
         EXPECT_FALSE(ExportTariff(mine, kBaselinedTariff, place));
         EXPECT_EQ(prompter.Titles().last(), title);
     }

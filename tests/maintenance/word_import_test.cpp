@@ -76,6 +76,7 @@ TEST_F(WordImport, NamesWhatIsWrongAndCreatesNothing) {
         {first + "(2, 1, '', '', 'broken.doc')", "broken.doc"},
     };
     for (const auto& [rows, complaint] : cases) {
+        SCOPED_TRACE(testing::PrintToString(complaint));
         WriteForeignTable(source + "/list.dbf",
                           "sect_id N(9,1); parent_id I; sect_num C(9); sect_title C(9); assoc_file C(20)",
                           rows);

@@ -50,6 +50,7 @@ TEST_F(SampleReview, AWordProcessorOpensAllFourDocumentsAndFindsNoMarker) {
     RunTool("soffice", QStringList{"--headless", "--convert-to", "rtf"} + QDir(output).entryList({"*.doc"}),
             output);
     for (const auto& [file, words] : expected) {
+        SCOPED_TRACE(file);
         const RichDocument opened = LoadDocument(output + '/' + file + ".rtf");
         const QString text = PlainText(*opened.header) + PlainText(*opened.body) + PlainText(*opened.footer);
         EXPECT_TRUE(text.contains(kCompanyName) && text.contains(words)) << file;

@@ -50,6 +50,7 @@ TEST_F(FoundSections, TheReferenceFileMatchesTheDocumentsInEachFormat) {
     for (const auto& [format, extension] : {std::pair(DocumentFormat::Word, ".doc"),
                                             {DocumentFormat::Html, ".htm"},
                                             {DocumentFormat::Pdf, ".pdf"}}) {
+        SCOPED_TRACE(extension);
         if (format != DocumentFormat::Word) {
             prompter.WillAnswer(Answer::Yes);
         }

@@ -120,6 +120,7 @@ TEST_F(SearchedTariff, EachSearchFindsItsVersionsInTheOrderOfItsBasis) {
         {"ogWhereSearch=1|anyStatus", "", {-1}},
     };
     for (const auto& [settings, found, filings] : searches) {
+        SCOPED_TRACE(settings);
         EXPECT_TRUE(Search(settings, filings)) << settings;
         EXPECT_EQ(Titles(), found) << settings;
     }
@@ -164,6 +165,7 @@ TEST_F(SearchedTariff, ASearchThatFillsTheDiskLeavesTheResultsAsTheyWere) {
     ASSERT_TRUE(Search("chkPending"));
     const QByteArray text = table.Text(table.Listed().at(0));
     for (const char* settings : {"ogSetGen=1|anyStatus", "ogSetGen=2|anyStatus"}) {
+        SCOPED_TRACE(settings);
         try {
             const FullDisk disk(8000);
             Search(settings);
@@ -204,6 +206,7 @@ TEST_F(SearchedTariff, ADamagedOrOlderResultTableIsMadeAnew) {
         [&] { WriteForeignTable(tableFile, "rsectnum C(10)", "('1.',)"); },
     };
     for (int count = 0; const auto& mishap : mishaps) {
+        SCOPED_TRACE(testing::Message() << "mishap " << count + 1);
         ASSERT_TRUE(Search("chkPending"));
         mishap();
 

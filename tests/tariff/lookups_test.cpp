@@ -47,6 +47,7 @@ TEST_F(Lookups, ANewTypeReplacesAllAttachmentsOrNone) {
     const auto definedBy = [](int id) { return testing::Field(&AttachmentRow::r_att_id, id); };
 
     for (const char* table : {AttachmentRow::kTable, IdCounterRow::kTable}) {
+        SCOPED_TRACE(table);
         const Lock held = ColleagueLocks(table, Database().RecNos(table).back());
         EXPECT_FALSE(ChangeSubType(Database(), filing, kMotionType));
         EXPECT_THAT(slots(), ElementsAre(definedBy(11), definedBy(12)));

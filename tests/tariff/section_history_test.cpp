@@ -22,6 +22,7 @@ TEST_F(SectionHistories, ListOnlyProposalsThatAreStillUndecided) {
         {ConditionallyAccepted, {}, false},
     };
     for (const auto& [status, issuance, listed] : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << static_cast<int>(status));
         Set(ProposedRow::kTable, AtRow(proposal.recno),
             {{"sect_status", status}, {"issuance_date", issuance}});
         EXPECT_EQ(SectionHistory(mine, section).size(), listed ? 2 : 1) << static_cast<int>(status);

@@ -31,6 +31,7 @@ TEST(SectionNumbers, SortForms) {
         {"TITLE PAGE", "   Title", "TITLE PAGE."},
     };
     for (const auto& [number, expanded, treeKey] : cases) {
+        SCOPED_TRACE(number);
         EXPECT_EQ(SectNumExpand(number), expanded);
         EXPECT_EQ(SectConv2Sort(number), treeKey);
     }

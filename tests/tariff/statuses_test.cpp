@@ -12,6 +12,8 @@ using enum StatusCode;
 TEST(Statuses, DecodeOnlyForTheirOwnTariff) {
     for (const TariffKey tariff : {TariffKey{41, 1}, TariffKey{99'999, 99'999}, TariffKey{0, 0}}) {
         for (const StatusCode status : {NotBaselined, BaselineAccepted, ExtractMarker}) {
+            SCOPED_TRACE(testing::Message() << "tariff " << tariff.respondent_id << "/" << tariff.tariff_id
+                                            << ", status " << static_cast<int>(status));
             const int stored = GetEncStatus(tariff, status);
             EXPECT_EQ(DecodeStatus(tariff, stored), status);
             EXPECT_EQ(DecodeStatus({tariff.respondent_id, tariff.tariff_id + 1}, stored), Invalid);
@@ -36,6 +38,7 @@ TEST(Statuses, AnAcceptedVersionIsNamedByItsDates) {
         {StatusCode{7}, {}, {}, "<unknown>"},
     };
     for (const auto& [status, effective, retired, text] : cases) {
+        SCOPED_TRACE(text);
         EXPECT_EQ(SectionTextStatus(status, effective, retired, today), text);
     }
     const auto storedWith = [&](StatusCode status, const Value& date) {

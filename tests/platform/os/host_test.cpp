@@ -47,6 +47,7 @@ TEST(Folders, TheRightsCheckTouchesNothingThatWasThere) {
     EXPECT_THAT(QDir(folder.Path()).entryList(), ElementsAre(".", "..", "test", "test.txt"));
     EXPECT_EQ(ReadFile(folder.Path("test.txt")), "mine");
     for (const QString& unfit : {folder.Path("missing"), QString("/proc"), QString()}) {
+        SCOPED_TRACE(testing::PrintToString(unfit));
         EXPECT_FALSE(CheckFullRights(unfit));
     }
     const FullDisk full(2);

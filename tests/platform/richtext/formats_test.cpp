@@ -127,6 +127,7 @@ TEST(StoredText, EveryFeatureSurvivesSavingAndLoading) {
     const QTextBlock first = loaded.body->begin();
     for (const auto& [wanted, found] : {std::pair<QTextFormat, QTextFormat>(Indented(), first.blockFormat()),
                                         {Decorated(), first.begin().fragment().charFormat()}}) {
+        SCOPED_TRACE(wanted.isBlockFormat() ? "paragraph format" : "character format");
         QTextFormat merged = found;
         merged.merge(wanted);
         EXPECT_EQ(merged.properties(), found.properties());
@@ -162,6 +163,7 @@ TEST(StoredText, WhatWordProcessorsWriteKeepsItsWords) {
          {"7. A", "7(a) B", "7(b) C", "8. D", "8(a) E"}},
     };
     for (const auto& [body, paragraphs] : cases) {
+        SCOPED_TRACE(body);
         EXPECT_EQ(Paragraphs(ReadDocument(R"({\rtf1\ansi )" + QByteArray(body) + '}')), paragraphs) << body;
     }
 }

@@ -211,6 +211,7 @@ TEST_F(SharedContainer, DamageIsReportedAsAFileProblem) {
         {QByteArray(), ErrorNumber::FileMissing},
     };
     for (const auto& [content, number] : cases) {
+        SCOPED_TRACE(testing::Message() << "error " << static_cast<int>(number));
         WriteFile(folder.Path("bad"), content);
         EXPECT_EQ(FaultOf([&] { (void)Container::Open(folder.Path("bad"), clock).Count(kNotes); }), number);
     }

@@ -102,6 +102,7 @@ TEST_F(SectionEditor, WrongFieldsAreRefusedOnLeavingAndOnSaving) {
         {"txtApplyOrd", "-1", "Invalid Priority Order", 2},
     };
     for (const auto& [box, value, title, messages] : cases) {
+        SCOPED_TRACE(testing::Message() << box << " = " << value);
         prompter.shown.clear();
         EDSECTION& editor = Open(section);
         Write(editor, "x");
@@ -193,6 +194,7 @@ TEST_F(SectionEditor, ViewingTouchesNothingAndStillZooms) {
     EXPECT_TRUE(Find(editor, "btnSave").isHidden());
     for (const auto& [typed, zoom] :
          {std::pair{"150", 150}, {"5", 100}, {"400%", 400}, {"500", 100}, {"10", 10}}) {
+        SCOPED_TRACE(typed);
         auto* box = Find<QComboBox>(editor, "cboZoom").lineEdit();
         box->selectAll();
         QTest::keyClicks(box, typed);

@@ -89,6 +89,8 @@ TEST(FilingColour, WarnsOfAFilingThatGetsNoDocket) {
                  {BaselinePending, 25, false, Qt::red}, {Pending, 25, true, Qt::white},
                  {Open, 25, false, Qt::white}};
     for (const auto& [status, daysAgo, docketed, colour] : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(status) << ", " << daysAgo << " days, docketed " << docketed);
         FilingRow filing;
         filing.revision_status = status;
         filing.submitted = today.addDays(-daysAgo).endOfDay();
@@ -250,6 +252,7 @@ TEST_F(FilingsWindow, TheSectionsPageOffersWhatTypeAndStatusAllow) {
         {kComplianceType, Accepted, "btnView"},
     };
     for (const auto& [type, status, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << type << ", status " << static_cast<int>(status));
         OpenOn(Propose(FilingAt(status, type), "2.").Filing());
         QStringList offered;
         for (const char* name : {"btnView", "btnEdit", "btnSelSection", "btnAddSubSect", "btnDelete"}) {

@@ -127,6 +127,7 @@ TEST_F(Sheet, ZoomScalesExplicitSizesAndMovesNoLineBreak) {
     const int width = sheet.CaretRect(40).left() - sheet.CaretRect(0).left();
 
     for (const int zoom : {10, 400}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
         sheet.SetZoom(zoom);
         EXPECT_EQ(LineStarts(), breaks);
         EXPECT_NEAR(sheet.CaretRect(40).left() - sheet.CaretRect(0).left(), width * zoom / 100.0, 4);
@@ -324,6 +325,7 @@ TEST_F(Sheet, RowsAndColumnsComeAndGoAmongMergedCellsWithoutMovingAnyOther) {
         return letters;
     };
     for (const auto& [command, at, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << at << ", giving " << expected);
         Holds({});
         table = QTextCursor(&sheet.Text()).insertTable(4, 3, TableFormat({200, 200, 200}));
         table->mergeCells(0, 1, 2, 2);
@@ -444,6 +446,7 @@ TEST_F(Sheet, ReplaceAllTakesEveryMatchOnceInOneUndoStep) {
         {"x-x-xx", "x", "", "x--", "3"},
     };
     for (const auto& [text, find, replacement, result, count] : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
         Holds(text);
         QWidget& form = ReplaceForm(find, replacement);
         Click(form, "btnFindNext");
