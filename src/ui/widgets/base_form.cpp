@@ -2,18 +2,46 @@
 
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 
+#include "platform/os/error.h"
 #include "ui/widgets/anchor_layout.h"
 #include "ui/widgets/window_position.h"
 #include "ui/widgets/window_prompter.h"
 
 namespace zq {
 
+namespace {
+
+bool Holds(const QLayout* layout, const QWidget* control) {
+    for (int place = 0; layout && place < layout->count(); ++place) {
+        QLayoutItem* item = layout->itemAt(place);
+        if (item->widget() == control || (item->layout() && Holds(item->layout(), control))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A pane of a splitter is placed by the splitter itself.
+bool IsPlaced(const QWidget* control) {
+    const QWidget* parent = control->parentWidget();
+    return parent && (qobject_cast<const QSplitter*>(parent) || Holds(parent->layout(), control));
+}
+
+}  // namespace
+
 baseform::baseform(AppMisc& app, const QString& name, const QString& caption)
-    : app(app), prompter(app.prompter) {
+    : app(app), prompter(app.prompter), noting(StartNotingControls()) {
     setObjectName(name);
     setWindowTitle(caption);
+}
+
+baseform::~baseform() {
+    if (noting) {
+        (void)NotedControls(*noting);
+    }
 }
 
 void baseform::Arrange(Piece body, std::vector<Piece> buttons, QSize designSize) {
@@ -28,6 +56,15 @@ void baseform::Arrange(Piece body, std::vector<Piece> buttons, QSize designSize)
             buttons.insert(buttons.begin(), Gap());
         }
         anchors->Add(Panel(Across(buttons)), {.lStretchH = true});
+    }
+    if (!noting) {
+        return;
+    }
+    const std::vector<QWidget*> made = NotedControls(*std::exchange(noting, std::nullopt));
+    if (const auto lost = std::ranges::find_if_not(made, IsPlaced); lost != made.end()) {
+        // Outside a layout a control would show nowhere, or lie over the others, and its owner would leak it.
+        throw Error(ErrorNumber::Internal, "The control " + (*lost)->objectName() + " of the window " +
+                                               objectName() + " is in no layout.");
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include "framework/app_misc.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/layouts.h"
@@ -25,6 +27,7 @@ public:
     [[nodiscard]] bool IsClosed() const { return closed; }
 
     void done(int result) final;
+    ~baseform() override;
 
     QString cHelpTopic;  ///< The page that F1 shows; empty for the contents.
 
@@ -33,6 +36,7 @@ protected:
 
     /// Lays the window out: the banner if there is one, the body, and a line of buttons. The buttons stand at
     /// the right unless they hold a Gap. The design size is the least size; a 0 in it means "as needed".
+    /// A control made for the window that ends in no layout is a fault, and refused with an Error.
     void Arrange(Piece body, std::vector<Piece> buttons = {}, QSize designSize = {});
     [[nodiscard]] QPushButton* MakeCloseButton(const QString& caption = "Close",
                                                const QString& name = "btnClose");
@@ -68,6 +72,7 @@ private:
     void Finish(int result);
 
     bool closed = false;
+    std::optional<size_t> noting;  ///< Until Arrange, the mark of the controls made for the window.
 };
 
 }  // namespace zq

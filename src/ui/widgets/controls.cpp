@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "ui/widgets/look.h"
 
@@ -28,6 +29,44 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+struct Noting {
+    int windows = 0;  ///< Being built, one inside the other.
+    std::vector<QPointer<QWidget>> made;
+};
+
+Noting& Notes() {
+    thread_local Noting notes;
+    return notes;
+}
+
+}  // namespace
+
+void Made(QWidget* control) {
+    if (Notes().windows > 0) {
+        Notes().made.emplace_back(control);
+    }
+}
+
+size_t StartNotingControls() {
+    ++Notes().windows;
+    return Notes().made.size();
+}
+
+std::vector<QWidget*> NotedControls(size_t mark) {
+    Noting& notes = Notes();
+    std::vector<QWidget*> noted;
+    for (size_t place = mark; place < notes.made.size(); ++place) {
+        if (notes.made[place]) {
+            noted.push_back(notes.made[place]);
+        }
+    }
+    notes.made.resize(std::min(mark, notes.made.size()));
+    --notes.windows;
+    return noted;
+}
 
 QPushButton* MakeButton(const QString& name, const QString& caption, Handler onClick, const QString& icon) {
     auto* button = Named(name, new QPushButton(caption));

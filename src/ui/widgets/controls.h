@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include <functional>
+#include <vector>
 
 // Makers of the plain controls. Each takes the control's name first; a layout then gives it its owner.
 
@@ -16,9 +17,19 @@ namespace zq {
 
 using Handler = std::function<void()>;
 
+/// Notes a control that a window under construction must place in its layout.
+void Made(QWidget* control);
+/// From now on notes the controls made; gives the mark that ends it.
+[[nodiscard]] size_t StartNotingControls();
+/// The controls made since the mark that still exist. Their noting ends.
+[[nodiscard]] std::vector<QWidget*> NotedControls(size_t mark);
+
 template <class Control>
 [[nodiscard]] Control* Named(const QString& name, Control* control) {
     control->setObjectName(name);
+    if constexpr (std::is_base_of_v<QWidget, Control>) {
+        Made(control);
+    }
     return control;
 }
 

@@ -7,12 +7,14 @@
 #include <QWidgetAction>
 
 #include "framework/date_text.h"
+#include "ui/widgets/controls.h"
 #include "ui/widgets/look.h"
 
 namespace zq {
 
 DateBox::DateBox(const QString& name, QDate date) {
     setObjectName(name);
+    Made(this);
     setPlaceholderText("mm/dd/yyyy");
     setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9/]{0,10}"), this));
     setFixedWidth(fontMetrics().horizontalAdvance("mm/dd/yyyy") + 3 * fontMetrics().height());

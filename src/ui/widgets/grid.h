@@ -73,7 +73,7 @@ public:
     /// Changes rows in place, keeping the order and the current row.
     void ChangeRows(const std::function<void(Item&)>& change) {
         std::ranges::for_each(items, change);
-        viewport()->update();
+        ChangedAll();
     }
 
     /// Optional: a cell's colours, font, icon, alignment or tool tip, by Qt's item roles.

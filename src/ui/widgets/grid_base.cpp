@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "framework/date_text.h"
+#include "ui/widgets/controls.h"
 #include "ui/widgets/look.h"
 
 namespace zq {
@@ -45,16 +46,22 @@ public:
     int columnCount(const QModelIndex&) const override { return std::ssize(headings); }
 
     QVariant headerData(int column, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        if (orientation != Qt::Horizontal || column < 0 || column >= std::ssize(headings)) {
+            return {};
+        }
+        if (role == Qt::DisplayRole) {
             return headings[column].caption;
         }
-        if (orientation == Qt::Horizontal && role == Qt::BackgroundRole && column == sortedColumn) {
+        if (role == Qt::BackgroundRole && column == sortedColumn) {
             return kMarkerColor;
         }
         return {};
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+            return {};
+        }
         if (role == Qt::DisplayRole) {
             return Shown(index.data(Qt::EditRole));
         }
@@ -74,13 +81,50 @@ public:
     }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        const Qt::ItemFlags allowed = flags(index);
+        const bool checking = role == Qt::CheckStateRole && allowed.testFlag(Qt::ItemIsUserCheckable);
+        if (!checking && !(role == Qt::EditRole && allowed.testFlag(Qt::ItemIsEditable))) {
+            return false;
+        }
         grid.EditCell(rows[index.row()], index.column(),
-                      role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value);
-        grid.viewport()->update();
+                      checking ? QVariant(value.toInt() == Qt::Checked) : value);
+        // An edit may change what other cells of its row show.
+        Q_EMIT dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount({}) - 1));
         return true;
     }
 
+    void ChangedAll() {
+        if (!rows.empty() && !headings.empty()) {
+            Q_EMIT dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+        }
+    }
+
+    // The rows move as a layout change, so that the selection and the current row go with them.
     void sort(int column, Qt::SortOrder order) override {
+        Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        std::vector<int> held;
+        held.reserve(before.size());
+        for (const QModelIndex& index : before) {
+            held.push_back(rows[index.row()]);
+        }
+        Order(column, order);
+        std::vector<int> shownAt(rows.size());
+        for (int place = 0; place < std::ssize(rows); ++place) {
+            shownAt[rows[place]] = place;
+        }
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (int which = 0; which < before.size(); ++which) {
+            after << index(shownAt[held[which]], before[which].column());
+        }
+        changePersistentIndexList(before, after);
+        Q_EMIT layoutChanged({}, VerticalSortHint);
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, std::max(columnCount({}) - 1, 0));
+    }
+
+    /// Puts the rows in order without a word to the views.
+    void Order(int column, Qt::SortOrder order) {
         std::iota(rows.begin(), rows.end(), 0);
         sortedColumn = column;
         sortOrder = order;
@@ -113,6 +157,7 @@ private:
 
 basegrid::basegrid(const QString& name) : cells(new Model(*this)) {
     setObjectName(name);
+    Made(this);
     setModel(cells);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
@@ -171,7 +216,7 @@ void basegrid::Reset(int rowCount, const std::function<void()>& replace) {
         cells->beginResetModel();
         replace();
         cells->rows.resize(rowCount);
-        cells->sort(-1, Qt::AscendingOrder);
+        cells->Order(-1, Qt::AscendingOrder);
         cells->endResetModel();
         SetCurrentRow(0);
     }
@@ -180,11 +225,14 @@ void basegrid::Reset(int rowCount, const std::function<void()>& replace) {
 
 void basegrid::ColumnIndexSort(int column, Qt::SortOrder order) {
     const QSignalBlocker quiet(this);
-    const int current = CurrentRow();
-    cells->beginResetModel();
     cells->sort(column, order);
-    cells->endResetModel();
-    SetCurrentRow(current);
+    if (currentIndex().isValid()) {
+        scrollTo(currentIndex());
+    }
+}
+
+void basegrid::ChangedAll() {
+    cells->ChangedAll();
 }
 
 std::pair<int, Qt::SortOrder> basegrid::Sorting() const {

@@ -44,6 +44,8 @@ protected:
     /// -1 when there is none.
     [[nodiscard]] int CurrentRow() const;
     void SetCurrentRow(int row);
+    /// Tells the views that any cell may show something else now.
+    void ChangedAll();
     [[nodiscard]] const std::vector<int>& ShownRows() const;
     [[nodiscard]] std::vector<int> SelectedRows() const;
 

@@ -9,6 +9,7 @@ namespace zq {
 
 OptionGroup::OptionGroup(const QString& name, const QStringList& captions, Qt::Orientation orientation) {
     setObjectName(name);
+    Made(this);
     setLayout(orientation == Qt::Vertical ? Down({}) : Across({}));
     layout()->setContentsMargins({});
     for (int number = 1; number <= captions.size(); ++number) {

@@ -5,6 +5,7 @@
 
 #include "tariff/section_items.h"
 #include "tariff/section_numbers.h"
+#include "ui/widgets/controls.h"
 
 namespace zq {
 
@@ -18,7 +19,10 @@ public:
     void Set(const SectionVersion& shown) {
         version = shown;
         sortKey = SectConv2Sort(shown.sect_num);
+        emitDataChanged();
     }
+    /// The label follows the choice of numbers, which the node does not hold itself.
+    void Relabelled() { emitDataChanged(); }
 
     [[nodiscard]] QVariant data(int role) const override {
         return role == Qt::DisplayRole || role == Qt::ToolTipRole ? SectionLabel(version, companyNumbers)
@@ -36,6 +40,7 @@ private:
 
 ocxtree::ocxtree(const QString& name) : items(new QStandardItemModel(0, 1, this)) {
     setObjectName(name);
+    Made(this);
     setModel(items);
     setHeaderHidden(true);
     setUniformRowHeights(true);
@@ -112,7 +117,9 @@ void ocxtree::RefreshText(const std::vector<ApprovedRow>& stored) {
 
 void ocxtree::ShowCompanyNumbers(bool show) {
     companyNumbers = show;
-    viewport()->update();
+    for (Node* node : NodesBelow()) {
+        node->Relabelled();
+    }
 }
 
 void ocxtree::Select(int section) {

@@ -1,5 +1,7 @@
+#include <QAbstractItemModelTester>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include "framework/tags.h"
@@ -10,6 +12,7 @@
 #include "ui/widgets/form_entry.h"
 #include "ui/widgets/grid.h"
 #include "ui/widgets/pop_menu.h"
+#include "ui/widgets/section_tree.h"
 #include "ui/widgets/tag_binding.h"
 #include "ui/widgets/window_prompter.h"
 
@@ -37,8 +40,12 @@ public:
     }
 
     QLineEdit* const txtNote = MakeTextBox("txtNote");
-    Grid<Delivery>* const grid = new Grid<Delivery>(
-        "grid", {{"Place", 0, &Delivery::place}, {"Day", 10, &Delivery::day}, {"Done", 5, &Delivery::done}});
+    Grid<Delivery>* const grid =
+        new Grid<Delivery>("grid", {{"Place", 0, &Delivery::place},
+                                    {"Day", 10, &Delivery::day},
+                                    {"Done", 5, &Delivery::done, {}, [](Delivery& row, const QVariant& done) {
+                                         row.done = done.toBool();
+                                     }}});
     int closings = 0;
 
 private:
@@ -65,6 +72,50 @@ private:
 
     QLineEdit* const txtName = MakeTextBox("txtName");
     bool opens;
+};
+
+/// Leaves a control out of its layout.
+class Careless final : public baseform {
+public:
+    explicit Careless(AppMisc& app) : baseform(app, "CARELESS", "Careless") {
+        Arrange(Panes(Qt::Horizontal, {Pages("pgfPages", {{"&One", Down({txtPlaced})}}), lblPane}),
+                {MakeCloseButton()});
+    }
+
+private:
+    QLineEdit* const txtPlaced = MakeTextBox("txtPlaced");
+    QLabel* const lblPane = MakeLabel("In a pane of its own");
+    const std::unique_ptr<QLineEdit> forgotten{MakeTextBox("txtForgotten")};
+};
+
+/// Turns every complaint of Qt's model tester into a failure of the test.
+class ModelChecks {
+public:
+    explicit ModelChecks(std::initializer_list<QAbstractItemModel*> models) {
+        usual = qInstallMessageHandler(&Complain);
+        for (QAbstractItemModel* model : models) {
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::Warning));
+        }
+    }
+    ModelChecks(const ModelChecks&) = delete;
+    ModelChecks& operator=(const ModelChecks&) = delete;
+    ~ModelChecks() {
+        testers.clear();
+        qInstallMessageHandler(usual);
+    }
+
+private:
+    static void Complain(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg && qstrcmp(context.category, "qt.modeltest") == 0) {
+            ADD_FAILURE() << qPrintable(text);
+        } else if (usual) {
+            usual(type, context, text);
+        }
+    }
+
+    static inline QtMessageHandler usual = nullptr;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
 };
 
 class WindowKit : public WithWindows<SharedTariff> {
@@ -205,6 +256,84 @@ TEST_F(WindowKit, AGridSortsByValueAndKeepsItsCurrentRow) {
     EXPECT_THAT(Entries(window, "grid"), ElementsAre("west", "North", "east"));
 }
 
+TEST_F(WindowKit, AGridTellsItsViewsOfEveryChangeAndSortsWithoutAReset) {
+    Deliveries& window = Open();
+    QAbstractItemModel& model = *window.grid->model();
+    const ModelChecks checks{&model};
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy moved(&model, &QAbstractItemModel::layoutChanged);
+
+    EXPECT_FALSE(model.setData(model.index(1, 0), "south", Qt::EditRole));
+    EXPECT_TRUE(model.setData(model.index(1, 2), Qt::Checked, Qt::CheckStateRole));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), model.index(1, 0));
+    EXPECT_EQ(changed[0][1].toModelIndex(), model.index(1, 2));
+    EXPECT_TRUE(window.grid->Rows()[1].done);
+    window.grid->ChangeRows([](Delivery& row) { row.place = row.place.toUpper(); });
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_THAT(Entries(window, "grid"), ElementsAre("WEST", "NORTH", "EAST"));
+
+    ClickRow(window, "grid", "EAST");
+    const QPersistentModelIndex held = window.grid->currentIndex();
+    ClickHeader(window, "grid", "Place");
+    ClickHeader(window, "grid", "Day");
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(moved.count(), 2);
+    EXPECT_EQ(held.row(), 2);
+    EXPECT_EQ(window.grid->currentIndex(), held);
+    EXPECT_EQ(window.grid->selectionModel()->selectedRows(),
+              QModelIndexList{QModelIndex(held).siblingAtColumn(0)});
+    EXPECT_EQ(window.grid->Current()->place, "EAST");
+
+    window.grid->RefreshRows({{"here", Day("2026-04-01")}, {"there", Day("2026-03-01")}},
+                             [](const Delivery& row) { return row.place == "here"; });
+    EXPECT_THAT(Entries(window, "grid"), ElementsAre("there", "here"));
+    EXPECT_EQ(window.grid->Current()->place, "here");
+    window.grid->SetRows({});
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(SectionTree, TellsItsViewsOfEveryChange) {
+    QWidget holder;
+    ocxtree& tree = *new ocxtree("oTree1");
+    tree.setParent(&holder);
+    const ModelChecks checks{tree.model()};
+    const auto version = [](int id, int parent, const char* number) {
+        ApprovedRow row;
+        row.sect_id = id;
+        row.parent_id = parent;
+        row.sect_num = number;
+        row.sect_title = "T";
+        row.sect_alt_num = QString("c-%1").arg(id);
+        return row;
+    };
+    tree.Load({version(1, 0, "2."), version(2, 0, "1."), version(3, 1, "2.1.")});
+    QSignalSpy changed(tree.model(), &QAbstractItemModel::dataChanged);
+
+    tree.ShowCompanyNumbers(true);
+    EXPECT_EQ(changed.count(), 3);
+    tree.ShowCompanyNumbers(false);
+    tree.AddSectID(version(4, 1, "2.0."));
+    tree.RefreshText({version(2, 0, "3.")});
+    EXPECT_EQ(changed.count(), 7);
+    EXPECT_THAT(Entries(holder, "oTree1"), ElementsAre("2. T", "2.0. T", "2.1. T", "3. T"));
+    tree.SetSelectedSections({3, 2});
+    tree.Remove(1);
+    EXPECT_THAT(Entries(holder, "oTree1"), ElementsAre("3. T"));
+    tree.Clear();
+}
+
+TEST_F(WindowKit, AControlThatEndsInNoLayoutIsRefused) {
+    try {
+        const Careless careless(mine.app);
+        ADD_FAILURE() << "The window was built";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.Text(), HasText("txtForgotten"));
+        EXPECT_THAT(error.Text(), Not(HasText("txtPlaced")));
+    }
+}
+
 TEST(Anchoring, EachFlagKeepsItsDistanceAndTheDesignSizeIsTheLeast) {
     const std::pair<Anchoring, QMargins> cases[] = {
         {{}, {0, 100, 0, 100}},
@@ -214,6 +343,8 @@ TEST(Anchoring, EachFlagKeepsItsDistanceAndTheDesignSizeIsTheLeast) {
         {{.lStretchH = true, .lStretchV = true}, {0, 0, 200, 100}},
     };
     for (const auto& [anchoring, moved] : cases) {
+        SCOPED_TRACE(testing::Message() << "moved by " << moved.left() << "," << moved.top() << ","
+                                        << moved.right() << "," << moved.bottom());
         QWidget window;
         auto* control = new QLabel("Control");
         (new AnchorLayout(&window))->Add(control, anchoring);
