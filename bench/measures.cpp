@@ -109,7 +109,7 @@ Work Apply(LargeTariff& site) {
         }
     }));
     return [&site, filing, answer] {
-        EXPECT_TRUE(RevisionProcessChange(site.mine, filing, answer));
+        EXPECT_EQ(RevisionProcessChange(site.mine, filing, answer), ResponseResult::Applied);
         EXPECT_EQ(site.mine.Database().Count(ApprovedRow::kTable,
                                              Of(site.tariff).And("rev_id = ?", filing.revision_id)),
                   kAppliedSections * site.scale);

@@ -54,8 +54,10 @@ void FitIn(DatedVersion& newcomer, Versions& others) {
 
 void CloseGap(const DatedVersion& removed, Versions& others) {
     const QDate start = StartOf(removed);
-    if (removed.retired_date == start) {
-        return;  // It had no days; handing on its retired date would end the version that beat it.
+    if (!removed.retired_date.isNull() && removed.retired_date <= start) {
+        // It had no days. Handing on its retired date would end the version that beat it, or bring back one
+        // that a cancellation ended.
+        return;
     }
     const auto ordered = ByDate(others, Priority::LowestFirst);
     auto heir = std::ranges::find_if(ordered, [&](const DatedVersion* version) {

@@ -32,7 +32,8 @@ using Versions = std::vector<DatedVersion>;
 /// Gives a newly accepted version its retired date, and retires the version that it supersedes.
 void FitIn(DatedVersion& newcomer, Versions& others);
 
-/// Gives the days of a version that was taken out back to the one that it had superseded.
+/// Gives the days of a version that was taken out back to the one that it had superseded, and changes no
+/// other day.
 void CloseGap(const DatedVersion& removed, Versions& others);
 
 }  // namespace zq

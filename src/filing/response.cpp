@@ -42,6 +42,7 @@ public:
     [[nodiscard]] bool Apply(const std::vector<Record>& sections);
     /// What is logged and shown once it has taken effect.
     void Report() const;
+    [[nodiscard]] bool IsNew() const { return isNew; }
 
 private:
     void CopySections(const std::vector<Record>& sections);
@@ -70,6 +71,7 @@ private:
     const FilingRow& filing;
     QStringList log;
     bool strangeWithdrawal = false;
+    bool isNew = true;
 };
 
 bool Response::Apply(const std::vector<Record>& sections) {
@@ -77,8 +79,10 @@ bool Response::Apply(const std::vector<Record>& sections) {
     if (!stored) {
         return false;
     }
-    // A colleague may have applied a later answer since this one was fetched.
-    if (filing.ZEMB_response_date.isValid() && stored->ZEMB_response_date > filing.ZEMB_response_date) {
+    // A colleague may have applied this answer, or a later one, since it was fetched.
+    if (filing.ZEMB_response_date.isValid() && stored->ZEMB_response_date.isValid() &&
+        stored->ZEMB_response_date >= filing.ZEMB_response_date) {
+        isNew = false;
         return true;
     }
     CopySections(sections);
@@ -204,7 +208,9 @@ bool Response::ApplyTariffCancellation(const FilingRow& stored) {
     if (end.isNull()) {
         return false;
     }
-    database.Update(ApprovedRow::kTable, Of(filing.Tariff()).And("ifnull(retired_date, '') = ''"),
+    // Also the versions that were to follow that day: none of them may come into force.
+    database.Update(ApprovedRow::kTable,
+                    Of(filing.Tariff()).And("ifnull(retired_date, '') = '' OR retired_date > ?", end),
                     {{"retired_date", end}});
     return true;
 }
@@ -255,14 +261,18 @@ void Response::StoreFilingFields() {
 
 }  // namespace
 
-bool RevisionProcessChange(Desktop& desktop, const FilingRow& response, const std::vector<Record>& sections) {
+ResponseResult RevisionProcessChange(Desktop& desktop, const FilingRow& response,
+                                     const std::vector<Record>& sections) {
     Response answer(desktop, response);
     if (!desktop.Database().Transact([&] { return answer.Apply(sections); })) {
-        return false;
+        return ResponseResult::NotApplied;
+    }
+    if (!answer.IsNew()) {
+        return ResponseResult::NotNew;
     }
     RefreshTariffStatus(desktop, response.Tariff());
     answer.Report();
-    return true;
+    return ResponseResult::Applied;
 }
 
 }  // namespace zq

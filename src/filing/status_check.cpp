@@ -109,13 +109,17 @@ bool ProcZEMBResp(Desktop& desktop, Reply reply) {
             if (!IsNews(desktop.Database(), filing)) {
                 continue;
             }
-            if (RevisionProcessChange(desktop, filing, reply.sections[filing.revision_id])) {
-                applied = true;
-                // Nothing here depends on whether the server hears of it.
-                std::ignore = DoHTTPReq(desktop.app, Command("FieldRevStatusDone", filing.Filing()),
-                                        desktop.app.Path("ZQMSG.txt"));
-            } else {
-                failed << QString::number(filing.revision_id);
+            switch (RevisionProcessChange(desktop, filing, reply.sections[filing.revision_id])) {
+                case ResponseResult::Applied:
+                    applied = true;
+                    // Nothing here depends on whether the server hears of it.
+                    std::ignore = DoHTTPReq(desktop.app, Command("FieldRevStatusDone", filing.Filing()),
+                                            desktop.app.Path("ZQMSG.txt"));
+                    break;
+                case ResponseResult::NotNew:
+                    break;  // A colleague has applied it, and told the server.
+                case ResponseResult::NotApplied:
+                    failed << QString::number(filing.revision_id);
             }
         }
     }

@@ -3,7 +3,10 @@
 #include <ranges>
 
 #include "filing/filing_tags.h"
+#include "framework/date_text.h"
 #include "framework/tags.h"
+#include "tariff/filing_types.h"
+#include "tariff/statuses.h"
 
 namespace zq {
 namespace {
@@ -21,9 +24,39 @@ bool BroughtTheSection(const ProposedRow& section, const Versions& others) {
            });
 }
 
+// A cancellation leaves every version of a section with a retired date, and nothing that follows gives one
+// back an open end. So a section of which no version is open has ended, on the latest of those dates.
+std::optional<QDate> EndOf(const Versions& versions) {
+    if (versions.empty() ||
+        std::ranges::any_of(versions, [](const auto& each) { return each.retired_date.isNull(); })) {
+        return std::nullopt;
+    }
+    return std::ranges::max(versions, {}, &DatedVersion::retired_date).retired_date;
+}
+
+std::optional<QDate> Earlier(std::optional<QDate> one, std::optional<QDate> other) {
+    return one && other ? std::min(*one, *other) : one ? one : other;
+}
+
+/// The day from which a cancellation of the whole tariff that ZEMB accepted ends it.
+std::optional<QDate> TariffEnd(Container& database, TariffKey tariff) {
+    const FilingTypes types(database);
+    std::optional<QDate> end;
+    database.ForEach<FilingRow>(Of(tariff), [&](const FilingRow& filing) {
+        const QDate day = ParseDate(TagGet(kCancelDateTag, filing.misc_other));
+        if (types.IsCancelRevision(filing.submission_type) && day.isValid() &&
+            (filing.revision_status == StatusCode::Accepted ||
+             filing.ZEMB_response.contains("ACCEPTED", Qt::CaseInsensitive))) {
+            end = Earlier(end, day);
+        }
+    });
+    return end;
+}
+
 }  // namespace
 
-VersionLedger::VersionLedger(Container& database, TariffKey tariff) : database(database) {
+VersionLedger::VersionLedger(Container& database, TariffKey tariff)
+    : database(database), tariffEnd(TariffEnd(database, tariff)) {
     const auto keep = [this](DatedVersion&& version) {
         storedRetirements.emplace(version.recno, version.retired_date);
         if (!parents.contains(version.sect_id)) {
@@ -42,12 +75,14 @@ void VersionLedger::Expect(const ProposedRow& section) {
 
 bool VersionLedger::RevisionSectAddApproved(const WithText<ProposedRow>& section) {
     Expect(section);
+    const std::optional<QDate> end = EndOf(section.sect_id);
     const std::optional<DatedVersion> earlier = Extract(section);
     Versions& others = sections[section.sect_id];
 
     Record fields = ToRecord(section);
     fields.Set("rev_id", section.revision_id);
-    fields.Set("tree_str", WholePath(parents, section.sect_id));
+    // The title page stands outside the tree, whatever ZEMB's copy of it says.
+    fields.Set("tree_str", section.IsTitlePage() ? QString() : WholePath(parents, section.sect_id));
     auto version = FromRecord<DatedVersion>(fields);
     if (earlier) {
         version.retired_date = earlier->retired_date;
@@ -57,6 +92,10 @@ bool VersionLedger::RevisionSectAddApproved(const WithText<ProposedRow>& section
             CloseGap(*earlier, others);
         }
         FitIn(version, others);
+    }
+    // A version dated before all others runs up to the first of them, which may lie after the end.
+    if (end && (version.retired_date.isNull() || version.retired_date > *end)) {
+        version.retired_date = *end;
     }
     fields.Set("retired_date", version.retired_date);
 
@@ -80,8 +119,6 @@ void VersionLedger::RevisionSectDelApproved(const ProposedRow& section) {
     Versions& others = sections[section.sect_id];
     if (BroughtTheSection(section, others)) {
         RemoveBranch(section.sect_id);
-    } else if (others.size() == 1) {
-        others.front().retired_date = {};
     } else {
         CloseGap(*removed, others);
     }
@@ -90,7 +127,7 @@ void VersionLedger::RevisionSectDelApproved(const ProposedRow& section) {
 void VersionLedger::RevisionSectCancel(const ProposedRow& section) {
     for (auto& [id, versions] : sections) {
         for (DatedVersion& version : versions) {
-            if (version.retired_date.isNull() &&
+            if ((version.retired_date.isNull() || version.retired_date > section.effective_date) &&
                 (id == section.sect_id || PathContains(version.tree_str, section.sect_id))) {
                 version.retired_date = section.effective_date;
             }
@@ -124,6 +161,16 @@ std::optional<DatedVersion> VersionLedger::Extract(const ProposedRow& section) {
     DatedVersion version = std::move(*found);
     versions.erase(found);
     return version;
+}
+
+std::optional<QDate> VersionLedger::EndOf(int sectionId) const {
+    std::optional<QDate> end = tariffEnd;
+    for (const QString& step : WholePath(parents, sectionId).split('\\', Qt::SkipEmptyParts)) {
+        if (const auto versions = sections.find(step.toInt()); versions != sections.end()) {
+            end = Earlier(end, zq::EndOf(versions->second));
+        }
+    }
+    return end;
 }
 
 void VersionLedger::RemoveBranch(int sectionId) {

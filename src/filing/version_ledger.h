@@ -23,7 +23,8 @@ public:
     /// Takes the version out again, if it was ever accepted. A section that the filing added goes altogether,
     /// with its subsections.
     void RevisionSectDelApproved(const ProposedRow& section);
-    /// Ends the section and its subsections on the row's effective date.
+    /// Ends the section and its subsections on the row's effective date, whatever days their versions had
+    /// after it.
     void RevisionSectCancel(const ProposedRow& section);
 
     /// Writes the removals and the changed retired dates. Nothing may follow it.
@@ -33,11 +34,14 @@ private:
     /// Takes the section's version of this filing and option out of `sections`, but not out of the table.
     std::optional<DatedVersion> Extract(const ProposedRow& section);
     void RemoveBranch(int sectionId);
+    /// The first day on which neither the section nor any of its ancestors may be in force, if there is one.
+    [[nodiscard]] std::optional<QDate> EndOf(int sectionId) const;
 
     Container& database;
     std::map<int, Versions> sections;
     ParentLinks parents;
     std::map<RecNo, QDate> storedRetirements;  ///< Of every row that the table holds.
+    std::optional<QDate> tariffEnd;            ///< Set by an accepted cancellation of the whole tariff.
 };
 
 }  // namespace zq

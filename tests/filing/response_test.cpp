@@ -1,10 +1,15 @@
 #include "filing/response.h"
 
+#include <iostream>
 #include <random>
 
 #include "filing/proposals.h"
+#include "framework/date_text.h"
+#include "framework/tags.h"
+#include "support/child_process.h"
 #include "support/shared_tariff.h"
 #include "tariff/in_force.h"
+#include "tariff/section_numbers.h"
 #include "tariff/tariffs.h"
 #include "tariff/tree_paths.h"
 
@@ -59,8 +64,13 @@ protected:
         }
         return reply;
     }
-    bool Apply(const Reply& reply) { return RevisionProcessChange(mine, reply.filing, reply.sections); }
-    void Decide(FilingKey filing, StatusCode status) { EXPECT_TRUE(Apply(NextReply(filing, status))); }
+    ResponseResult Apply(const Reply& reply, Desktop& desktop) {
+        return RevisionProcessChange(desktop, reply.filing, reply.sections);
+    }
+    ResponseResult Apply(const Reply& reply) { return Apply(reply, mine); }
+    void Decide(FilingKey filing, StatusCode status) {
+        EXPECT_EQ(Apply(NextReply(filing, status)), ResponseResult::Applied);
+    }
 
     /// Each version as its filing and the months in which it starts and retires: "0:1-3 2:3-".
     QString History(const QString& number) {
@@ -74,10 +84,10 @@ protected:
         return versions.join(' ');
     }
 
-    std::vector<Record> Everything() {
+    std::vector<Record> Everything(const Where& which = {}) {
         std::vector<Record> rows;
         for (const char* table : {ApprovedRow::kTable, ProposedRow::kTable, FilingRow::kTable}) {
-            Database().ForEachRecord(table, {}, [&](const Record& row) { rows.push_back(row); });
+            Database().ForEachRecord(table, which, [&](const Record& row) { rows.push_back(row); });
         }
         return rows;
     }
@@ -133,6 +143,18 @@ TEST_F(Responses, EveryOrderOfDecisionsLeavesTheRightHistory) {
          {{2, ConditionallyAccepted, 6}, {3, Accepted, -9}, {2, Accepted, 7}},
          "0:4-7 2:7-9"},
         {"a rejected cancellation has no version to take out", {{2, Accepted, -6}, {2, Rejected}}, "0:4-6"},
+        {"a rejection does not bring back what a cancellation ended",
+         {{2, Accepted, -6}, {3, Accepted, 8}, {3, Rejected}},
+         "0:4-6"},
+        {"a rejection gives back only the days of its own version",
+         {{2, Accepted, 6}, {3, Accepted, -9}, {2, Rejected}},
+         "0:4-9"},
+        {"a cancellation also ends a version that was to follow it",
+         {{2, Accepted, 8}, {3, Accepted, -6}},
+         "0:4-6 2:8-6"},
+        {"a version dated before all that a cancellation ended",
+         {{2, Accepted, -2}, {3, Accepted, 3}},
+         "0:4-2 3:3-2"},
     };
     for (const auto& [name, steps, history] : cases) {
         SCOPED_TRACE(name);
@@ -201,24 +223,62 @@ TEST_F(Responses, ALockedRowOrAMissingDateLeavesEverythingAsItWas) {
 
     for (const ApprovedRow& version : {Version("1.1."), Version("2.")}) {
         const Lock editing = ColleagueLocks(version);
-        EXPECT_FALSE(Apply(NextReply(revision, Accepted)));
+        EXPECT_EQ(Apply(NextReply(revision, Accepted)), ResponseResult::NotApplied);
     }
-    EXPECT_FALSE(Apply(NextReply(undated, Accepted)));
-    EXPECT_FALSE(Apply(NextReply(ending, Accepted)));
+    EXPECT_EQ(Apply(NextReply(undated, Accepted)), ResponseResult::NotApplied);
+    EXPECT_EQ(Apply(NextReply(ending, Accepted)), ResponseResult::NotApplied);
 
     EXPECT_TRUE(Everything() == before);
     EXPECT_THAT(myStation.Log(), Not(HasText("had to add a record")));
 }
 
-TEST_F(Responses, AnAnswerThatWasOvertakenChangesNothing) {
+TEST_F(Responses, AnAnswerThatAColleagueHasAppliedOrOvertakenIsNotNew) {
     const FilingKey filing = Revise("2.", 6);
     const Reply stale = NextReply(filing, Suspended);
-    Decide(filing, Accepted);
+    const Reply latest = NextReply(filing, Accepted);
+    ASSERT_EQ(Apply(latest, colleague), ResponseResult::Applied);
     const auto before = Everything();
 
-    EXPECT_TRUE(Apply(stale));
+    EXPECT_EQ(Apply(latest), ResponseResult::NotNew);
+    EXPECT_EQ(Apply(stale), ResponseResult::NotNew);
 
     EXPECT_TRUE(Everything() == before);
+    EXPECT_THAT(myStation.Log(), Not(HasText("had to add a record")));
+}
+
+TEST_F(Responses, ACancellationOfTheTariffEndsEverySectionOnItsDay) {
+    Decide(Revise("2.", 8), Accepted);
+    const FilingKey ending = OpenFiling(kCancellationType);
+    Set(FilingRow::kTable, Of(ending), {{"misc_other", TagAdd("CANCEL DATE", DateText(Month(6)), {})}});
+
+    Decide(ending, Accepted);
+    Decide(Revise("1.", 9), Accepted);
+    Decide(Revise("1.1.", 5), Accepted);
+
+    EXPECT_THAT(Numbers(Month(5)), ElementsAre("1.", "1.1.", "2."));
+    for (int month = 6; month <= 12; ++month) {
+        EXPECT_THAT(BuildTariffData(mine, tariff, Month(month), SectionOrder::TreePath, TitlePage::With),
+                    IsEmpty())
+            << month;
+    }
+    EXPECT_EQ(History("2."), "0:1-6 2:8-6");
+    EXPECT_EQ(History("1.1."), "0:1-5 5:5-6");
+}
+
+TEST_F(Responses, ATitlePageStaysOutsideTheTree) {
+    AddTitlePage();
+    const FilingKey filing = OpenFiling();
+    Propose(filing, kTitlePageNumber, Month(3));
+    for (const StatusCode status : {ConditionallyAccepted, Accepted, Rejected, Accepted}) {
+        SCOPED_TRACE(static_cast<int>(status));
+        Decide(filing, status);
+
+        EXPECT_THAT(Database().Select<ApprovedRow>(Of(tariff).And("spec_type = ?", kTitlePageType)),
+                    Each(testing::Field(&ApprovedRow::tree_str, QString())));
+        EXPECT_TRUE(BuildTariffData(mine, tariff, Month(3), SectionOrder::TreePath, TitlePage::With)
+                        .front()
+                        .IsTitlePage());
+    }
 }
 
 TEST_F(Responses, ABaselineGoesByTheWordsOfTheAnswer) {
@@ -236,7 +296,7 @@ TEST_F(Responses, ABaselineGoesByTheWordsOfTheAnswer) {
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.text);
-        ASSERT_TRUE(Apply(NextReply({tariff, 1}, each.filing, each.text)));
+        ASSERT_EQ(Apply(NextReply({tariff, 1}, each.filing, each.text)), ResponseResult::Applied);
 
         EXPECT_EQ(Filing({tariff, 1}).revision_status, each.filing);
         EXPECT_EQ(Version("1.1.").sect_status, each.sections);
@@ -270,51 +330,128 @@ TEST_F(Responses, AWithdrawalMarksOnlyWhatIsNotYetInForce) {
     EXPECT_EQ(History("1."), "0:1-");
 }
 
-TEST_F(Responses, NoHistoryPutsTwoVersionsInForceAndNoAnswerCountsTwice) {
-    constexpr StatusCode kDecisions[] = {Accepted, Accepted, ConditionallyAccepted, Suspended, Rejected};
-    constexpr int kMonths = 8;
-    std::mt19937 random(2026);
-    const auto upTo = [&](size_t count) { return static_cast<int>(random() % count); };
+/// Random histories of filings answered in random order. After each answer the tariff is read day by day, as
+/// the contents window reads it, and checked against what ZEMB has decided so far.
+TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
+    constexpr StatusCode kDecisions[] = {Accepted,  Accepted, ConditionallyAccepted,
+                                         Suspended, Rejected, Withdrawn};
+    constexpr int kMonths = 10;
+    const QStringList numbers{"1.", "1.1.", "2."};
+    const int histories = IsLongRound() ? 3000 : 300;
+    const unsigned firstSeed = std::random_device()();
 
-    for (int round = 0; round < 8; ++round) {
-        tariff = AddTariff(QString::number(round));
-        const QStringList numbers{"1.", "1.1."};
+    // One history is one transaction, each answer within it still whole or not at all, so that what is
+    // measured is the rules rather than the disk.
+    const auto play = [&](unsigned seed) {
+        std::mt19937 random(seed);
+        const auto upTo = [&](size_t count) { return static_cast<int>(random() % count); };
+
         AddSections(numbers);
         Baseline(Month(3));
         std::vector<FilingKey> filings;
-        for (int step = 0; step < 25; ++step) {
-            const int month = 1 + upTo(kMonths);
-            const QString number = numbers[upTo(numbers.size())];
-            const int move = filings.empty() ? 0 : upTo(12);
-            if (move < 6) {
-                filings.push_back(move == 5 ? Cancel(number, month) : Revise(number, month, 500 * upTo(3)));
-            }
-            const FilingKey filing = move < 6 ? filings.back() : filings[upTo(filings.size())];
-            if (move >= 10) {
-                Set(ProposedRow::kTable, Of(filing), {{"effective_date", Month(month)}});
-            }
-            const Reply reply = NextReply(filing, kDecisions[upTo(std::size(kDecisions))]);
-            ASSERT_TRUE(Apply(reply));
+        std::optional<FilingKey> tariffCancellation;
+        // The first day on which a section may no longer be in force, by number, as ZEMB has decided so far.
+        std::map<QString, QDate> ends;
 
-            for (int day = 1; day <= kMonths; ++day) {
-                std::set<int> inForce;
+        // Which filing's version of each section is in force, month by month.
+        const auto inForce = [&] {
+            std::vector<std::map<QString, int>> months(kMonths + 2);
+            for (int month = 1; month < static_cast<int>(months.size()); ++month) {
                 for (const ApprovedRow& version :
-                     BuildTariffData(mine, tariff, Month(day), SectionOrder::Number, TitlePage::Without)) {
-                    ASSERT_TRUE(inForce.insert(version.sect_id).second)
-                        << "round " << round << ", step " << step << ": "
+                     BuildTariffData(mine, tariff, Month(month), SectionOrder::TreePath)) {
+                    EXPECT_TRUE(months[month].emplace(version.sect_num, version.rev_id).second)
+                        << "two versions in force in month " << month << ": "
                         << qPrintable(History(version.sect_num));
                 }
             }
-            const auto applied = Everything();
-            ASSERT_TRUE(Apply(reply));
-            ASSERT_TRUE(Everything() == applied);
+            return months;
+        };
+        const auto allHistories = [&] {
+            QStringList all;
+            for (const QString& number : numbers) {
+                all << History(number);
+            }
+            return all.join(" | ");
+        };
 
-            // ZEMB may also repeat a decision under a later time, which makes every row due again.
-            const QString history = History("1.") + History("1.1.");
-            Decide(filing, reply.filing.revision_status);
-            ASSERT_EQ(History("1.") + History("1.1."), history);
+        for (int step = 0; step < 25 && !HasFailure(); ++step) {
+            SCOPED_TRACE(testing::Message() << "step " << step);
+            const int month = 1 + upTo(kMonths);
+            const QString number = numbers[upTo(numbers.size())];
+            const int move = filings.empty() ? 0 : upTo(13);
+            if (move < 6) {
+                filings.push_back(move == 5 ? Cancel(number, month) : Revise(number, month, 500 * upTo(3)));
+            } else if (move == 6 && !tariffCancellation) {
+                tariffCancellation = OpenFiling(kCancellationType);
+                Set(FilingRow::kTable, Of(*tariffCancellation),
+                    {{"misc_other", TagAdd("CANCEL DATE", DateText(Month(month)), {})}});
+                filings.push_back(*tariffCancellation);
+            }
+            const FilingKey filing = move < 7 ? filings.back() : filings[upTo(filings.size())];
+            if (move >= 11 && filing != tariffCancellation) {
+                Set(ProposedRow::kTable, Of(filing), {{"effective_date", Month(month)}});
+            }
+            const StatusCode decision = kDecisions[upTo(std::size(kDecisions))];
+            const auto before = inForce();
+            const Reply reply = NextReply(filing, decision);
+            ASSERT_EQ(Apply(reply), ResponseResult::Applied);
+            const auto after = inForce();
+
+            // 1. What ZEMB has cancelled stays out of force from the day of the cancellation.
+            if (filing == tariffCancellation && decision == Accepted) {
+                const QDate day = ParseDate(TagGet("CANCEL DATE", Filing(filing).misc_other));
+                for (const QString& each : numbers) {
+                    ends.try_emplace(each, day);
+                    ends[each] = std::min(ends[each], day);
+                }
+            }
+            for (const ProposedRow& row : Database().Select<ProposedRow>(Of(filing))) {
+                if (row.IsCancellation() && (decision == Accepted || decision == ConditionallyAccepted)) {
+                    for (const QString& each : numbers) {
+                        if (each.startsWith(row.sect_num)) {
+                            ends.try_emplace(each, row.effective_date);
+                            ends[each] = std::min(ends[each], row.effective_date);
+                        }
+                    }
+                }
+            }
+            for (int day = 1; day < static_cast<int>(after.size()); ++day) {
+                for (const auto& [section, revision] : after[day]) {
+                    EXPECT_TRUE(!ends.contains(section) || Month(day) < ends[section])
+                        << qPrintable(section) << " is in force in month " << day
+                        << " after its end: " << qPrintable(History(section));
+                }
+            }
+
+            // 2. Taking a filing out changes only the days on which its own versions were in force.
+            if (decision == Rejected || decision == Withdrawn || decision == Suspended) {
+                for (int day = 1; day < static_cast<int>(after.size()); ++day) {
+                    for (const QString& section : numbers) {
+                        const int was = before[day].contains(section) ? before[day].at(section) : -1;
+                        const int is = after[day].contains(section) ? after[day].at(section) : -1;
+                        EXPECT_TRUE(was == filing.revision_id || is == was)
+                            << qPrintable(section) << " in month " << day << " was of filing " << was
+                            << " and is of " << is << ": " << qPrintable(History(section));
+                    }
+                }
+            }
+
+            // 4. An answer applied again, or given again under a later time, changes nothing.
+            const auto applied = Everything(Of(tariff));
+            ASSERT_EQ(Apply(reply), ResponseResult::NotNew);
+            ASSERT_TRUE(Everything(Of(tariff)) == applied);
+            const QString history = allHistories();
+            Decide(filing, decision);
+            ASSERT_EQ(allHistories(), history);
         }
+    };
+    for (int history = 0; history < histories && !HasFailure(); ++history) {
+        const unsigned seed = firstSeed + history;
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        tariff = AddTariff(QString::number(history));
+        ASSERT_TRUE(Database().Transact([&] { play(seed); }));
     }
+    std::cout << histories << " histories from seed " << firstSeed << "\n";
 }
 
 }  // namespace zq

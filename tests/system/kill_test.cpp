@@ -135,7 +135,8 @@ TEST_F(Kills, DuringAResponse) {
     Database().ForEachRecord(ProposedRow::kTable, {}, [&](const Record& row) {
         sections.emplace_back(row).Set("sect_status", StatusCode::Accepted);
     });
-    ExpectWholeOrNothing([&] { return RevisionProcessChange(mine, answer, sections); });
+    ExpectWholeOrNothing(
+        [&] { return RevisionProcessChange(mine, answer, sections) == ResponseResult::Applied; });
 }
 
 TEST_F(Kills, DuringAnImport) {
