@@ -210,7 +210,8 @@ bool Submission::SubmitCompress(const QString& target) const {
     const QString temp = desktop.app.Folder("temp");
     // All that lies there is packed, so a file that will not go would be sent to ZEMB.
     if (!EraseFiles(temp)) {
-        throw Error(ErrorNumber::CannotWrite, QString("%1 could not be emptied.").arg(temp), temp);
+        throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                    QString("%1 could not be emptied.").arg(temp), temp);
     }
     (initial ? InitialFilingExtract : RevisionFilingExtract)(desktop, temp, filing.Filing());
 
@@ -221,7 +222,8 @@ bool Submission::SubmitCompress(const QString& target) const {
     }
     EraseFiles(desktop.app.Folder("sending"));
     if (!QFile::copy(zip, target)) {
-        throw Error(ErrorNumber::CannotWrite, QString("%1 could not be written.").arg(target), target);
+        throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                    QString("%1 could not be written.").arg(target), target);
     }
     return true;
 }

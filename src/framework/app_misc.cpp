@@ -30,7 +30,8 @@ QString AppMisc::Path(const QString& name) const {
 QString AppMisc::Folder(const QString& name) const {
     const QString folder = Path(name);
     if (!QDir().mkpath(folder)) {
-        throw Error(ErrorNumber::CannotWrite, QString("Could not create the folder %1.").arg(folder), folder);
+        throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                    QString("Could not create the folder %1.").arg(folder), folder);
     }
     return folder;
 }

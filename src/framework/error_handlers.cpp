@@ -6,11 +6,6 @@
 namespace zq {
 namespace {
 
-bool IsFileProblem(ErrorNumber number) {
-    return number == ErrorNumber::FileMissing || number == ErrorNumber::TableDamaged ||
-           number == ErrorNumber::StructureMissing;
-}
-
 QString SourceOf(const Error& error) {
     return PlainFileName(error.where.file_name());
 }
@@ -27,13 +22,14 @@ QString ErrorBlock(const BlockStyle& style, const Error& error, const QString& a
     const QString rule(35, '-');
     const QString number = QString::number(static_cast<int>(error.number));
     const bool aboutTable = error.subject == PlainFileName(error.subject);
+    const QString table = !error.table.isEmpty() ? error.table : aboutTable ? error.subject : QString();
+    const QString program = !error.command.isEmpty() ? error.command : error.where.function_name();
     QStringList lines{rule, style.heading, rule};
     lines << style.belowHeading;
     if (!activeForm.isEmpty()) {
         lines << activeForm;
     }
-    lines << "Table: " + (aboutTable ? error.subject : QString()) << style.divider
-          << QString("Program: ") + error.where.function_name()
+    lines << "Table: " + table << style.divider << "Program: " + program
           << QString("Line: %1").arg(error.where.line(), 5) << style.divider
           << "Error #: " + number.rightJustified(10) << style.aboveDetails
           << QStringList{number, error.Text(), error.subject, SourceOf(error), "", "", ""};
@@ -53,10 +49,11 @@ Message SystemError(const QString& what, const QString& logName = AppMisc::kLogF
 void errhand(const AppMisc& app, const std::exception& fault, const QString& activeForm,
              const std::function<void()>& closeDatabase) {
     const auto* ours = dynamic_cast<const Error*>(&fault);
-    const Error error = ours != nullptr ? *ours : Error(ErrorNumber::Internal, fault.what(), {}, {});
+    const Error error =
+        ours != nullptr ? *ours : Error(ErrorKind::Program, ErrorNumber::Internal, fault.what(), {}, {});
     const QString block = ErrorBlock(
         {.heading = app.cAppCaption + " Error", .aboveDetails = {"AERROR Contents:"}}, error, activeForm);
-    if (IsFileProblem(error.number)) {
+    if (error.kind == ErrorKind::DatabaseFile) {
         closeDatabase();
         app.prompter.Tell(
             SystemError("A file problem (possibly an Index file) has been detected.\n"
@@ -72,7 +69,7 @@ void errhand(const AppMisc& app, const std::exception& fault, const QString& act
 void ZQstart_errhand(const AppMisc& app, const Error& error, const QString& activeForm) {
     app.AppendToLog(
         ErrorBlock({"Pelder Startup application error", {" "}, {"--"}, {"--"}}, error, activeForm));
-    if (!IsFileProblem(error.number)) {
+    if (error.kind != ErrorKind::DatabaseFile) {
         app.prompter.Tell(SystemError(kProgramError, "ZEMBtariff.log"));
     }
 }

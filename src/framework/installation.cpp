@@ -52,7 +52,7 @@ QString Installation::Setting(const QString& tag) const {
 QString Installation::Secret(const QString& tag) const {
     const QString secret = Unprotect(Setting(tag)).value_or(QString());
     if (secret.isEmpty()) {
-        throw Error(ErrorNumber::BadFormat,
+        throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
                     QString("The setting %1 is missing from %2, or was protected by another user. "
                             "Please install that file again.")
                         .arg(tag, path),

@@ -41,7 +41,7 @@ QString CommandUrl(const AppMisc& app, const QString& command) {
 void LogFault(const AppMisc& app, const TransferFault& fault,
               std::source_location where = std::source_location::current()) {
     const QString text = QString("%1 (code %2)").arg(fault.text, QString::number(fault.code));
-    INetErrorHandler(app).ErrorTrap(Error(ErrorNumber::Transfer, text, {}, where));
+    INetErrorHandler(app).ErrorTrap(Error(ErrorKind::Outside, ErrorNumber::Transfer, text, {}, where));
 }
 
 Account FtpProxy(const AppMisc& app) {

@@ -24,7 +24,8 @@ constexpr Comparison kComparisons[] = {
 };
 
 [[noreturn]] void Reject(const QString& reason) {
-    throw Error(ErrorNumber::BadFormat, "The condition cannot be understood: " + reason + '.');
+    throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
+                "The condition cannot be understood: " + reason + '.');
 }
 
 QStringList Tokens(const QString& condition) {

@@ -40,7 +40,8 @@ QString SnapshotOf(Desktop& desktop, const QString& path, const QString& scratch
         Container::Open(path, desktop.clock).Snapshot(copy);
         return copy;
     } catch (const Error& error) {
-        if (error.number != ErrorNumber::TableDamaged && error.number != ErrorNumber::StructureMissing) {
+        // A damaged container is archived as it lies, so that Support can look at it.
+        if (error.kind != ErrorKind::DatabaseFile) {
             throw;
         }
         return path;
@@ -50,8 +51,8 @@ QString SnapshotOf(Desktop& desktop, const QString& path, const QString& scratch
 Lock HaveToOurselves(const QString& container, Clock& clock) {
     const auto lock = LockClosedContainer(container, clock);
     if (!lock) {
-        throw Error(ErrorNumber::DatabaseBusy, QString("Someone else has %1 open.").arg(container),
-                    container);
+        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy,
+                    QString("Someone else has %1 open.").arg(container), container);
     }
     return *lock;
 }
@@ -124,7 +125,8 @@ void UnpackAndSwap(Desktop& desktop, const QString& zip, const ZipOptions& optio
         }
     }
     if (!QFile::exists(PathIn(unpacked.path(), kContainerFile))) {
-        throw Error(ErrorNumber::BadFormat, QString("%1 does not hold %2.").arg(zip, kContainerFile), zip);
+        throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
+                    QString("%1 does not hold %2.").arg(zip, kContainerFile), zip);
     }
     RequireSoundDatabase(files, desktop.clock);
     SwapIn(files, container, obsolete);
@@ -157,7 +159,7 @@ void RequireSoundDatabase(const QStringList& files, Clock& clock) {
         }
         break;
     }
-    throw Error(ErrorNumber::BadFormat, "The files do not hold a sound tariff database.");
+    throw Error(ErrorKind::Outside, ErrorNumber::BadFormat, "The files do not hold a sound tariff database.");
 }
 
 void ReplaceDatabase(Desktop& desktop, const QString& zip, const ZipOptions& options,

@@ -54,7 +54,7 @@ bool ConditionHolds(Desktop& desktop, const Order& order) {
 
 void Perform(Desktop& desktop, const std::function<bool(Container&)>& change) {
     if (!desktop.Database().Transact([&] { return change(desktop.Database()); })) {
-        throw Error(ErrorNumber::DatabaseBusy, "Its data is in use by someone else.");
+        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy, "Its data is in use by someone else.");
     }
 }
 
@@ -69,7 +69,7 @@ Where LoadedSince(const QString& text) {
         time = time.isValid() ? time : QLocale::c().toTime(timeText, format);
     }
     if (!ParseDate(text).isValid() || !time.isValid()) {
-        throw Error(ErrorNumber::BadFormat, text + " is no date.");
+        throw Error(ErrorKind::Outside, ErrorNumber::BadFormat, text + " is no date.");
     }
     return Where("inc_time_loaded >= ?", QDateTime(ParseDate(text), time));
 }
@@ -112,7 +112,7 @@ void DoCompProgMod(Desktop& desktop, const Order& order) {
     desktop.app.Write2Log("Doing Company Program change");
     const QString code = order.Argument("PROG CODE").trimmed();
     if (code.isEmpty()) {
-        throw Error(ErrorNumber::BadFormat, "It names no program code.");
+        throw Error(ErrorKind::Outside, ErrorNumber::BadFormat, "It names no program code.");
     }
     const Where ofCompany = OfCompany(order.respid);
     Perform(desktop, [&](Container& database) {
@@ -172,7 +172,7 @@ bool UserAgreesToCleanOut(Desktop& desktop, const BackupOffer& offerBackup) {
 Lock HaveToOurselves(Container& database) {
     const auto lock = database.LockExclusive();
     if (!lock) {
-        throw Error(ErrorNumber::DatabaseBusy, "Someone else has the database open.");
+        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy, "Someone else has the database open.");
     }
     return *lock;
 }

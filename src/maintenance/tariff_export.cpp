@@ -64,7 +64,8 @@ std::optional<Message> FaultOfDestination(Desktop& desktop, const QString& folde
 
 void CopyTariff(Container& database, TariffKey tariff, QDate day, Container& package) {
     if (!database.Exists(TariffRow::kTable, Of(tariff))) {
-        throw Error(ErrorNumber::Database, "The tariff to export does not exist.", TariffRow::kTable);
+        throw Error(ErrorKind::Program, ErrorNumber::Database, "The tariff to export does not exist.",
+                    TariffRow::kTable);
     }
     std::vector<Column> columns = database.Columns(ApprovedRow::kTable);
     columns.push_back({"sort_sect", "TEXT(50)"});

@@ -65,7 +65,8 @@ QString Pack(Desktop& desktop, const TroubleReport& report, const StatusText& st
     for (const QString& earlier : FilesIn(folder)) {
         // An earlier package that stayed would be added to, and sent again.
         if (!MoveToRecycleBin(earlier) && !QFile::remove(earlier)) {
-            throw Error(ErrorNumber::CannotWrite, QString("Could not remove %1.").arg(earlier), earlier);
+            throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                        QString("Could not remove %1.").arg(earlier), earlier);
         }
     }
     const QString notes = folder + "/notes.txt";

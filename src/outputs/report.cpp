@@ -53,7 +53,8 @@ QByteArray FilledHtml(const ReportLayout& layout, const QVariantMap& values) {
     html.set_custom_escape(Escaped);
     const QByteArray body = QByteArray::fromStdString(html.render(DataOf(values)));
     if (!html.is_valid()) {
-        throw Error(ErrorNumber::BadFormat, QString::fromStdString(html.error_message()), layout.name);
+        throw Error(ErrorKind::Program, ErrorNumber::BadFormat, QString::fromStdString(html.error_message()),
+                    layout.name);
     }
     return "<html><head><style>" + ReadFile(":/reports/report.css") + "</style></head><body><p class=title>" +
            layout.title + "</p>" + body + "</body></html>";

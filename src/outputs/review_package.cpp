@@ -43,7 +43,8 @@ public:
         return Write(package.baseName + suffix, [&] {
             const auto document = generate(desktop, filing);
             if (!document) {
-                throw Error(ErrorNumber::FileMissing, "The database lacks its template, or the filing.");
+                throw Error(ErrorKind::Outside, ErrorNumber::FileMissing,
+                            "The database lacks its template, or the filing.");
             }
             return zq::WriteDocument(*document, DocumentFormat::Word);
         });
@@ -62,7 +63,7 @@ public:
                 const auto stored = database.First<AttachmentWithData>(AtRow(attachment.recno));
                 if (!stored || stored->priv_cat != attachment.priv_cat ||
                     stored->inc_filename != attachment.inc_filename) {
-                    throw Error(ErrorNumber::FileMissing, "It was changed meanwhile.");
+                    throw Error(ErrorKind::Outside, ErrorNumber::FileMissing, "It was changed meanwhile.");
                 }
                 return stored->inc_rawdata;
             });

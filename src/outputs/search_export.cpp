@@ -97,8 +97,8 @@ RichDocument DocumentOf(const Exported& row, const VPSRCHRSLT& table) {
         }
         builder.TxAddTxData(table.Text(row));
     } catch (const Error& error) {
-        throw Error(error.number, QString("Section %1 of filing %2: %3")
-                                      .arg(row.rsectnum, QString::number(row.rrevid), error.Text()));
+        throw error.Rephrased(QString("Section %1 of filing %2: %3")
+                                  .arg(row.rsectnum, QString::number(row.rrevid), error.Text()));
     }
     return document;
 }

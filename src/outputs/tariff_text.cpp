@@ -47,8 +47,8 @@ void AddText(DocumentBuilder& builder, const SectionVersion& section, const QByt
     try {
         builder.TxAddTxData(text);
     } catch (const Error& error) {
-        throw Error(ErrorNumber::BadFormat,
-                    QString("The text of section %1 cannot be read. %2").arg(section.sect_num, error.Text()));
+        throw error.Rephrased(
+            QString("The text of section %1 cannot be read. %2").arg(section.sect_num, error.Text()));
     }
 }
 

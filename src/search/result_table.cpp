@@ -86,7 +86,7 @@ FreeTable OpenOrMake(const AppMisc& app, void (*check)(const FreeTable&)) {
             check(table);
             return table;
         } catch (const Error& error) {
-            if (error.number == ErrorNumber::CannotRead) {
+            if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
                 throw;  // Out of reach is not damaged.
             }
             app.Write2Log("The search result table is made anew: " + error.Text());

@@ -18,7 +18,7 @@ void Desktop::OpenDatabase(const QString& path) {
 
 Container& Desktop::Database() {
     if (!database) {
-        throw Error(ErrorNumber::FileMissing, "No database is open.");
+        throw Error(ErrorKind::Program, ErrorNumber::FileMissing, "No database is open.");
     }
     return *database;
 }

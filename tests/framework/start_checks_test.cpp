@@ -80,7 +80,8 @@ TEST_F(ErrorBlocks, AFileProblemClosesTheDatabaseAndAnyOtherFaultDoesNot) {
     EXPECT_TRUE(myStation.Log().startsWith("\r\n" + rule + "Caption Error\r\n" + rule + "Table: \r\n"));
     EXPECT_THAT(myStation.Log(), HasText("past the end"));
 
-    errhand(mine.app, Error(ErrorNumber::FileMissing, "Gone.", "ZQ_TARIFFS"), "Contents", close);
+    errhand(mine.app, Error(ErrorKind::DatabaseFile, ErrorNumber::FileMissing, "Gone.", "ZQ_TARIFFS"),
+            "Contents", close);
     EXPECT_FALSE(mine.HasDatabase());
     EXPECT_THAT(prompter.LastText(), HasText("A file problem"));
     EXPECT_THAT(myStation.Log(), HasText(rule + "Contents\r\nTable: ZQ_TARIFFS\r\nProgram: "));
@@ -90,7 +91,7 @@ TEST_F(ErrorBlocks, AFileProblemClosesTheDatabaseAndAnyOtherFaultDoesNot) {
 TEST_F(ErrorBlocks, ATransferFaultIsLoggedAndNotShown) {
     INetErrorHandler trap(mine.app);
 
-    EXPECT_FALSE(trap.Attempt([] { throw Error(ErrorNumber::Transfer, "No route."); }));
+    EXPECT_FALSE(trap.Attempt([] { throw Error(ErrorKind::Outside, ErrorNumber::Transfer, "No route."); }));
     EXPECT_TRUE(trap.Attempt([] {}));
 
     EXPECT_TRUE(myStation.Log().startsWith(

@@ -39,9 +39,9 @@ TEST_F(NewDesktop, AMissingDatabaseFolderAndAMissingMainProgramAreReported) {
 }
 
 TEST_F(NewDesktop, TheStarterLogsEveryFaultButIsSilentAboutDamagedFiles) {
-    ZQstart_errhand(app, Error(ErrorNumber::TableDamaged, "Torn."), {});
+    ZQstart_errhand(app, Error(ErrorKind::DatabaseFile, ErrorNumber::TableDamaged, "Torn."), {});
     EXPECT_THAT(prompter.shown, IsEmpty());
-    ZQstart_errhand(app, Error(ErrorNumber::DiskFull, "Full."), "A Window");
+    ZQstart_errhand(app, Error(ErrorKind::Outside, ErrorNumber::DiskFull, "Full."), "A Window");
 
     EXPECT_THAT(prompter.Titles(), ElementsAre("System Error"));
     EXPECT_EQ(Log().count("Pelder Startup application error"), 2);

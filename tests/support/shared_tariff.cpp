@@ -180,7 +180,7 @@ WithText<ApprovedRow> SharedTariff::Version(const QString& number) {
     const auto row =
         Database().First<WithText<ApprovedRow>>(Of(tariff).And("sect_num = ?", number).OrderBy("recno DESC"));
     if (!row) {
-        throw Error(ErrorNumber::Internal, "No section is numbered " + number);
+        throw Error(ErrorKind::Program, ErrorNumber::Internal, "No section is numbered " + number);
     }
     return *row;
 }

@@ -7,6 +7,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "ui/widgets/application.h"
+
 namespace zq {
 namespace {
 
@@ -110,7 +112,8 @@ void Click(QWidget& window, const QString& name) {
     if (button.focusPolicy() & Qt::ClickFocus) {
         button.setFocus();
     }
-    button.click();
+    // As a real click would, it passes the guard that every event passes.
+    static_cast<Application*>(qApp)->Guard([&] { button.click(); });
 }
 
 void Type(QWidget& window, const QString& name, const QString& text) {
@@ -221,7 +224,8 @@ QMenu& RightClick(QWidget& window, const QString& name) {
 void Choose(QWidget& menu, const QString& caption) {
     for (QAction* bar : ReadAndClose(menu)) {
         if (WithoutAccessKey(bar->text()) == caption) {
-            return bar->trigger();
+            static_cast<void>(static_cast<Application*>(qApp)->Guard([&] { bar->trigger(); }));
+            return;
         }
     }
     Fail("The user cannot choose " + caption);

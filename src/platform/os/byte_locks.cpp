@@ -28,8 +28,8 @@ ByteLocks::ByteLocks(const QString& path)
       descriptor(open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
                       kEveryoneMayWrite)) {
     if (descriptor < 0) {
-        throw Error(ErrorNumber::CannotWrite, QString("Could not open %1: %2").arg(path, qt_error_string()),
-                    path);
+        throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                    QString("Could not open %1: %2").arg(path, qt_error_string()), path);
     }
     // The umask of whoever comes first must not lock the colleagues out. The file stays empty.
     fchmod(descriptor, kEveryoneMayWrite);
@@ -46,8 +46,8 @@ bool ByteLocks::TryLock(qint64 start, qint64 length, Mode mode) {
     if (errno == EAGAIN || errno == EACCES) {
         return false;
     }
-    throw Error(ErrorNumber::CannotWrite, QString("Could not lock %1: %2").arg(path, qt_error_string()),
-                path);
+    throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                QString("Could not lock %1: %2").arg(path, qt_error_string()), path);
 }
 
 void ByteLocks::Unlock(qint64 start, qint64 length) noexcept {

@@ -25,7 +25,7 @@ void Replace(const QString& path, const QByteArray& content, QFile::Permissions 
 
 void FailToWrite(const QFileDevice& file) {
     const bool full = file.error() == QFileDevice::ResourceError;
-    throw Error(full ? ErrorNumber::DiskFull : ErrorNumber::CannotWrite,
+    throw Error(ErrorKind::Outside, full ? ErrorNumber::DiskFull : ErrorNumber::CannotWrite,
                 QString("Could not write %1: %2").arg(file.fileName(), file.errorString()), file.fileName());
 }
 
@@ -54,7 +54,7 @@ QByteArray ReadFile(const QString& path) {
         content = file.readAll();
     }
     if (file.error() != QFileDevice::NoError) {
-        throw Error(file.exists() ? ErrorNumber::CannotRead : ErrorNumber::FileMissing,
+        throw Error(ErrorKind::Outside, file.exists() ? ErrorNumber::CannotRead : ErrorNumber::FileMissing,
                     QString("Could not read %1: %2").arg(path, file.errorString()), path);
     }
     return content;

@@ -49,7 +49,7 @@ void MoveOver(const QString& source, const QString& target) {
     std::filesystem::rename(QFileInfo(source).filesystemFilePath(), QFileInfo(target).filesystemFilePath(),
                             failure);
     if (failure) {
-        throw Error(ErrorNumber::CannotWrite,
+        throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
                     QString("Could not write %1: %2").arg(target, QString::fromStdString(failure.message())),
                     target);
     }
@@ -58,7 +58,7 @@ void MoveOver(const QString& source, const QString& target) {
 QTemporaryDir ScratchIn(const QString& folder) {
     QTemporaryDir scratch(QDir(folder).absoluteFilePath("scratch-XXXXXX"));
     if (folder.isEmpty() || !scratch.isValid()) {
-        throw Error(ErrorNumber::CannotWrite,
+        throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
                     QString("Could not write into %1: %2").arg(folder, scratch.errorString()), folder);
     }
     return scratch;

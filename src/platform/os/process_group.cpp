@@ -15,7 +15,7 @@ ProcessGroup::ProcessGroup(const QString& program, const QStringList& arguments)
     process.setChildProcessModifier([] { setpgid(0, 0); });
     process.start(program, arguments);
     if (!process.waitForStarted()) {
-        throw Error(ErrorNumber::OutsideProgram,
+        throw Error(ErrorKind::Outside, ErrorNumber::OutsideProgram,
                     QString("Could not start %1: %2").arg(program, process.errorString()), program);
     }
 }

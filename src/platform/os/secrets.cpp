@@ -39,7 +39,8 @@ void MakeKey(const QString& path) {
 
 QByteArray UsersKey() {
     if (sodium_init() < 0) {
-        throw Error(ErrorNumber::Internal, "The encryption library could not be started.");
+        throw Error(ErrorKind::Program, ErrorNumber::Internal,
+                    "The encryption library could not be started.");
     }
     const QString path =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/ZEMBTariff/secrets.key";
@@ -48,7 +49,8 @@ QByteArray UsersKey() {
     }
     QByteArray key = ReadFile(path);
     if (key.size() != kKeySize) {
-        throw Error(ErrorNumber::BadFormat, QString("The key in %1 is damaged.").arg(path), path);
+        throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
+                    QString("The key in %1 is damaged.").arg(path), path);
     }
     return key;
 }

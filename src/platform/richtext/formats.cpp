@@ -62,7 +62,8 @@ QByteArray RtfOf(const QByteArray& bytes) {
     }
     const QString plain = Decoded(bytes);
     if (std::ranges::any_of(plain, [](QChar character) { return character < u'\t'; })) {
-        throw Error(ErrorNumber::BadFormat, "The document is damaged or in an unknown format.");
+        throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
+                    "The document is damaged or in an unknown format.");
     }
     const auto text = NewText();
     text->setPlainText(plain);
@@ -75,8 +76,9 @@ auto Loading(const QString& path, Step step) {
     try {
         return step();
     } catch (const Error& error) {
-        throw Error(error.number, QString("Could not load %1: %2").arg(path, error.Text()), path,
-                    error.where);
+        Error named = error.Rephrased(QString("Could not load %1: %2").arg(path, error.Text()));
+        named.subject = path;
+        throw named;
     }
 }
 
@@ -84,8 +86,8 @@ QByteArray ReadDocumentFile(const QString& path) {
     const QByteArray bytes = ReadFile(path);
     if (!IsRtf(bytes) && !IsBinaryWord(bytes) && !IsHtml(bytes) &&
         !path.endsWith(".txt", Qt::CaseInsensitive)) {
-        throw Error(ErrorNumber::BadFormat, QString("%1 is not a Word, RTF or HTML document.").arg(path),
-                    path);
+        throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
+                    QString("%1 is not a Word, RTF or HTML document.").arg(path), path);
     }
     return bytes;
 }

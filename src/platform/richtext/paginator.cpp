@@ -149,7 +149,8 @@ void Paginator::Print(QPagedPaintDevice& device, int firstPage, int lastPage) co
     }
     const auto require = [](bool done) {
         if (!done) {
-            throw Error(ErrorNumber::CannotWrite, "The printer did not accept the document.");
+            throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                        "The printer did not accept the document.");
         }
     };
     const QPageLayout paper = PaperOf(document.page);

@@ -50,7 +50,7 @@ public:
                 continue;
             }
             if (++nodes > kMemoryForTree / sizeof(Node) || open.size() > kMemoryForTree / kMemoryPerLevel) {
-                throw Error(ErrorNumber::BadFormat,
+                throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
                             "The document is too large to read: it would need more than 1 GB of memory.");
             }
             if (c == '{') {
@@ -66,7 +66,8 @@ public:
 private:
     const char* Take(std::ptrdiff_t count) {
         if (count < 0 || count > end - at) {
-            throw Error(ErrorNumber::BadFormat, "The document is damaged: its end is missing.");
+            throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
+                        "The document is damaged: its end is missing.");
         }
         at += count;
         return at - count;
@@ -160,7 +161,7 @@ int Node::NumberOf(std::string_view word, int otherwise) const {
 
 Node Parse(const QByteArray& bytes) {
     if (!IsRtf(bytes)) {
-        throw Error(ErrorNumber::BadFormat, "The document is not in Rich Text Format.");
+        throw Error(ErrorKind::Outside, ErrorNumber::BadFormat, "The document is not in Rich Text Format.");
     }
     return Parser(bytes).Root();
 }

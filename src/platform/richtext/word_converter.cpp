@@ -26,7 +26,7 @@ constexpr qsizetype kFilesToOneProcess = 220;
 QString FindLibreOffice() {
     const QString program = QStandardPaths::findExecutable("soffice");
     if (program.isEmpty()) {
-        throw Error(ErrorNumber::OutsideProgram,
+        throw Error(ErrorKind::Outside, ErrorNumber::OutsideProgram,
                     "Reading Word files needs LibreOffice Writer. Please install it (the package "
                     "libreoffice-writer), or save the document as RTF in Word.");
     }
@@ -41,7 +41,8 @@ bool IsBinaryWord(const QByteArray& bytes) {
 
 WordConverter::WordConverter(std::chrono::milliseconds patience) : patience(patience) {
     if (!folder.isValid()) {
-        throw Error(ErrorNumber::CannotWrite, "Could not create a working folder: " + folder.errorString());
+        throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                    "Could not create a working folder: " + folder.errorString());
     }
 }
 
@@ -82,7 +83,8 @@ void WordConverter::Convert(const QStringList& files, const QString& filter,
         if (std::exchange(done, count) != count) {
             deadline.setRemainingTime(patience);
         } else if (deadline.hasExpired()) {
-            throw Error(ErrorNumber::OutsideProgram, "LibreOffice did not finish reading the Word file.");
+            throw Error(ErrorKind::Outside, ErrorNumber::OutsideProgram,
+                        "LibreOffice did not finish reading the Word file.");
         }
         if (progress) {
             progress(done);
@@ -93,7 +95,8 @@ void WordConverter::Convert(const QStringList& files, const QString& filter,
 QByteArray WordConverter::Rtf(int number) const {
     const QString path = folder.filePath(QString("%1/%2.rtf").arg(kResultFolder).arg(number));
     if (!QFile::exists(path)) {
-        throw Error(ErrorNumber::BadFormat, "The Word file is damaged or protected by a password.");
+        throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
+                    "The Word file is damaged or protected by a password.");
     }
     return ReadFile(path);
 }

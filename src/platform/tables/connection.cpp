@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include "platform/os/error.h"
@@ -31,25 +32,42 @@ int OpenFlags(Connection::Access access) {
     return SQLite::OPEN_READWRITE | (access == Connection::Access::Create ? SQLite::OPEN_CREATE : 0);
 }
 
-ErrorNumber NumberOf(const SQLite::Exception& failure) {
+struct Fault {
+    ErrorKind kind;
+    ErrorNumber number;
+};
+
+/// A busy, full or unwritable file is for the user to see to; a missing or damaged one is the file's own
+/// fault, whose kind depends on whose file it is; any other failure is a mistake of ours.
+Fault FaultOf(const SQLite::Exception& failure, ErrorKind fileFaults) {
+    using enum ErrorKind;
     switch (failure.getErrorCode() & 0xFF) {
         case SQLITE_BUSY:
-            return ErrorNumber::DatabaseBusy;
+            return {Outside, ErrorNumber::DatabaseBusy};
         case SQLITE_CANTOPEN:
-            return ErrorNumber::FileMissing;
+            return {fileFaults, ErrorNumber::FileMissing};
         case SQLITE_CORRUPT:
-            return ErrorNumber::TableDamaged;
+            return {fileFaults, ErrorNumber::TableDamaged};
         case SQLITE_NOTADB:
-            return ErrorNumber::StructureMissing;
+            return {fileFaults, ErrorNumber::StructureMissing};
         case SQLITE_FULL:
-            return ErrorNumber::DiskFull;
+            return {Outside, ErrorNumber::DiskFull};
         case SQLITE_IOERR:
         case SQLITE_READONLY:
-            return ErrorNumber::CannotWrite;
+            return {Outside, ErrorNumber::CannotWrite};
         default:
-            return QString(failure.what()).startsWith("no such table") ? ErrorNumber::FileMissing
-                                                                       : ErrorNumber::Database;
+            if (QString(failure.what()).startsWith("no such table")) {
+                return {fileFaults, ErrorNumber::FileMissing};
+            }
+            return {Program, ErrorNumber::Database};
     }
+}
+
+/// The table that a statement reads or writes first.
+QString TableOf(const QString& sql) {
+    static const QRegularExpression table(R"sql((?:FROM|INTO|UPDATE|TABLE)\s+(?:main\.)?"((?:[^"]|"")+)")sql",
+                                          QRegularExpression::CaseInsensitiveOption);
+    return table.match(sql).captured(1).replace("\"\"", "\"");
 }
 
 void Bind(SQLite::Statement& statement, int position, const Value& value) {
@@ -103,8 +121,8 @@ void Step(SQLite::Statement& statement, const RowReader& reader) {
 
 }  // namespace
 
-Connection::Connection(const QString& path, Access access, Clock& clock)
-    : path(path), clock(clock), patience(kReadersPatience) {
+Connection::Connection(const QString& path, Access access, Clock& clock, ErrorKind fileFaults)
+    : path(path), clock(clock), fileFaults(fileFaults), patience(kReadersPatience) {
     try {
         database = std::make_unique<SQLite::Database>(QFileInfo(path).absoluteFilePath().toStdString(),
                                                       OpenFlags(access));
@@ -149,7 +167,7 @@ void Connection::Run(const QString& sql, std::span<const Value> values, const Ro
         statement->clearBindings();
         statements[sql] = std::move(statement);
     } catch (const SQLite::Exception& failure) {
-        Fail(failure);
+        Fail(failure, sql);
     }
 }
 
@@ -157,7 +175,7 @@ void Connection::RunScript(const QString& sql) {
     try {
         database->exec(sql.toStdString());
     } catch (const SQLite::Exception& failure) {
-        Fail(failure);
+        Fail(failure, sql);
     }
 }
 
@@ -165,13 +183,26 @@ bool Connection::TryClaim(const char* sql) {
     patience = kWritersPatience;
     const auto restore = qScopeGuard([this] { patience = kReadersPatience; });
     try {
-        RunScript(sql);
+        database->exec(sql);
         return true;
-    } catch (const Error& error) {
-        if (error.number == ErrorNumber::DatabaseBusy) {
+    } catch (const SQLite::Exception& failure) {
+        if ((failure.getErrorCode() & 0xFF) == SQLITE_BUSY) {
             return false;
         }
-        throw;
+        Fail(failure, sql);
+    }
+}
+
+bool Connection::IsSound() {
+    try {
+        SQLite::Statement check(*database, "PRAGMA main.integrity_check(1)");
+        return check.executeStep() && check.getColumn(0).getString() == "ok";
+    } catch (const SQLite::Exception& failure) {
+        const int code = failure.getErrorCode() & 0xFF;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+            return false;
+        }
+        Fail(failure);
     }
 }
 
@@ -200,12 +231,15 @@ void Connection::BackUpTo(const QString& target) {
             throw SQLite::Exception(sqlite3_errstr(result), result);
         }
     } catch (const SQLite::Exception& failure) {
-        copy.Fail(failure);
+        Fail(failure);  // a damaged page is this file's fault; a full disk is one whoever fails it
     }
 }
 
-void Connection::Fail(const SQLite::Exception& failure) const {
-    throw Error(NumberOf(failure), QString("%1: %2").arg(path, failure.what()), path);
+void Connection::Fail(const SQLite::Exception& failure, const QString& sql) const {
+    const auto [kind, number] = FaultOf(failure, fileFaults);
+    Error error(kind, number, QString("%1: %2").arg(path, failure.what()), path);
+    error.table = TableOf(sql);
+    throw error;
 }
 
 bool Connection::WaitWhileBusy(int attempts) {

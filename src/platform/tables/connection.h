@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/os/clock.h"
+#include "platform/os/error.h"
 #include "platform/tables/value.h"
 
 namespace SQLite {
@@ -25,7 +26,8 @@ class Connection {
 public:
     enum class Access { ReadOnly, ReadWrite, Create };
 
-    Connection(const QString& path, Access access, Clock& clock);
+    /// `fileFaults` is the kind of a fault of the file itself: missing, damaged, not a database.
+    Connection(const QString& path, Access access, Clock& clock, ErrorKind fileFaults = ErrorKind::Outside);
     ~Connection();
 
     /// Runs one statement. The reader may run others meanwhile.
@@ -34,6 +36,8 @@ public:
     void RunScript(const QString& sql);
     /// Runs a statement that claims the file for writing; false when other desktops keep it busy.
     [[nodiscard]] bool TryClaim(const char* sql);
+    /// Whether the pages of the file fit together.
+    [[nodiscard]] bool IsSound();
 
     /// Rolls back the open transaction, if there is one.
     void Abandon() noexcept;
@@ -41,13 +45,16 @@ public:
     [[nodiscard]] qint64 LastInsertedRow() const;
     [[nodiscard]] bool InTransaction() const;
     void BackUpTo(const QString& target);
+    [[nodiscard]] ErrorKind FileFaultKind() const { return fileFaults; }
 
 private:
-    [[noreturn]] void Fail(const SQLite::Exception& failure) const;
+    /// Throws the failure as an Error that names the table of the statement, if it has one.
+    [[noreturn]] void Fail(const SQLite::Exception& failure, const QString& sql = {}) const;
     bool WaitWhileBusy(int attempts);
 
     QString path;
     Clock& clock;
+    ErrorKind fileFaults;
     std::chrono::milliseconds patience;
     std::unique_ptr<SQLite::Database> database;
     std::map<QString, std::unique_ptr<SQLite::Statement>> statements;

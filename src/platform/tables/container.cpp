@@ -21,14 +21,18 @@ void RemoveWithJournal(const QString& path) {
 
 Container Container::Open(const QString& path, Clock& clock) {
     if (!QFile::exists(path)) {
-        throw Error(ErrorNumber::FileMissing, QString("%1 does not exist.").arg(path), path);
+        throw Error(ErrorKind::DatabaseFile, ErrorNumber::FileMissing,
+                    QString("%1 does not exist.").arg(path), path);
     }
     auto locks = std::make_shared<LockFile>(path, clock);
     const auto presence = locks->Enter();
     if (!presence) {
-        throw Error(ErrorNumber::DatabaseBusy, QString("%1 is in exclusive use.").arg(path), path);
+        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy,
+                    QString("%1 is in exclusive use.").arg(path), path);
     }
-    return {path, std::make_unique<Connection>(path, Connection::Access::ReadWrite, clock), locks, *presence};
+    return {path,
+            std::make_unique<Connection>(path, Connection::Access::ReadWrite, clock, ErrorKind::DatabaseFile),
+            locks, *presence};
 }
 
 Container Container::OpenPackage(const QString& path, Clock& clock) {
@@ -46,7 +50,7 @@ Container Container::Create(const QString& path, Clock& clock, const QString& sc
 void Container::Build(const QString& path, Clock& clock, const std::function<void(Container&)>& fill) {
     Container container = Create(path, clock);
     if (!container.Transact([&] { fill(container); })) {
-        throw Error(ErrorNumber::DatabaseBusy, QString("%1 is in use.").arg(path), path);
+        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy, QString("%1 is in use.").arg(path), path);
     }
 }
 
@@ -57,6 +61,10 @@ Container::Container(QString path, std::unique_ptr<Connection> connection, std::
       presence(std::move(presence)),
       connection(std::move(connection)) {
     LearnTables();
+}
+
+ErrorKind Container::FaultKind() const {
+    return connection->FileFaultKind();
 }
 
 Container::Container(Container&&) noexcept = default;
@@ -145,14 +153,7 @@ void Container::SetComment(const QString& comment) {
 }
 
 bool Container::IsSound() {
-    try {
-        return Query("PRAGMA main.integrity_check(1)").at(0).at(0).ToText() == "ok";
-    } catch (const Error& error) {
-        if (error.number == ErrorNumber::DatabaseBusy) {
-            throw;
-        }
-        return false;
-    }
+    return connection->IsSound();
 }
 
 void Container::Snapshot(const QString& target) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/os/error.h"
 #include "platform/tables/lock_file.h"
 #include "platform/tables/row.h"
 #include "platform/tables/where.h"
@@ -50,6 +51,9 @@ public:
     ~Container();
 
     [[nodiscard]] const QString& Path() const { return path; }
+    /// What a missing or damaged file is: the database's own fault for a shared container, and for any other
+    /// one a fault of a file from outside.
+    [[nodiscard]] ErrorKind FaultKind() const;
 
     // Reading
 

@@ -111,7 +111,8 @@ Container::Table Container::ReadTable(const QString& name) {
 
 const Container::Table& Container::TableNamed(const QString& name) {
     if (FindNamed(tables, name) == nullptr && !HasTable(name)) {
-        throw Error(ErrorNumber::FileMissing, QString("%1 has no table %2.").arg(path, name), name);
+        throw Error(FaultKind(), ErrorNumber::FileMissing, QString("%1 has no table %2.").arg(path, name),
+                    name);
     }
     return *FindNamed(tables, name);
 }

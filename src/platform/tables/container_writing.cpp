@@ -65,7 +65,8 @@ bool Container::RunNested(const std::function<bool()>& action) {
 void Container::RequireTransaction() const {
     // SQLite ends a transaction by itself on some faults; what follows must not be stored piecemeal.
     if (!writing || !connection->InTransaction()) {
-        throw Error(ErrorNumber::Internal, "A write was attempted outside a transaction.", path);
+        throw Error(ErrorKind::Program, ErrorNumber::Internal, "A write was attempted outside a transaction.",
+                    path);
     }
 }
 
@@ -102,7 +103,8 @@ int Container::Update(const QString& table, const Where& where, const Record& fi
     for (const auto& [name, value] : fields) {
         const Column* column = FindNamed(target.columns, name);
         if (column == nullptr) {
-            throw Error(ErrorNumber::Database, QString("%1 has no field %2.").arg(table, name), table);
+            throw Error(ErrorKind::Program, ErrorNumber::Database,
+                        QString("%1 has no field %2.").arg(table, name), table);
         }
         assignments << Quoted(column->name) + " = ?";
         values.push_back(value);

@@ -19,8 +19,8 @@ void CopyRows(Container& source, const QString& sourceTable, const Where& where,
 void CopyTable(Container& source, const QString& sourceTable, const Where& where, Container& target,
                const QString& targetTable) {
     if (!source.HasTable(sourceTable)) {
-        throw Error(ErrorNumber::FileMissing, QString("%1 has no table %2.").arg(source.Path(), sourceTable),
-                    sourceTable);
+        throw Error(source.FaultKind(), ErrorNumber::FileMissing,
+                    QString("%1 has no table %2.").arg(source.Path(), sourceTable), sourceTable);
     }
     target.CreateTable(targetTable, source.Columns(sourceTable));
     CopyRows(source, sourceTable, where, target, targetTable);

@@ -64,7 +64,7 @@ bool FreeTable::HasField(const QString& name) const {
 void FreeTable::Require(const QStringList& names) const {
     for (const QString& name : names) {
         if (!HasField(name)) {
-            throw Error(ErrorNumber::BadFormat,
+            throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
                         QString("%1 cannot be used: it has no field %2.").arg(path, name), path);
         }
     }

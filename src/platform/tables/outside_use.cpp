@@ -9,7 +9,11 @@ bool IsInOutsideUse(const QString& path, Clock& clock) {
     try {
         return !Connection(path, Connection::Access::ReadWrite, clock).TryClaim("BEGIN EXCLUSIVE; ROLLBACK");
     } catch (const Error& error) {
-        return error.number == ErrorNumber::DatabaseBusy;
+        // A file that cannot be had for a moment is as good as taken.
+        if (!error.IsForTheUser()) {
+            throw;
+        }
+        return true;
     }
 }
 

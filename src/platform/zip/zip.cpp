@@ -63,7 +63,8 @@ public:
 
     void Add(const QString& file) {
         if (!QFileInfo(file).isFile()) {
-            throw Error(ErrorNumber::FileMissing, QString("%1 does not exist.").arg(file), file);
+            throw Error(ErrorKind::Outside, ErrorNumber::FileMissing, QString("%1 does not exist.").arg(file),
+                        file);
         }
         zip_source_t* source = zip_source_file(handle.get(), QFile::encodeName(file).constData(), 0, 0);
         Check(source != nullptr);
@@ -126,7 +127,7 @@ public:
             }
             length += got;
             if (length > member.size || (got == 0 && length < member.size)) {
-                throw Error(ErrorNumber::BadFormat,
+                throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
                             QString("%1: %2 does not have the size it claims.").arg(path, member.name), path);
             }
             sink(QByteArrayView(chunk).first(got));
@@ -159,7 +160,8 @@ private:
     }
 
     [[noreturn]] void Fail(zip_error_t* error) const {
-        throw Error(NumberOf(*error), QString("%1: %2").arg(path, zip_error_strerror(error)), path);
+        throw Error(ErrorKind::Outside, NumberOf(*error),
+                    QString("%1: %2").arg(path, zip_error_strerror(error)), path);
     }
 
     QString path;
@@ -204,8 +206,8 @@ void Extract(Archive& archive, const Member& member, const QString& path) {
 
 void AddToZip(const QString& archive, const QStringList& files, const ZipOptions& options) {
     if (files.isEmpty()) {
-        throw Error(ErrorNumber::FileMissing, QString("There is nothing to put into %1.").arg(archive),
-                    archive);
+        throw Error(ErrorKind::Outside, ErrorNumber::FileMissing,
+                    QString("There is nothing to put into %1.").arg(archive), archive);
     }
     Archive zip(archive, ZIP_CREATE, options);
     for (const QString& file : files) {
@@ -231,8 +233,8 @@ QStringList Unzip(const QString& archive, const QString& folder, const QString& 
     const QTemporaryDir staging = ScratchIn(folder);
     if (const qint64 room = QStorageInfo(folder).bytesAvailable();
         zip.Expect(members) > static_cast<double>(room) && room >= 0) {
-        throw Error(ErrorNumber::DiskFull, QString("There is no room in %1 for %2.").arg(folder, archive),
-                    folder);
+        throw Error(ErrorKind::Outside, ErrorNumber::DiskFull,
+                    QString("There is no room in %1 for %2.").arg(folder, archive), folder);
     }
     for (const Member& member : members) {
         Extract(zip, member, staging.path() + '/' + member.name);

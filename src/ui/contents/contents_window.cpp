@@ -7,6 +7,7 @@
 #include "ui/outputs/naesb_dialog.h"
 #include "ui/outputs/print_setup_window.h"
 #include "ui/search/search_window.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/pop_menu.h"
 #include "ui/widgets/rich_text/tariff_page.h"
 #include "ui/widgets/rich_text/text_sheet.h"
@@ -114,9 +115,11 @@ void CONTENTS::SetUpPrint() {
 void CONTENTS::Connect() {
     connect(oTree1, &ocxtree::CurrentSectionChanged, this, &CONTENTS::ShowHistory);
     connect(oTree1, &ocxtree::doubleClicked, this, [this] {
-        if (oTree1->DescendantCount(Selected().sect_id) == 0) {
-            IsBaselined() ? TreeViewSect() : TreeEditSect();
-        }
+        RunCommand(this, "Open", [this] {
+            if (oTree1->DescendantCount(Selected().sect_id) == 0) {
+                IsBaselined() ? TreeViewSect() : TreeEditSect();
+            }
+        });
     });
     connect(gridSections, &basegrid::CurrentRowChanged, this, &CONTENTS::ShowVersion);
     connect(chkUseAltNum, &QCheckBox::toggled, this, &CONTENTS::ShowCompanyNumbers);

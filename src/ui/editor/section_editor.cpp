@@ -10,6 +10,7 @@
 #include "tariff/filing_records.h"
 #include "tariff/section_numbers.h"
 #include "ui/editor/status_box.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/date_box.h"
 #include "ui/widgets/look.h"
 #include "ui/widgets/pop_menu.h"
@@ -43,7 +44,8 @@ QToolButton* MakeToolButton(const QString& name, const QString& icon, const QStr
     button->setIcon(AppIcon(icon));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(button, &QToolButton::clicked, button, onClick);
+    QObject::connect(button, &QToolButton::clicked, button,
+                     [button, onClick] { RunCommand(button, CommandName(button->toolTip()), onClick); });
     return button;
 }
 

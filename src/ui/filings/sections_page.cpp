@@ -11,7 +11,6 @@
 #include "tariff/statuses.h"
 #include "ui/filings/section_dialogs.h"
 #include "ui/outputs/comparison_window.h"
-#include "ui/outputs/report_commands.h"
 #include "ui/widgets/pop_menu.h"
 
 namespace zq {
@@ -225,7 +224,7 @@ void SectionsPage::ToggleMarked() {
 }
 
 void SectionsPage::CompareMarked() {
-    RunGenerator(desktop.prompter, [this] { Compare2Effective(desktop, oRevRec.Filing(), Marked()); });
+    Compare2Effective(desktop, oRevRec.Filing(), Marked());
 }
 
 }  // namespace zq

@@ -4,7 +4,6 @@
 
 #include "outputs/naesb.h"
 #include "outputs/output_folder.h"
-#include "ui/outputs/report_commands.h"
 #include "ui/widgets/path_picker.h"
 
 namespace zq {
@@ -39,8 +38,7 @@ void NAESBGEN::Generate() {
     const QString folder = QDir::fromNativeSeparators(txtHTMLDir->text());
     const Numbering numbering = chkUseAlt->isChecked() ? Numbering::Company : Numbering::System;
     if (EmptyOutputFolder(prompter, folder, kDeleteQuestion)) {
-        RunGenerator(prompter,
-                     [&] { NAESBCreate(desktop, tariff, desktop.clock.Today(), folder, numbering); });
+        NAESBCreate(desktop, tariff, desktop.clock.Today(), folder, numbering);
     }
 }
 

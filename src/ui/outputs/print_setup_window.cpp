@@ -1,7 +1,6 @@
 #include "ui/outputs/print_setup_window.h"
 
 #include "tariff/in_force.h"
-#include "ui/outputs/report_commands.h"
 #include "ui/widgets/rich_text/document_preview.h"
 #include "ui/widgets/rich_text/printing.h"
 
@@ -95,11 +94,7 @@ PrintOptions PRINTTARIFF::Options() const {
 }
 
 void PRINTTARIFF::Print() {
-    RichDocument document;
-    if (!RunGenerator(prompter,
-                      [&] { document = PrintTariff(desktop, tariff, desktop.clock.Today(), Options()); })) {
-        return;
-    }
+    RichDocument document = PrintTariff(desktop, tariff, desktop.clock.Today(), Options());
     if (chkPreview->isChecked()) {
         DocumentPreview::Open(workspace, tariff, TXGEN, "Tariff Print Preview/Export", std::move(document));
     } else if (PrintDocument(workspace, document, TXGEN.jobName)) {

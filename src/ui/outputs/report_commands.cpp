@@ -2,7 +2,6 @@
 
 #include "outputs/filing_reports.h"
 #include "outputs/review_documents.h"
-#include "platform/os/error.h"
 #include "ui/widgets/rich_text/document_preview.h"
 
 namespace zq {
@@ -17,19 +16,6 @@ DocumentPreview* Preview(Workspace& workspace, TariffKey tariff, const QString& 
 
 }  // namespace
 
-bool RunGenerator(Prompter& prompter, const std::function<void()>& generate) {
-    try {
-        generate();
-        return true;
-    } catch (const Error& error) {
-        if (error.number != ErrorNumber::BadFormat) {
-            throw;
-        }
-        prompter.Tell({"Document not created", error.Text(), Icon::Stop});
-        return false;
-    }
-}
-
 void ShowFilingRules(Workspace& workspace) {
     Preview(workspace, workspace.desktop.context.CurrentTariff(), "Filing Rules Listing",
             FilingRulesListing(workspace.desktop));
@@ -37,15 +23,13 @@ void ShowFilingRules(Workspace& workspace) {
 
 void ShowFilingSummary(Workspace& workspace, FilingKey filing) {
     Desktop& desktop = workspace.desktop;
-    RunGenerator(desktop.prompter, [&] {
-        const QWidget* summary = Preview(workspace, filing.tariff, "Revision Summary Report",
-                                         RevisionGenerateSummary(desktop, filing));
-        const QWidget* listing = Preview(workspace, filing.tariff, "Revision Section Listing",
-                                         RevisionSectionListing(desktop, filing));
-        if (summary && listing) {
-            listing->parentWidget()->move(summary->parentWidget()->pos() + kListingOffset);
-        }
-    });
+    const QWidget* summary = Preview(workspace, filing.tariff, "Revision Summary Report",
+                                     RevisionGenerateSummary(desktop, filing));
+    const QWidget* listing = Preview(workspace, filing.tariff, "Revision Section Listing",
+                                     RevisionSectionListing(desktop, filing));
+    if (summary && listing) {
+        listing->parentWidget()->move(summary->parentWidget()->pos() + kListingOffset);
+    }
 }
 
 }  // namespace zq

@@ -4,9 +4,6 @@
 
 namespace zq {
 
-/// Runs a generator. When it meets a damaged text or template, tells the user and returns false.
-bool RunGenerator(Prompter& prompter, const std::function<void()>& generate);
-
 /// Previews ZEMB's published filing rules.
 void ShowFilingRules(Workspace& workspace);
 

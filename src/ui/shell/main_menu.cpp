@@ -125,7 +125,9 @@ void AddBar(MainWindow& window, QMenu* menu, const Bar& bar) {
     QObject::connect(menu, &QMenu::aboutToShow, action, [action, &bar, &app] {
         action->setEnabled(app.lAppOK2Run || bar.availability == Always);
     });
-    QObject::connect(action, &QAction::triggered, &window, [&window, &bar] { bar.action(window); });
+    QObject::connect(action, &QAction::triggered, &window, [&window, &bar] {
+        RunCommand(window.desktop.app, CommandName(bar.caption), [&] { bar.action(window); });
+    });
 }
 
 }  // namespace

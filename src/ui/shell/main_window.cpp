@@ -87,7 +87,7 @@ void MainWindow::help1() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        help1();
+        RunCommand(desktop.app, "Help", [this] { help1(); });
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

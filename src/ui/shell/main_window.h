@@ -5,15 +5,17 @@
 
 #include "ui/shell/help_window.h"
 #include "ui/shell/toolbar.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/workspace.h"
 
 namespace zq {
 
 /// The main program's window. It is bare until the database is open.
-class MainWindow final : public QMainWindow {
+class MainWindow final : public QMainWindow, public CommandWindow {
     QMdiArea area;
 
 public:
+    [[nodiscard]] AppMisc& CommandApp() const override { return desktop.app; }
     explicit MainWindow(Desktop& desktop);
 
     /// Opens the database, puts up the menu and the toolbar, and shows the last tariff and whatever is new.

@@ -5,6 +5,7 @@
 #include "tariff/current_tariff.h"
 #include "ui/contents/contents_window.h"
 #include "ui/filings/filings_window.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/pickers.h"
 
 namespace zq {
@@ -35,8 +36,10 @@ basetbar::basetbar(Workspace& workspace) : workspace(workspace), desktop(workspa
     controls->layout()->setContentsMargins(6, 3, 6, 3);
     addWidget(controls);
 
-    connect(cboRespondent1, &QComboBox::activated, this, &basetbar::ChooseCompany);
-    connect(cboTariff1, &QComboBox::activated, this, &basetbar::ChooseTariff);
+    connect(cboRespondent1, &QComboBox::activated, this,
+            [this] { RunCommand(this, "Choose Company", [this] { ChooseCompany(); }); });
+    connect(cboTariff1, &QComboBox::activated, this,
+            [this] { RunCommand(this, "Choose Tariff", [this] { ChooseTariff(); }); });
     connect(&workspace, &Workspace::TariffListChanged, this, &basetbar::Setup);
     connect(&workspace, &Workspace::ToolbarAvailable, this, [this](bool now) {
         available = now;

@@ -15,7 +15,7 @@ bool Application::Guard(const std::function<void()>& work) const {
     } catch (const Error& error) {
         onError(error);
     } catch (const std::exception& error) {
-        onError(Error(ErrorNumber::Internal, QString::fromUtf8(error.what())));
+        onError(Error(ErrorKind::Program, ErrorNumber::Internal, QString::fromUtf8(error.what())));
     }
     return false;
 }

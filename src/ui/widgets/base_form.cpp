@@ -63,8 +63,9 @@ void baseform::Arrange(Piece body, std::vector<Piece> buttons, QSize designSize)
     const std::vector<QWidget*> made = NotedControls(*std::exchange(noting, std::nullopt));
     if (const auto lost = std::ranges::find_if_not(made, IsPlaced); lost != made.end()) {
         // Outside a layout a control would show nowhere, or lie over the others, and its owner would leak it.
-        throw Error(ErrorNumber::Internal, "The control " + (*lost)->objectName() + " of the window " +
-                                               objectName() + " is in no layout.");
+        throw Error(
+            ErrorKind::Program, ErrorNumber::Internal,
+            "The control " + (*lost)->objectName() + " of the window " + objectName() + " is in no layout.");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "framework/app_misc.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/layouts.h"
 
@@ -12,10 +13,11 @@ namespace zq {
 
 /// The base of every window of both programs. The same class serves as a modal dialog, which Esc closes, and
 /// as a modeless window inside the main one.
-class baseform : public QDialog {
+class baseform : public QDialog, public CommandWindow {
     Q_OBJECT
 
 public:
+    [[nodiscard]] AppMisc& CommandApp() const final { return app; }
     /// Shows the window as a dialog and waits for it. True when it ended with Accept.
     bool ShowModal();
     /// Closes the window with its work done.

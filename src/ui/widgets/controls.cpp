@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include "ui/widgets/command.h"
 #include "ui/widgets/look.h"
 
 namespace zq {
@@ -74,7 +75,10 @@ QPushButton* MakeButton(const QString& name, const QString& caption, Handler onC
     if (!icon.isEmpty()) {
         button->setIcon(AppIcon(icon));
     }
-    QObject::connect(button, &QPushButton::clicked, button, std::move(onClick));
+    QObject::connect(button, &QPushButton::clicked, button, [button, onClick = std::move(onClick)] {
+        const QString caption = button->text().isEmpty() ? button->toolTip() : button->text();
+        RunCommand(button, CommandName(caption.isEmpty() ? button->objectName() : caption), onClick);
+    });
     return button;
 }
 

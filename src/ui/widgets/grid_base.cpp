@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "framework/date_text.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/look.h"
 
@@ -182,7 +183,7 @@ basegrid::basegrid(const QString& name) : cells(new Model(*this)) {
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &basegrid::CurrentRowChanged);
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!cells->headings[index.column()].editable) {
-            Q_EMIT RowActivated();
+            RunCommand(this, "Open", [this] { Q_EMIT RowActivated(); });
         }
     });
 }
@@ -270,7 +271,7 @@ void basegrid::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && state() != EditingState && CurrentRow() >= 0 &&
         isSignalConnected(QMetaMethod::fromSignal(&basegrid::RowActivated))) {
-        Q_EMIT RowActivated();
+        RunCommand(this, "Open", [this] { Q_EMIT RowActivated(); });
     } else {
         QTableView::keyPressEvent(event);
     }

@@ -2,6 +2,8 @@
 
 #include <QAbstractScrollArea>
 
+#include "ui/widgets/command.h"
+
 namespace zq {
 
 void PopMenu::Open(QWidget* owner, QPoint place, const Builder& build) {
@@ -18,7 +20,8 @@ void PopMenu::Open(QWidget* owner, QPoint place, const Builder& build) {
 QAction* PopMenu::Bar(const QString& caption, Handler onChoice, bool enabled) {
     QAction* bar = addAction(caption);
     bar->setEnabled(enabled);
-    connect(bar, &QAction::triggered, bar, std::move(onChoice));
+    connect(bar, &QAction::triggered, bar,
+            [bar, onChoice = std::move(onChoice)] { RunCommand(bar, CommandName(bar->text()), onChoice); });
     return bar;
 }
 

@@ -417,7 +417,8 @@ TEST(EventGuard, TakesAFaultInAHandlerToTheErrorHandler) {
     QObject receiver;
 
     QMetaObject::invokeMethod(
-        &receiver, [] { throw Error(ErrorNumber::DiskFull, "Full."); }, Qt::QueuedConnection);
+        &receiver, [] { throw Error(ErrorKind::Outside, ErrorNumber::DiskFull, "Full."); },
+        Qt::QueuedConnection);
     Settle();
 
     application.onError = usual;

@@ -8,7 +8,7 @@ namespace zq::dbase {
 BinaryFile::BinaryFile(const QString& path, QIODevice::OpenMode mode) : file(path) {
     // Unbuffered, so that a full disk shows at the write that meets it.
     if (!file.open(mode | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
-        throw Error(file.exists() ? ErrorNumber::CannotRead : ErrorNumber::FileMissing,
+        throw Error(ErrorKind::Outside, file.exists() ? ErrorNumber::CannotRead : ErrorNumber::FileMissing,
                     QString("Could not open %1: %2").arg(path, file.errorString()), path);
     }
     size = file.size();
@@ -20,7 +20,7 @@ QByteArray BinaryFile::Read(qint64 position, qint64 length) {
     }
     QByteArray bytes(length, Qt::Uninitialized);
     if (!file.seek(position) || file.read(bytes.data(), length) != length) {
-        throw Error(ErrorNumber::CannotRead,
+        throw Error(ErrorKind::Outside, ErrorNumber::CannotRead,
                     QString("Could not read %1: %2").arg(file.fileName(), file.errorString()),
                     file.fileName());
     }
@@ -40,8 +40,8 @@ void BinaryFile::Shorten(qint64 length) noexcept {
 }
 
 void BinaryFile::Reject(const QString& reason) const {
-    throw Error(ErrorNumber::BadFormat, QString("%1 cannot be used: %2.").arg(file.fileName(), reason),
-                file.fileName());
+    throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
+                QString("%1 cannot be used: %2.").arg(file.fileName(), reason), file.fileName());
 }
 
 }  // namespace zq::dbase

@@ -99,7 +99,8 @@ void SettleWidth(FreeField& field) {
         field.width = sizeof(quint32);
     }
     if (field.name.isEmpty() || field.name.size() >= kNameSize || field.width < 1 || field.width > kWidest) {
-        throw Error(ErrorNumber::Internal, QString("A free table cannot have the field %1.").arg(field.name));
+        throw Error(ErrorKind::Program, ErrorNumber::Internal,
+                    QString("A free table cannot have the field %1.").arg(field.name));
     }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "framework/app_misc.h"
+
+class QObject;
+
+namespace zq {
+
+/// A window in which the user gives commands: it knows whom to tell when one of them fails.
+class CommandWindow {
+public:
+    [[nodiscard]] virtual AppMisc& CommandApp() const = 0;
+
+protected:
+    ~CommandWindow() = default;
+};
+
+/// Runs what the user asked for. A fault that the user can act on is logged and told here, naming the command
+/// and saying that the rest was left as it was, and the program goes on. Any other fault goes on to the
+/// global error handler, carrying the command's name.
+void RunCommand(AppMisc& app, const QString& command, const std::function<void()>& work);
+/// The same at the window that holds `control`. Outside any window the fault goes on as it is.
+void RunCommand(const QObject* control, const QString& command, const std::function<void()>& work);
+
+/// A command's name as a message shows it: its caption without access keys, dots or shortcut.
+[[nodiscard]] QString CommandName(const QString& caption);
+
+}  // namespace zq

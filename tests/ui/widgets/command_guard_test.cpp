@@ -1,0 +1,131 @@
+#include <QFile>
+
+#include "framework/error_handlers.h"
+#include "platform/os/files.h"
+#include "support/shared_tariff.h"
+#include "support/windows.h"
+#include "ui/widgets/application.h"
+#include "ui/widgets/form_entry.h"
+#include "ui/widgets/pop_menu.h"
+
+namespace zq {
+namespace {
+
+/// A window whose commands meet real faults: a file that cannot be written, and the database's own table.
+class Chores final : public form_entry {
+public:
+    Chores(Workspace& workspace, TariffKey tariff, QString target)
+        : form_entry(workspace, tariff, "CHORES", "Chores"), target(std::move(target)) {
+        Arrange(txtNote, {MakeButton("btnWrite", "&Write the List...", [this] { Write(); }),
+                          MakeButton("btnCount", "&Count Sections", [this] { Count(); }), MakeCloseButton()});
+        SetPopMenu(txtNote, [this](PopMenu& menu) { menu.Bar("Write the &List", [this] { Write(); }); });
+    }
+
+    QLineEdit* const txtNote = MakeTextBox("txtNote");
+    int counted = -1;
+
+private:
+    void Write() { WriteFile(target, txtNote->text().toUtf8()); }
+    void Count() { counted = desktop.Database().Count(ApprovedRow::kTable); }
+
+    QString target;
+};
+
+/// Catches what reaches the global error handler, in place of ending the program.
+class GlobalHandler {
+public:
+    GlobalHandler()
+        : application(static_cast<Application&>(*qApp)),
+          usual(
+              std::exchange(application.onError, [this](const Error& error) { reached.push_back(error); })) {}
+    ~GlobalHandler() { application.onError = usual; }
+
+    Application& application;
+    decltype(Application::onError) usual;
+    std::vector<Error> reached;
+};
+
+class CommandGuard : public WithWindows<SharedTariff> {
+protected:
+    Chores& Open(const QString& target) { return *workspace.Open<Chores>(tariff, target); }
+
+    /// Overwrites the pages of a table and of its indexes, as a failing disk or a torn copy would.
+    void DamageTable(const QString& table) {
+        const int pageSize = Database().Query("PRAGMA page_size").at(0).at(0).ToInt();
+        std::vector<qint64> roots;
+        for (const auto& row :
+             Database().Query("SELECT rootpage FROM sqlite_master WHERE tbl_name = ?", {table})) {
+            roots.push_back(row.at(0).ToInt64());
+        }
+        QFile file(containerPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        for (const qint64 root : roots) {
+            file.seek((root - 1) * pageSize);
+            file.write(QByteArray(pageSize, '\x5a'));
+        }
+        // A changed counter tells every connection that its cached pages are stale.
+        file.seek(24);
+        file.write("\x7f\x7f\x7f\x7f");
+    }
+
+    GlobalHandler handler;
+};
+
+TEST_F(CommandGuard, AFaultTheUserCanMendIsToldAtTheWindowAndTheProgramGoesOn) {
+    const QString taken = folder.Make("list.txt");  // a folder where the file should go
+    Chores& window = Open(taken);
+    Type(window, "txtNote", "kept");
+
+    const std::function<void()> commands[] = {
+        [&] { Click(window, "btnWrite"); },
+        [&] { Choose(RightClick(window, "txtNote"), "Write the List"); },
+    };
+    for (const auto& command : commands) {
+        prompter.shown.clear();
+        command();
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Write the List"));
+        EXPECT_THAT(prompter.LastText(), HasText("\"Write the List\" could not be done."));
+        EXPECT_THAT(prompter.LastText(), HasText(taken));
+        EXPECT_THAT(prompter.LastText(), HasText("What was there before was left as it was."));
+    }
+    EXPECT_THAT(handler.reached, IsEmpty());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(TextOf(window, "txtNote"), "kept");
+    EXPECT_THAT(myStation.Log(), HasText("Write the List failed: Could not write " + taken));
+}
+
+TEST_F(CommandGuard, ADamagedDatabaseEndsTheProgramNamingTheCommandAndTheTable) {
+    AddSections({"1.", "2."});
+    Chores& window = Open(folder.Path("list.txt"));
+    Click(window, "btnCount");
+    EXPECT_EQ(window.counted, 2);
+    DamageTable(ApprovedRow::kTable);
+
+    Click(window, "btnCount");
+
+    ASSERT_THAT(handler.reached, SizeIs(1));
+    const Error& fault = handler.reached.front();
+    EXPECT_EQ(fault.kind, ErrorKind::DatabaseFile);
+    EXPECT_THAT(prompter.shown, IsEmpty());
+    errhand(mine.app, fault, window.windowTitle(), [&] { mine.CloseDatabase(); });
+    EXPECT_FALSE(mine.HasDatabase());
+    EXPECT_THAT(prompter.LastText(), HasText("A file problem (possibly an Index file) has been detected."));
+    EXPECT_THAT(myStation.Log(),
+                HasText("\r\nChores\r\nTable: ZQ_APPROVED\r\nProgram: Count Sections\r\nLine: "));
+}
+
+TEST_F(CommandGuard, AProgramErrorGoesOnToTheGlobalHandlerWithTheCommand) {
+    Chores& window = Open(folder.Path("list.txt"));
+    mine.CloseDatabase();  // which no window expects
+
+    Click(window, "btnCount");
+
+    ASSERT_THAT(handler.reached, SizeIs(1));
+    EXPECT_EQ(handler.reached.front().kind, ErrorKind::Program);
+    EXPECT_EQ(handler.reached.front().command, "Count Sections");
+    EXPECT_THAT(prompter.shown, IsEmpty());
+    mine.OpenDatabase(containerPath);
+}
+
+}  // namespace
+}  // namespace zq
