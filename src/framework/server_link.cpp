@@ -1,6 +1,7 @@
 #include "framework/server_link.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLocale>
 #include <QUrl>
@@ -19,9 +20,42 @@ constexpr std::chrono::seconds kPatience{300};
 constexpr qint64 kLeastBytes = 1024;
 constexpr auto kCommandPath = "/Vorpash/wc.dll?VPhttp~";
 
-/// Input stays queued, so that no second command can start while the first one waits.
+/// Drops what the user types or clicks. Held back instead, a press of the button that started the transfer
+/// would start it once more the moment it ends.
+class InputDropper final : public QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::NonClientAreaMouseButtonPress:
+            case QEvent::NonClientAreaMouseButtonRelease:
+            case QEvent::NonClientAreaMouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TabletPress:
+            case QEvent::TabletRelease:
+                return true;
+            case QEvent::Close:
+                return event->spontaneous();
+            default:
+                return false;
+        }
+    }
+};
+
+/// Paints the windows and lets timers fire while a transfer waits, but no second command can start.
 void KeepWindowsPainted() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    InputDropper dropper;
+    QCoreApplication::instance()->installEventFilter(&dropper);
+    QCoreApplication::processEvents();
 }
 
 void Show(const StatusText& status, const QString& text) {

@@ -9,7 +9,7 @@
 
 // How both programs reach ZEMB's server. Each exchange reads the info file afresh, logs an error block when
 // it fails, and shows no message. While it waits, windows are painted and timers fire, but the user's input
-// is held back; so none may be made inside a transaction. A fetched file appears only when it is whole: after
+// is dropped; so none may be made inside a transaction. A fetched file appears only when it is whole: after
 // a failure, whatever lies under its name is from an earlier exchange.
 
 namespace zq {

@@ -212,6 +212,56 @@ TEST_F(ServerLink, AnFtpProxyGetsOneLogOnWhosePasswordIsNeverTraced) {
     EXPECT_THAT(trace, Not(Contains(testing::AnyOf(HasText("p@ss"), HasText("DELE")))));
 }
 
+// Active mode has libcurl note a harmless failure of its own before the transfer, which must not stand in for
+// the reason why the transfer failed.
+TEST_F(ServerLink, EachFailedTransferTellsItsOwnReason) {
+    const StandIn server;
+    const StandIn dropping({"--drop-uploads"});
+    const Listener silent;
+    const QString closed = Listener().port;  // nobody listens there any more
+    struct Case {
+        const char* fault;
+        QString port;
+        std::function<bool(FtpLink&)> transfer;
+        testing::Matcher<QString> reason;
+    };
+    const Case cases[] = {
+        {"refused", closed, [&](FtpLink& link) { return link.Get("/ZQCURRENTFILES/a.bin", reply); },
+         HasText("Couldn't connect to server")},
+        {"not found", QString::number(server.ftpPort),
+         [&](FtpLink& link) { return link.Get("/ZQCURRENTFILES/missing.bin", reply); },
+         HasText("Remote file not found; the server said: 550")},
+        {"cut off", QString::number(dropping.ftpPort),
+         [&](FtpLink& link) { return link.Put(upload, "/ZQMISCDATA/cut.zip"); },
+         testing::AnyOf(HasText("Failed sending data to the peer"), HasText("426 Connection lost"))},
+        {"timed out", silent.port, [&](FtpLink& link) { return link.Get("/ZQCURRENTFILES/a.bin", reply); },
+         HasText("Cancelled after waiting 300 seconds")},
+    };
+    app.SetInfo("FORCE NONPASS", "Y");
+    app.SetInfo("FTP REM HOST", "127.0.0.1");
+    app.SetInfo("FTP USER", "anonymous");
+    app.SetInfo("FTP PSWD", "guest");
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.fault);
+        app.SetInfo("FTP REM PORT", row.port);
+        // Only the silent server is waited for long enough to feel the time pass.
+        QTimer passing;
+        passing.callOnTimeout([&] { clock.now = clock.now.addSecs(60); });
+        if (row.port == silent.port) {
+            passing.start(0);
+        }
+        QStringList reasons;
+        FtpLink link(app, {.failed = [&](const TransferFault& fault) { reasons << fault.text; },
+                           .skipsRetryThroughProxy = true});
+
+        EXPECT_FALSE(row.transfer(link));
+
+        ASSERT_THAT(reasons, SizeIs(1));
+        EXPECT_THAT(reasons.front(), row.reason);
+        EXPECT_THAT(reasons.front(), Not(HasText("inet_ntop")));
+    }
+}
+
 TEST_F(ServerLink, AZipInsideThePackedFolderHoldsTheOtherFilesOnly) {
     const QString packed = folder.Make("packed");
     const QString zip = packed + "/all.zip";

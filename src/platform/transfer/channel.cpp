@@ -1,6 +1,7 @@
 #include "platform/transfer/channel.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScopeGuard>
 
@@ -72,16 +73,21 @@ void Channel::SetHeader(const QByteArray& line) {
 }
 
 void Channel::TraceDialogue() {
-    if (events.trace) {
-        curl_easy_setopt(easy.get(), CURLOPT_DEBUGFUNCTION, OnTrace);
-        curl_easy_setopt(easy.get(), CURLOPT_DEBUGDATA, this);
-        Set(CURLOPT_VERBOSE, 1);
-    }
+    curl_easy_setopt(easy.get(), CURLOPT_DEBUGFUNCTION, OnTrace);
+    curl_easy_setopt(easy.get(), CURLOPT_DEBUGDATA, this);
+    Set(CURLOPT_VERBOSE, 1);
 }
 
-int Channel::OnTrace(CURL*, curl_infotype kind, char* text, size_t size, void* channel) {
-    auto& untold = static_cast<Channel*>(channel)->untold;
+int Channel::OnTrace(CURL*, curl_infotype kind, char* text, size_t size, void* data) {
+    auto* channel = static_cast<Channel*>(data);
+    auto& untold = channel->untold;
     const auto line = [&] { return QString::fromUtf8(text, qsizetype(size)).trimmed(); };
+    if (kind == CURLINFO_HEADER_IN) {
+        channel->lastReply = line();
+    }
+    if (!channel->events.trace) {
+        return 0;
+    }
     if (kind == CURLINFO_HEADER_OUT) {
         untold.emplace_back(TraceSource::Client, line().startsWith("PASS") ? "PASS" : line());
     } else if (kind == CURLINFO_HEADER_IN) {
@@ -123,6 +129,7 @@ TransferOutcome Channel::Run() {
         return TransferFault{CURLE_COULDNT_RESOLVE_HOST, "No server address is set"};
     }
     reason.front() = '\0';
+    lastReply.clear();
     curl_multi_add_handle(multi.get(), easy.get());
     const auto detach = qScopeGuard([&] { curl_multi_remove_handle(multi.get(), easy.get()); });
     return Await();
@@ -140,6 +147,11 @@ TransferOutcome Channel::Await() {
         }
         if (code != CURLM_OK) {
             return TransferFault{CURLE_FAILED_INIT, curl_multi_strerror(code)};
+        }
+        // libcurl keeps only the first failure of a transfer in the buffer, also one that it got over (active
+        // mode meets one while it looks for its address), which would then be told for any later reason.
+        if (running > 0) {
+            reason.front() = '\0';
         }
         const qint64 bytes = Counter(CURLINFO_SIZE_DOWNLOAD_T) + Counter(CURLINFO_SIZE_UPLOAD_T);
         if (std::exchange(moved, bytes) < bytes) {
@@ -179,7 +191,13 @@ TransferOutcome Channel::Result() {
     int unread = 0;
     const CURLcode code = curl_multi_info_read(multi.get(), &unread)->data.result;
     if (code != CURLE_OK) {
-        return TransferFault{code, reason.front() != '\0' ? reason.data() : curl_easy_strerror(code)};
+        QString text = reason.front() != '\0' ? reason.data() : curl_easy_strerror(code);
+        // An FTP server's refusal, such as "550 No such file", says most about what went wrong.
+        static const QRegularExpression ftpReply("^[45][0-9][0-9][ -]");
+        if (lastReply.contains(ftpReply) && !text.contains(lastReply)) {
+            text += "; the server said: " + lastReply;
+        }
+        return TransferFault{code, text};
     }
     long version = 0;
     long status = 0;

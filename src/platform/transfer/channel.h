@@ -30,6 +30,7 @@ public:
     void Set(CURLoption option, long value) { curl_easy_setopt(easy.get(), option, value); }
     void Set(CURLoption option, const QString& text);
     void SetHeader(const QByteArray& line);
+    /// Follows the dialogue, for the trace when there is one, and for the reason of a failure.
     void TraceDialogue();
 
     [[nodiscard]] TransferOutcome Run();
@@ -49,6 +50,7 @@ private:
     bool hasHost = false;
     std::vector<std::pair<TraceSource, QString>> untold;  ///< The dialogue of the call that is running aside.
     std::array<char, CURL_ERROR_SIZE> reason{};
+    QString lastReply;  ///< The server's last line in the running transfer.
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr, curl_slist_free_all};
     std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi{curl_multi_init(), curl_multi_cleanup};
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy{curl_easy_init(), curl_easy_cleanup};

@@ -1,3 +1,5 @@
+#include <QTimer>
+
 #include "filing/filing_lists.h"
 #include "framework/tags.h"
 #include "support/faults.h"
@@ -215,6 +217,25 @@ TEST_F(RoadThroughWindows, AColleaguesOldListCannotSendAFilingAgain) {
     EXPECT_FALSE(IsEnabled(theirs, "btnSubmit"));
     EXPECT_THAT(colleagueStation.prompter.Titles(), Not(Contains("Filing Sent")));
     EXPECT_EQ(Filing(filing).revision_status, Pending);
+}
+
+TEST_F(RoadThroughWindows, ASecondPressOfSubmitWhileTheFilingGoesOutIsDropped) {
+    const FilingKey filing = Revision();
+    auto& button = Find<QPushButton>(Submit(), "btnSubmit");
+    QString statusWhenPressed;
+    // The first chance for events to come is while the package travels.
+    QTimer::singleShot(0, &button, [&] {
+        statusWhenPressed = TextOf(Submit(), "txtStatus");
+        QTest::mouseClick(&button, Qt::LeftButton);
+    });
+
+    Send();
+    Settle();
+
+    EXPECT_FALSE(statusWhenPressed.isEmpty());
+    EXPECT_EQ(prompter.Titles().count("Filing Sent"), 1);
+    EXPECT_EQ(Filing(filing).revision_status, Pending);
+    EXPECT_EQ(server.Log().count("ZQuploads"), 1) << qPrintable(server.Log());
 }
 
 TEST_F(RoadThroughWindows, AFilingIsSendableAgainAfterAResetOrAFailedUpload) {

@@ -80,6 +80,33 @@ TEST_F(StarterWindows, AFirstStartSetsTheCompanyUpTakesAnUpdateAndHandsOver) {
     EXPECT_EQ(Starts(), "started\n");
 }
 
+TEST_F(StarterWindows, ASecondPressOfBeginDownloadWhileItRunsIsDropped) {
+    const StandIn server;
+    server.Connect(app);
+
+    dialogs.Expect("ZQSTART_DOWN", [&](QWidget& dialog) {
+        Click(dialog, "Command1");
+        ClickRow(dialog, "lstRespondents", "Bluestem");
+        Type(dialog, "txtDestination", dataFolder);
+        Type(dialog, "txtPIN", "4711");
+        auto& button = Find<QPushButton>(dialog, "btnDownload");
+        int pressesDuringTheDownload = 0;
+        // The first chance for events to come is while the download waits for the server.
+        QTimer::singleShot(0, &dialog, [&] {
+            ++pressesDuringTheDownload;
+            QTest::mouseClick(&button, Qt::LeftButton);
+        });
+        Click(dialog, "btnDownload");
+        EXPECT_EQ(pressesDuringTheDownload, 1);
+        Settle();
+        Click(dialog, "brnExit");
+    });
+    ZQSTART_DOWN(app).ShowModal();
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Download Complete"));
+    EXPECT_EQ(server.Log().count("SendZQdata"), 1) << qPrintable(server.Log());
+}
+
 TEST_F(StarterWindows, ARightClickSkipsTheChecksButNeverStartsTheProgramTwice) {
     dialogs.Expect("ZQSPLASH", [&](QWidget& splash) {
         for (int step = 0; step < 2; ++step) {
