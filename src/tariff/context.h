@@ -11,14 +11,15 @@
 
 namespace zq {
 
-/// The page size and margins of a tariff, in inches.
+/// The page size and margins of a tariff, in inches. What a tariff never set is the same for the editor, the
+/// previews, the printed tariff and every export, so that lines wrap on the screen as they will on paper.
 struct TariffPage {
     double nPageHeight = 11;
     double nPageWidth = 8.5;
     double nPageMarginTop = 1;
     double nPageMarginBottom = 1;
-    double nPageMarginLeft = 0.75;
-    double nPageMarginRight = 0.75;
+    double nPageMarginLeft = 1;
+    double nPageMarginRight = 1;
     bool operator==(const TariffPage&) const = default;
 };
 

@@ -51,9 +51,9 @@ bool GenItemPut(Container& database, const QString& item, TariffKey tariff, cons
     });
 }
 
-TariffPage ReadTariffPage(Container& database, TariffKey tariff, const TariffPage& defaults) {
+TariffPage ReadTariffPage(Container& database, TariffKey tariff) {
     const QString tags = GenItemGet(database, kPageItem, tariff);
-    TariffPage page = defaults;
+    TariffPage page;
     for (const auto& [tag, length] : kPageTags) {
         if (const QString text = TagGet(tag, tags).trimmed(); !text.isEmpty()) {
             page.*length = LeadingNumber(text);

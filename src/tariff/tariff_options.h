@@ -11,12 +11,8 @@ namespace zq {
 [[nodiscard]] bool GenItemPut(Container& database, const QString& item, TariffKey tariff,
                               const QString& text);
 
-/// The page that editors and previews assume where the tariff has no set-up of its own.
-inline constexpr TariffPage kDefaultEditingPage{.nPageMarginLeft = 1, .nPageMarginRight = 1};
-
-/// The page set-up, with `defaults` for whatever was never set.
-[[nodiscard]] TariffPage ReadTariffPage(Container& database, TariffKey tariff,
-                                        const TariffPage& defaults = {});
+/// The page set-up, with TariffPage's own values for whatever was never set.
+[[nodiscard]] TariffPage ReadTariffPage(Container& database, TariffKey tariff);
 [[nodiscard]] bool WriteTariffPage(Container& database, TariffKey tariff, const TariffPage& page);
 
 /// The people that a new filing of the tariff names unless the user says otherwise.

@@ -122,7 +122,7 @@ TEST_F(Tariffs, TheDatabaseFolderIsAskedForUntilItHoldsTheContainer) {
 TEST_F(Tariffs, OptionsKeepForeignTagsAndDefaultWhatIsMissing) {
     ASSERT_TRUE(GenItemPut(Database(), "PAGE SETUP", tariff,
                            "</TOP MARGIN>0.5 in<TOP MARGIN/></BOTTOM MARGIN>wide<BOTTOM MARGIN/></X>y<X/>"));
-    EXPECT_EQ(ReadTariffPage(Database(), tariff, kDefaultEditingPage), (TariffPage{11, 8.5, 0.5, 0, 1, 1}));
+    EXPECT_EQ(ReadTariffPage(Database(), tariff), (TariffPage{11, 8.5, 0.5, 0, 1, 1}));
 
     ASSERT_TRUE(
         SaveGeneralOptions(mine, tariff, {.nPageWidth = 9}, {.pocName = " Ann ", .authEmail = "a@b"}));

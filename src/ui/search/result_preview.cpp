@@ -32,7 +32,7 @@ void ResultPreview::SetViewSections(const ListedResult& result, const VPSRCHRSLT
     txtSectTextStatus->setText(
         SectionTextStatus(result.rStatus, result.reffdate, result.rretired, desktop.clock.Today()));
 
-    TxGenSetPageData(*oTx, desktop, tariff, TariffPage());
+    TxGenSetPageData(*oTx, desktop, tariff);
     try {
         oTx->LoadTxData(table.Text(result));
         if (const QString searched = table.SearchedText(result); !searched.isEmpty()) {

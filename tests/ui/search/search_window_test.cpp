@@ -4,12 +4,14 @@
 #include <QTextBlock>
 
 #include "framework/tags.h"
+#include "outputs/printed_tariff.h"
 #include "platform/os/files.h"
 #include "support/search_tags.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "tariff/lookups.h"
 #include "ui/contents/contents_window.h"
+#include "ui/editor/section_editor.h"
 #include "ui/filings/filings_window.h"
 #include "ui/widgets/rich_text/document_preview.h"
 #include "ui/widgets/rich_text/text_sheet.h"
@@ -167,6 +169,24 @@ TEST_F(SearchWindow, ThePreviewZoomsAndTakesNoTypingAndEnterThereStartsNoSearch)
     ClickRow(window, "basegrid1", "Rates");
     EXPECT_EQ(sheet.Zoom(), 250);
     EXPECT_THAT(Titles(window), SizeIs(4));
+}
+
+TEST_F(SearchWindow, WithoutASetUpOfItsOwnATariffIsShownEverywhereOnThePaperOfItsPrint) {
+    const PageSetup printed = PrintTariff(mine, tariff, {}, {}).page;
+    ZQSEARCH& search = Searched();
+    ClickRow(search, "basegrid1", "Charges");
+    CONTENTS& contents = *workspace.DoForm<CONTENTS>(tariff);
+    EDSECTION& editor =
+        *workspace.DoForm<EDSECTION>(Version("3.").recno, ApprovedRow::kTable, EditorMode::View);
+
+    EXPECT_EQ(printed, PageSetupOf(TariffPage{}));
+    EXPECT_EQ(printed.left, kTwipsPerInch);
+    const std::pair<const char*, QWidget*> windows[] = {
+        {"search preview", &search}, {"contents preview", &contents}, {"section editor", &editor}};
+    for (const auto& [name, window] : windows) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Find<TextSheet>(*window, "oTx").Document().page, printed);
+    }
 }
 
 TEST_F(SearchWindow, AnUnreadableTextIsNotPassedOffAsEmptyOrAsThePreviousOne) {

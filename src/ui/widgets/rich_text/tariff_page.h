@@ -1,14 +1,12 @@
 #pragma once
 
 #include "tariff/desktop.h"
-#include "tariff/tariff_options.h"
 
 namespace zq {
 
 class TextSheet;
 
 /// Gives a sheet the page size and margins of a tariff, so that its lines wrap as they will print.
-void TxGenSetPageData(TextSheet& sheet, Desktop& desktop, TariffKey tariff,
-                      const TariffPage& defaults = kDefaultEditingPage);
+void TxGenSetPageData(TextSheet& sheet, Desktop& desktop, TariffKey tariff);
 
 }  // namespace zq
