@@ -7,6 +7,7 @@
 #include "platform/os/files.h"
 #include "platform/richtext/document_builder.h"
 #include "tariff/section_numbers.h"
+#include "tariff/tariff_options.h"
 
 namespace zq {
 namespace {
@@ -106,10 +107,16 @@ RichDocument DocumentOf(const Exported& row, const VPSRCHRSLT& table) {
 void SrchExportGenerate(Desktop& desktop, const VPSRCHRSLT& table, const std::vector<Exported>& rows,
                         const QString& folder, DocumentFormat format) {
     const ScopedProgress progress(desktop.prompter, kGenerating);
+    // Each on the page of the tariff it was found in, whichever is current now.
+    std::map<TariffKey, PageSetup> pages;
     for (size_t position = 0; const Exported& row : rows) {
         ShowFileProgress(progress, kGenerating, ++position, rows.size());
         RichDocument document = DocumentOf(row, table);
-        document.page = PageSetupOf(desktop.context.page);
+        const TariffKey tariff = row.Filing().tariff;
+        if (!pages.contains(tariff)) {
+            pages[tariff] = PageSetupOf(ReadTariffPage(desktop.Database(), tariff));
+        }
+        document.page = pages[tariff];
         SaveDocument(document, folder + '/' + row.export_filename, format);
     }
     progress.Show("Finishing Search Export Generation");

@@ -8,6 +8,8 @@
 #include "support/pdf_text.h"
 #include "support/search_tags.h"
 #include "support/shared_tariff.h"
+#include "tariff/current_tariff.h"
+#include "tariff/tariff_options.h"
 
 namespace zq {
 namespace {
@@ -67,6 +69,23 @@ TEST_F(FoundSections, TheReferenceFileMatchesTheDocumentsInEachFormat) {
         EXPECT_EQ(Words(field(2, 0)), field(2, 1) + " New rates");
         EXPECT_THAT(QDir(target).entryList(QDir::Files | QDir::Hidden), SizeIs(5));
         EXPECT_EQ(prompter.Titles().back(), "Search Export Complete");
+    }
+}
+
+TEST_F(FoundSections, EachDocumentIsOnThePageOfTheTariffThatWasSearched) {
+    ASSERT_TRUE(WriteTariffPage(Database(), tariff, {.nPageHeight = 13, .nPageMarginLeft = 2}));
+    const TariffKey current = AddTariff("Current");
+    ASSERT_TRUE(WriteTariffPage(Database(), current, {.nPageHeight = 22}));
+    SetTariffData(mine, current);
+
+    ASSERT_TRUE(SrchExport(mine, table, target, DocumentFormat::Word));
+
+    for (const QString& file : QDir(target).entryList({"*.doc"})) {
+        SCOPED_TRACE(qPrintable(file));
+        const PageSetup page = LoadDocument(target + '/' + file).page;
+        EXPECT_EQ(page.height, 13 * kTwipsPerInch);
+        EXPECT_EQ(page.left, 2 * kTwipsPerInch);
+        EXPECT_EQ(page.right, kTwipsPerInch);
     }
 }
 
