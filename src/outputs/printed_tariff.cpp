@@ -199,7 +199,8 @@ private:
     const TariffKey tariff;
     const PrintOptions& options;
     const ScopedProgress progress{desktop.prompter, "Preparing to Print..."};
-    const int baselineFiling = RevisionGetInitialRevID(desktop.Database(), tariff);
+    /// Until the baseline is sent, its versions belong to the first filing all the same.
+    const int baselineFiling = std::max(RevisionGetInitialRevID(desktop.Database(), tariff), 1);
     QHash<int, QString> dockets;
     RichDocument document;
     std::vector<QStringList> entries;  ///< Of the contents, one for each section written.

@@ -108,6 +108,14 @@ TEST_F(PrintedTariff, DataLinesNameTheFilingOfEachVersionInForce) {
                     "Effective Date: 02/01/2026 Revision #: 2 ZEMB Docket: D-2 2. Section 2. Revised 1"));
 }
 
+TEST_F(PrintedTariff, UntilTheBaselineIsSentItsVersionsNameTheFirstFiling) {
+    AddSection("1.");
+    Set(FilingRow::kTable, Of(tariff), {{"ZEMB_docket", "D-1"}});
+
+    EXPECT_THAT(Pages({.sectionData = SectionData{.lSectRev = true, .lSectDocket = true}}),
+                ElementsAre("Revision #: 1 ZEMB Docket: D-1 1. Section 1. Text of 1. 1"));
+}
+
 TEST_F(PrintedTariff, ATariffThatIsNotCurrentHasItsOwnPage) {
     const TariffKey other = AddTariff("Other");
     ASSERT_TRUE(WriteTariffPage(Database(), other, {.nPageHeight = 14}));
