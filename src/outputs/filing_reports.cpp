@@ -22,14 +22,12 @@ QString ListText(const std::vector<StatusCode>& statuses) {
     return codes.join(", ");
 }
 
-QVariantMap SectionValues(const ProposedRow& section) {
-    return {{"option_letter", section.option_letter},
-            {"sect_num", section.sect_num},
-            {"sect_title", section.sect_title},
-            {"sect_text_status", RevisionTextStatus(section.sect_status)},
-            {"effective_date", section.effective_date},
-            {"sect_ZEMB_order", section.ZEMB_order},
-            {"sect_issuance_date", section.issuance_date}};
+QVariantMap SectionValues(const ProposedRow& section, QDate today) {
+    return {
+        {"option_letter", section.option_letter},     {"sect_num", section.sect_num},
+        {"sect_title", section.sect_title},           {"sect_text_status", SectionTextStatus(section, today)},
+        {"effective_date", section.effective_date},   {"sect_ZEMB_order", section.ZEMB_order},
+        {"sect_issuance_date", section.issuance_date}};
 }
 
 QVariantMap FilingValues(const FilingRow& filing, const FilingTypes& types, const QVariantList& sections) {
@@ -88,7 +86,7 @@ RichDocument ReportFilingStatus(Desktop& desktop, TariffKey tariff,
     SortByOptionAndNumber(proposals);
     std::map<int, QVariantList> sections;
     for (const ProposedRow& proposal : proposals) {
-        sections[proposal.revision_id] << SectionValues(proposal);
+        sections[proposal.revision_id] << SectionValues(proposal, desktop.clock.Today());
     }
 
     const FilingTypes types(database);

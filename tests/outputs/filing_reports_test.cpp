@@ -36,6 +36,40 @@ TEST_F(FilingReports, StatusReportHoldsTheChosenFilingsThatHaveAChosenSection) {
     EXPECT_TRUE(Status({}, all).contains("No filing has the chosen statuses."));
 }
 
+TEST_F(FilingReports, EachSectionShowsItsOwnStatusAndTheFilingItsOwn) {
+    using enum StatusCode;
+    const struct {
+        const char* number;
+        StatusCode status;
+        QDate effective;
+        const char* text;
+    } sections[] = {{"1.", Rejected, {}, "Rejected"},
+                    {"2.", Withdrawn, {}, "Withdrawn"},
+                    {"3.", Accepted, Day("2026-01-01"), "Effective"},
+                    {"4.", Accepted, Day("2027-01-01"), "Accepted"},
+                    {"5.", Overtaken, {}, "OBE"}};
+    for (const auto& section : sections) {
+        AddSection(section.number);
+    }
+    Baseline();
+    const FilingKey filing = OpenFiling(kNormalType, "Decided");
+    Set(FilingRow::kTable, Of(filing), {{"revision_status", Complete}});
+    for (const auto& [number, status, effective, text] : sections) {
+        Set(ProposedRow::kTable, AtRow(Propose(filing, number, effective).recno), {{"sect_status", status}});
+    }
+
+    const QString report = Status(all, all);
+    const QStringList cells = report.split('\n');
+
+    EXPECT_THAT(report.simplified(), HasText("Status: Complete"));
+    for (const auto& [number, status, effective, text] : sections) {
+        SCOPED_TRACE(number);
+        const qsizetype row = cells.indexOf(number);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(cells.at(row + 2), text);
+    }
+}
+
 TEST_F(FilingReports, EveryPageHasTheColumnHeadingsAndItsNumber) {
     const FilingKey filing = OpenFiling();
     for (int number = 1; number <= 60; ++number) {
