@@ -44,10 +44,14 @@ std::vector<QStringList> SectionRows(Container& database, FilingKey filing) {
     return rows;
 }
 
-std::vector<QStringList> AttachmentRows(Container& database, FilingKey filing) {
+std::vector<QStringList> AttachmentRows(Container& database, FilingKey filing, const AttachmentNames& names) {
     std::vector<QStringList> rows;
     for (const auto& attachment : database.Select<AttachmentRow>(Of(filing))) {
-        rows.push_back({attachment.inc_filename.trimmed(), attachment.inc_comment.trimmed(),
+        const auto name = names ? names(attachment) : attachment.inc_filename.trimmed();
+        if (!name) {
+            continue;
+        }
+        rows.push_back({*name, attachment.inc_comment.trimmed(),
                         GetCode1Desc(database, "GENERIC", "PRIV_CAT", attachment.priv_cat),
                         DateText(attachment.inc_time_loaded.date())});
     }
@@ -87,7 +91,8 @@ void AddListing(DocumentBuilder& builder, const std::vector<WithText<ProposedRow
 
 }  // namespace
 
-std::optional<RichDocument> RevisionGenerateSummary(Desktop& desktop, FilingKey filing) {
+std::optional<RichDocument> RevisionGenerateSummary(Desktop& desktop, FilingKey filing,
+                                                    const AttachmentNames& names) {
     Container& database = desktop.Database();
     const QByteArray form = GetTemplate(database, "TX RPT");
     const auto row = FindFiling(database, filing);
@@ -101,7 +106,7 @@ std::optional<RichDocument> RevisionGenerateSummary(Desktop& desktop, FilingKey 
     TxReplaceTxText(*summary.header, "<<DATE>>", DateText(desktop.clock.Today()));
     ReplaceFilingMarkers(*summary.body, database, *row);
     FillMarkedTable(sections, SectionRows(database, filing));
-    FillMarkedTable(attachments, AttachmentRows(database, filing), kAttachmentPointSize);
+    FillMarkedTable(attachments, AttachmentRows(database, filing, names), kAttachmentPointSize);
     return summary;
 }
 

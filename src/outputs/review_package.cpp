@@ -33,34 +33,43 @@ const Message kNoSummary{"Summary Report not created",
                          "may need to be changed. Please try the process again.",
                          Icon::Stop};
 
+/// Names every file before it writes any, so that the summary names the attachments as the folder holds them.
 /// Writes as many of the files as it can, and remembers the others.
 class PackageWriter {
 public:
     PackageWriter(Desktop& desktop, FilingKey filing, const ReviewPackage& package)
-        : desktop(desktop), filing(filing), package(package) {}
-
-    bool WriteDocument(const QString& suffix, decltype(RevisionGenerateSummary) generate) {
-        return Write(package.baseName + suffix, [&] {
-            const auto document = generate(desktop, filing);
-            if (!document) {
-                throw Error(ErrorKind::Outside, ErrorNumber::FileMissing,
-                            "The database lacks its template, or the filing.");
+        : desktop(desktop), filing(filing), package(package) {
+        summaryName = names.Take(package.baseName + "_summary.doc");
+        if (package.withSectionListing) {
+            listingName = names.Take(package.baseName + "_sections.doc");
+        }
+        for (const auto& attachment : desktop.Database().Select<AttachmentRow>(Of(filing))) {
+            if (const QString name = attachment.inc_filename.trimmed();
+                IsPackaged(attachment) && !name.isEmpty()) {
+                attachments.push_back({attachment, names.Take(name)});
             }
-            return zq::WriteDocument(*document, DocumentFormat::Word);
+        }
+    }
+
+    bool WriteSummary() {
+        return WriteDocument(summaryName, [this] {
+            return RevisionGenerateSummary(desktop, filing,
+                                           [this](const auto& row) { return NameInFolder(row); });
         });
+    }
+
+    void WriteListing() {
+        if (package.withSectionListing) {
+            WriteDocument(listingName, [this] { return RevisionSectionListing(desktop, filing); });
+        }
     }
 
     void RevisionCopyFileAttach() {
         const ScopedProgress progress(desktop.prompter, "Creating Revision Attachment files");
-        Container& database = desktop.Database();
-        for (const auto& attachment : database.Select<AttachmentRow>(Of(filing))) {
-            const QString name = attachment.inc_filename.trimmed();
-            if (name.isEmpty() || (package.onlyPublicAttachments && attachment.priv_cat != kPublicAccess)) {
-                continue;
-            }
+        for (const auto& [attachment, name] : attachments) {
             Write(name, [&] {
                 // A colleague may have put a privileged file in its place since the list was read.
-                const auto stored = database.First<AttachmentWithData>(AtRow(attachment.recno));
+                const auto stored = desktop.Database().First<AttachmentWithData>(AtRow(attachment.recno));
                 if (!stored || stored->priv_cat != attachment.priv_cat ||
                     stored->inc_filename != attachment.inc_filename) {
                     throw Error(ErrorKind::Outside, ErrorNumber::FileMissing, "It was changed meanwhile.");
@@ -73,8 +82,40 @@ public:
     QStringList missing;  ///< Each a name with the reason.
 
 private:
-    bool Write(const QString& wantedName, const std::function<QByteArray()>& content) {
-        const QString name = names.Take(wantedName);
+    struct Packaged {
+        AttachmentRow attachment;
+        QString name;  ///< In the folder.
+    };
+
+    [[nodiscard]] bool IsPackaged(const AttachmentRow& attachment) const {
+        return !package.onlyPublicAttachments || attachment.priv_cat == kPublicAccess;
+    }
+
+    /// A slot that has no file yet is listed without a name; one that the package leaves out, not at all.
+    [[nodiscard]] std::optional<QString> NameInFolder(const AttachmentRow& row) const {
+        if (!IsPackaged(row)) {
+            return std::nullopt;
+        }
+        const auto packaged = std::ranges::find(attachments, row.recno,
+                                                [](const Packaged& file) { return file.attachment.recno; });
+        if (packaged != attachments.end()) {
+            return packaged->name;
+        }
+        return row.inc_filename.trimmed().isEmpty() ? std::optional(QString()) : std::nullopt;
+    }
+
+    bool WriteDocument(const QString& name, const std::function<std::optional<RichDocument>()>& generate) {
+        return Write(name, [&] {
+            const auto document = generate();
+            if (!document) {
+                throw Error(ErrorKind::Outside, ErrorNumber::FileMissing,
+                            "The database lacks its template, or the filing.");
+            }
+            return zq::WriteDocument(*document, DocumentFormat::Word);
+        });
+    }
+
+    bool Write(const QString& name, const std::function<QByteArray()>& content) {
         try {
             WriteFile(PathIn(package.folder, name), content());
             return true;
@@ -88,6 +129,9 @@ private:
     const FilingKey filing;
     const ReviewPackage& package;
     DistinctNames names;
+    QString summaryName;
+    QString listingName;
+    std::vector<Packaged> attachments;
 };
 
 }  // namespace
@@ -105,13 +149,11 @@ bool CreateReviewPackage(Desktop& desktop, FilingKey filing, const ReviewPackage
         return false;
     }
     PackageWriter writer(desktop, filing, package);
-    if (!writer.WriteDocument("_summary.doc", RevisionGenerateSummary)) {
+    if (!writer.WriteSummary()) {
         desktop.app.Write2Log("Error in generating Summary Report: result file not found - FILE()");
         prompter.Tell(kNoSummary);
     }
-    if (package.withSectionListing) {
-        writer.WriteDocument("_sections.doc", RevisionSectionListing);
-    }
+    writer.WriteListing();
     writer.RevisionCopyFileAttach();
 
     const QString place = "\n\n     " + QDir::toNativeSeparators(package.folder) + "\n\n";

@@ -20,11 +20,13 @@ protected:
         EXPECT_TRUE(Database().Transact([&] { Database().Delete(AttachmentRow::kTable, {}); }));
     }
 
-    void Attach(const QString& name, const QString& access, const QByteArray& content = "bytes") {
+    void Attach(const QString& name, const QString& access, const QByteArray& content = "bytes",
+                const QString& comment = {}) {
         AttachmentWithData attachment;
         attachment.SetTariff(kBaselinedTariff);
         attachment.revision_id = kPendingFiling.revision_id;
         attachment.inc_filename = name;
+        attachment.inc_comment = comment;
         attachment.priv_cat = access;
         attachment.inc_rawdata = content;
         Add(attachment);
@@ -83,6 +85,44 @@ TEST_F(SampleReview, NoAttachmentOverwritesAnotherFileOrLeavesTheFolder) {
                                               "R_summary (2).doc"));
     EXPECT_EQ(ReadFile(output + "/a.pdf"), "first");
     EXPECT_EQ(ReadFile(output + "/a (2).pdf"), binary);
+}
+
+TEST_F(SampleReview, TheSummaryNamesTheAttachmentsAsTheFolderHoldsThem) {
+    Attach("R_summary.doc", "P", "bytes", "named like the summary");
+    Attach("../escape.txt", "P", "bytes", "from above");
+    Attach("secret.pdf", "X", "bytes", "a privileged note");
+    Attach("", "P", "", "still to come");
+
+    const struct {
+        const char* name;
+        bool onlyPublic;
+        QStringList listed;
+    } packages[] = {
+        {"all",
+         false,
+         {"R_summary (2).doc\nnamed like the summary", "escape.txt\nfrom above",
+          "secret.pdf\na privileged note", "\nstill to come"}},
+        {"public",
+         true,
+         {"R_summary (2).doc\nnamed like the summary", "escape.txt\nfrom above", "\nstill to come"}},
+    };
+    for (const auto& [name, onlyPublic, listed] : packages) {
+        SCOPED_TRACE(name);
+        package = {folder.Make(name), "R", false, onlyPublic};
+        ASSERT_TRUE(Create());
+
+        const QString summary = PlainText(*LoadDocument(package.folder + "/R_summary.doc").body);
+        QStringList files = QDir(package.folder).entryList(QDir::Files);
+        files.removeOne("R_summary.doc");
+        for (const QString& file : files) {
+            EXPECT_THAT(summary, HasText('\n' + file + '\n')) << "in the folder, so in the summary";
+        }
+        for (const QString& row : listed) {
+            EXPECT_THAT(summary, HasText(row));
+        }
+        EXPECT_EQ(summary.contains("secret.pdf") || summary.contains("a privileged note"), !onlyPublic);
+        EXPECT_THAT(summary, Not(HasText("../")));
+    }
 }
 
 TEST_F(SampleReview, WhatCouldNotBeWrittenIsNamedAndTheRestIsThere) {
