@@ -97,36 +97,60 @@ ComparedLine CompareWords(const Line& base, const Line& revised) {
     return line;
 }
 
-/// The index of the candidate that shares the largest part of its words with a line.
-size_t MostAlike(const Line& line, std::span<const Line> candidates) {
-    const QSet<QString> words(line.words.begin(), line.words.end());
-    const auto best = std::ranges::max_element(candidates, {}, [&](const Line& candidate) {
-        const auto shared =
-            std::ranges::count_if(candidate.words, [&](auto& word) { return words.contains(word); });
-        return static_cast<double>(shared) / static_cast<double>(candidate.words.size() + line.words.size());
-    });
-    return static_cast<size_t>(best - candidates.begin());
+/// Beyond this, weighing every pair of a changed stretch would cost too much time and memory.
+constexpr size_t kMostPairsWeighed = 4'000'000;
+
+/// How much of their words two lines share, from 1 for nothing to 1001 for all. Even lines with nothing in
+/// common are worth pairing, so that a rewritten line shows where it stands.
+int Likeness(const QSet<QString>& base, const QSet<QString>& revised) {
+    const auto shared =
+        std::ranges::count_if(revised, [&](const QString& word) { return base.contains(word); });
+    return 1 + static_cast<int>(2000 * shared / (base.size() + revised.size()));
 }
 
-/// Pairs each line of the shorter side with its nearest relative, so that a paragraph inserted ahead of a
-/// reworded one does not make both look rewritten.
+/// Pairs the lines of a changed stretch so that the pairs are as alike as they can be in all, keeping their
+/// order; whatever is left was removed or added. A paragraph deleted ahead of a reworded one thus shows as
+/// removed, not as rewritten into the next one.
 void CompareDifferingLines(std::span<const Line> base, std::span<const Line> revised,
                            std::vector<ComparedLine>& result) {
-    const bool grew = revised.size() > base.size();
-    auto& longer = grew ? revised : base;
-    auto& shorter = grew ? base : revised;
-    while (!longer.empty()) {
-        const size_t surplus = longer.size() - shorter.size();
-        const size_t unpaired =
-            shorter.empty() ? surplus : MostAlike(shorter.front(), longer.first(surplus + 1));
-        for (const Line& line : longer.first(unpaired)) {
-            result.push_back(grew ? CompareWords({}, line) : CompareWords(line, {}));
+    const auto wordsOf = [](std::span<const Line> lines) {
+        std::vector<QSet<QString>> words;
+        for (const Line& line : lines) {
+            words.emplace_back(line.words.begin(), line.words.end());
         }
-        longer = longer.subspan(unpaired);
-        if (!shorter.empty()) {
-            result.push_back(CompareWords(base.front(), revised.front()));
-            base = base.subspan(1);
-            revised = revised.subspan(1);
+        return words;
+    };
+    const std::vector<QSet<QString>> baseWords = wordsOf(base);
+    const std::vector<QSet<QString>> newWords = wordsOf(revised);
+    const size_t columns = revised.size() + 1;
+    if ((base.size() + 1) * columns > kMostPairsWeighed) {
+        for (size_t line = 0; line < std::max(base.size(), revised.size()); ++line) {
+            result.push_back(CompareWords(line < base.size() ? base[line] : Line(),
+                                          line < revised.size() ? revised[line] : Line()));
+        }
+        return;
+    }
+    const auto paired = [&](size_t i, size_t j, const std::vector<int>& best) {
+        return Likeness(baseWords[i], newWords[j]) + best[(i + 1) * columns + j + 1];
+    };
+    // best[i * columns + j]: the most that the lines from i and from j on can be worth in pairs.
+    std::vector<int> best((base.size() + 1) * columns, 0);
+    for (size_t i = base.size(); i-- > 0;) {
+        for (size_t j = revised.size(); j-- > 0;) {
+            const size_t here = i * columns + j;
+            best[here] = std::max({paired(i, j, best), best[here + columns], best[here + 1]});
+        }
+    }
+    size_t i = 0;
+    size_t j = 0;
+    while (i < base.size() || j < revised.size()) {
+        const size_t here = i * columns + j;
+        if (i < base.size() && j < revised.size() && paired(i, j, best) == best[here]) {
+            result.push_back(CompareWords(base[i++], revised[j++]));
+        } else if (i < base.size() && (j == revised.size() || best[here + columns] == best[here])) {
+            result.push_back(CompareWords(base[i++], {}));
+        } else {
+            result.push_back(CompareWords({}, revised[j++]));
         }
     }
 }
