@@ -138,7 +138,8 @@ public:
     }
 
     [[nodiscard]] bool PassesDocket(const QString& docket) const {
-        return docket.contains(options.docket, Qt::CaseInsensitive);
+        // A docket is often pasted with the blanks around it.
+        return docket.contains(options.docket.trimmed(), Qt::CaseInsensitive);
     }
 
     [[nodiscard]] bool PassesStatusText(const QString& status) const {

@@ -106,6 +106,9 @@ TEST_F(SearchedTariff, EachSearchFindsItsVersionsInTheOrderOfItsBasis) {
         {"anyStatus|chkSectTitle|chkSectAltNum|txtSrchText=c-7", "terms"},
 
         {"anyStatus|txtZEMBDocket=p05-12", "current future"},
+        {"anyStatus|txtZEMBDocket= \tRP05-123 ", "current future"},
+        {"anyStatus|txtZEMBDocket=   ",
+         "cover old terms fees current future 0 90 130 500 530 590 595 900 930 5000"},
         {"anyStatus|txtZEMBDocket=26-1-", "cover old terms fees"},
         {"anyStatus|txtEffStart=06/01/2026", "future"},
         {"chkUnderRev|chkEffective|txtEffEnd=04/01/2026", "cover terms fees current 0"},
