@@ -14,7 +14,7 @@
 namespace zq {
 namespace {
 
-constexpr int kStaleMarkerSeconds = 180;
+constexpr qint64 kStaleMarkerMSecs = 180'000;
 
 // The length of the stored-procedure object that we ship, with room for what an upgrade may make of it.
 constexpr qsizetype kShortestProcedures = 48;
@@ -35,7 +35,8 @@ bool IsMarkedBusy(const QString& folder, const Clock& clock) {
     if (folder.isEmpty() || !marker.exists()) {
         return false;
     }
-    const bool stale = marker.lastModified().secsTo(clock.Now()) > kStaleMarkerSeconds;
+    // In whole seconds, a marker up to a second older would still count as fresh.
+    const bool stale = marker.lastModified().msecsTo(clock.Exact()) > kStaleMarkerMSecs;
     return !(stale && QFile::remove(marker.filePath()));
 }
 

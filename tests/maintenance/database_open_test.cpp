@@ -8,6 +8,8 @@
 namespace zq {
 namespace {
 
+using namespace std::chrono_literals;
+
 class ProgramStart : public SharedTariff {
 protected:
     /// As the next run of the program does.
@@ -17,10 +19,10 @@ protected:
         return OpenForRun(mine, [] {});
     }
 
-    QString MarkBusy(int secondsAgo) {
+    QString MarkBusy(std::chrono::milliseconds ago) {
         QFile marker(databaseFolder + "/ZEMBTARIFFmaint.nfo");
         EXPECT_TRUE(marker.open(QIODevice::WriteOnly) &&
-                    marker.setFileTime(clock.Now().addSecs(-secondsAgo), QFile::FileModificationTime));
+                    marker.setFileTime(clock.Exact().addMSecs(-ago.count()), QFile::FileModificationTime));
         return marker.fileName();
     }
 };
@@ -38,15 +40,38 @@ TEST_F(ProgramStart, ReturnsToTheLastTariffOrElseToTheFirst) {
 }
 
 TEST_F(ProgramStart, WaitsForAFreshBusyMarkerAndRemovesAStaleOne) {
-    MarkBusy(180);
+    MarkBusy(180s);
     prompter.WillAnswer(Answer::Retry);
     prompter.WillAnswer(Answer::Cancel);
     EXPECT_FALSE(Restart());
     EXPECT_THAT(prompter.LastText(), HasText("currently unavailable"));
 
-    const QString marker = MarkBusy(181);
+    const QString marker = MarkBusy(181s);
     EXPECT_TRUE(Restart());
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(ProgramStart, AMarkerIsAgedToTheMillisecond) {
+    // Late in a second, where a clock in whole seconds would make the marker look younger than it is.
+    clock.now = clock.now.addMSecs(900);
+    const struct {
+        std::chrono::milliseconds age;
+        bool stale;
+    } markers[] = {{180s, false}, {180s + 1ms, true}, {180s + 500ms, true}, {181s, true}};
+    for (const auto& [age, stale] : markers) {
+        SCOPED_TRACE(age.count());
+        if (!stale) {
+            prompter.WillAnswer(Answer::Cancel);
+        }
+        const QString marker = MarkBusy(age);
+
+        EXPECT_EQ(Restart(), stale);
+
+        EXPECT_EQ(QFile::exists(marker), !stale);
+        EXPECT_EQ(prompter.Titles().contains("Database currently 'busy' "), !stale);
+        QFile::remove(marker);
+        prompter.shown.clear();
+    }
 }
 
 TEST_F(ProgramStart, EndsWhileAColleagueKeepsTheTitleFixFromItsRow) {

@@ -50,6 +50,7 @@ private:
 class FakeClock final : public Clock {
 public:
     [[nodiscard]] QDateTime Now() const override { return now.addMSecs(-now.time().msec()); }
+    [[nodiscard]] QDateTime Exact() const override { return now; }
     void Wait(std::chrono::milliseconds time) override { now = now.addMSecs(time.count()); }
 
     QDateTime now{QDate(2026, 3, 9), QTime(14, 5)};
