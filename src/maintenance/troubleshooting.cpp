@@ -42,15 +42,21 @@ bool CheckEntries(const TroubleReport& report) {
            report.notes.trimmed().compare(TroubleReport::kPlaceholder, Qt::CaseInsensitive) != 0;
 }
 
-QString PackageName(const Desktop& desktop) {
-    QString name = desktop.context.cCompanyName.simplified();
+}  // namespace
+
+QString TroubleshootingPackageName(const Desktop& desktop) {
+    // Trimmed only: each blank inside becomes an "_" of its own.
+    QString name = desktop.context.cCompanyName.trimmed();
     if (name.isEmpty()) {
         name = QString("%1_%2")
                    .arg(std::max(desktop.app.Info(kLastCompanyTag).toInt(), 0), 6, 10, QChar('0'))
                    .arg(desktop.clock.Now().time().msecsSinceStartOfDay() / 1000);
     }
-    return name.remove(QRegularExpression(R"(["'/\\*?])")).replace(' ', '_').replace(',', '_') + "_DB.zip";
+    return name.remove(QRegularExpression(R"(["'/\\*?])")).replace(QRegularExpression(R"([\s,])"), "_") +
+           "_DB.zip";
 }
+
+namespace {
 
 QByteArray NotesOf(const TroubleReport& report) {
     const QString gap(10, ' ');
@@ -76,7 +82,7 @@ QString Pack(Desktop& desktop, const TroubleReport& report, const StatusText& st
 
     status("Compressing database. Please wait...");
     const QTemporaryDir scratch = ScratchIn(folder);
-    const QString package = folder + '/' + PackageName(desktop);
+    const QString package = folder + '/' + TroubleshootingPackageName(desktop);
     AddToZip(package, SnapshotFiles(desktop, scratch.path()) << notes << log);
     return package;
 }

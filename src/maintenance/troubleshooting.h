@@ -18,6 +18,9 @@ struct TroubleReport {
     QString notes;
 };
 
+/// The company's name, made fit for a file; for a company without a name, its id and the time of day.
+[[nodiscard]] QString TroubleshootingPackageName(const Desktop& desktop);
+
 /// Uploads the files of the database folder with the report and the log.
 bool SendDatabase(Desktop& desktop, const TroubleReport& report, const StatusText& status);
 

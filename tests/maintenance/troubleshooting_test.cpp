@@ -58,6 +58,20 @@ TEST_F(Troubleshooting, TheDatabaseGoesWithNotesAndLogAndComesBackCorrected) {
     EXPECT_THAT(FilesIn(databaseFolder, "*.zip"), IsEmpty());
 }
 
+TEST_F(Troubleshooting, ThePackageIsNamedAfterTheCompanyBlankForBlank) {
+    const std::pair<const char*, const char*> names[] = {
+        {"O'Neil, Smith Co", "ONeil__Smith_Co_DB.zip"},
+        {"  Alder  Ridge   Gas ", "Alder__Ridge___Gas_DB.zip"},
+        {"A/B\\C*D?\"E\"", "ABCDE_DB.zip"},
+        {"   ", "000041_50700_DB.zip"},
+    };
+    for (const auto& [company, package] : names) {
+        SCOPED_TRACE(company);
+        mine.context.cCompanyName = company;
+        EXPECT_EQ(TroubleshootingPackageName(mine), package);
+    }
+}
+
 TEST_F(Troubleshooting, ADatabaseThatCannotBeOpenedIsSentAsItIs) {
     colleague.CloseDatabase();
     mine.CloseDatabase();
