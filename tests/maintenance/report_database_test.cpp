@@ -74,6 +74,23 @@ TEST_F(ReportDatabase, AnEarlierCopyGivesWayOnlyToACompleteOne) {
     EXPECT_THAT(ThroughOdbc("SELECT sect_num FROM zqr_sect_effective"), ElementsAre("1."));
 }
 
+TEST_F(ReportDatabase, AnEarlierCopyIsFoundHoweverItsNameIsSpelled) {
+    for (const char* spelling : {"zembtariff_report.dbc", "Zembtariff_Report.DBC"}) {
+        SCOPED_TRACE(spelling);
+        const QString earlier = folder.Make(spelling) + "/copies";
+        ASSERT_TRUE(QDir().mkpath(earlier));
+        ASSERT_TRUE(MakeReportDatabase(mine, earlier));
+        ASSERT_TRUE(QFile::rename(earlier + "/ZEMBTARIFF_REPORT.DBC", earlier + '/' + spelling));
+        prompter.shown.clear();
+
+        prompter.WillAnswer(Answer::Yes);
+        ASSERT_TRUE(MakeReportDatabase(mine, earlier));
+
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Delete previous DB Copy", "Copy Completed"));
+        EXPECT_THAT(QDir(earlier).entryList({"*.dbc"}, QDir::Files), ElementsAre(spelling));
+    }
+}
+
 TEST_F(ReportDatabase, EvenARefusedFolderIsRememberedForEveryone) {
     EXPECT_FALSE(MakeReportDatabase(mine, databaseFolder));
 
