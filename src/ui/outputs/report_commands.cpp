@@ -1,5 +1,7 @@
 #include "ui/outputs/report_commands.h"
 
+#include <QAbstractItemView>
+
 #include "outputs/filing_reports.h"
 #include "outputs/review_documents.h"
 #include "ui/widgets/rich_text/document_preview.h"
@@ -14,9 +16,27 @@ DocumentPreview* Preview(Workspace& workspace, TariffKey tariff, const QString& 
     return report ? DocumentPreview::Open(workspace, tariff, TXREPORT, caption, std::move(*report)) : nullptr;
 }
 
+/// A grid keeps what is typed into a cell until the focus leaves it, so the window's Close button takes it.
+void FinishGridEdit(Workspace& workspace) {
+    baseform* form = workspace.ActiveForm();
+    if (form == nullptr) {
+        return;
+    }
+    for (const QWidget* control = form->focusWidget(); control && control != form;
+         control = control->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(control)) {
+            if (auto* close = form->findChild<QWidget*>("btnClose")) {
+                close->setFocus();
+            }
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void ShowFilingRules(Workspace& workspace) {
+    FinishGridEdit(workspace);
     Preview(workspace, workspace.desktop.context.CurrentTariff(), "Filing Rules Listing",
             FilingRulesListing(workspace.desktop));
 }

@@ -14,10 +14,50 @@
 #include "tariff/schema.h"
 #include "ui/filings/filings_window.h"
 #include "ui/search/search_window.h"
+#include "ui/widgets/form_entry.h"
+#include "ui/widgets/grid.h"
 #include "ui/widgets/rich_text/notice_viewer.h"
 
 namespace zq {
 namespace {
+
+/// A window whose grid takes typing.
+class Notes final : public form_entry {
+public:
+    static constexpr auto kName = "ZQSEARCH";
+
+    struct Note {
+        QString text;
+    };
+
+    Notes(Workspace& workspace, TariffKey tariff) : form_entry(workspace, tariff, kName, "Notes") {
+        Arrange(grid, {MakeCloseButton()}, {400, 300});
+        grid->SetRows({{"first"}});
+    }
+
+    Grid<Note>* const grid =
+        new Grid<Note>("grdNotes", {{"Note", 0, &Note::text, {}, [](Note& note, const QVariant& value) {
+                                         note.text = value.toString();
+                                     }}});
+};
+
+/// Calls back when a control gets the focus.
+class FocusWatch final : public QObject {
+public:
+    FocusWatch(QWidget& control, std::function<void()> focused) : focused(std::move(focused)) {
+        control.installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            focused();
+        }
+        return false;
+    }
+
+    std::function<void()> focused;
+};
 
 class Shell : public SharedTariff {
 protected:
@@ -138,6 +178,25 @@ TEST_F(Shell, TheReportsMenuAndTheContentsWindowLeadToEveryDocument) {
     EXPECT_EQ(front().objectName(), "TXREPORT");
     ChooseFromMenu("Filing Rules Listing (all filings)");
     EXPECT_EQ(front().windowTitle(), "Filing Rules Listing");
+}
+
+TEST_F(Shell, TheRulesListingFirstFinishesTheEditOfAGridCell) {
+    Start();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Notes& notes = *window.workspace.DoForm<Notes>(tariff);
+    QTableView& grid = Find<QTableView>(notes, "grdNotes");
+    grid.setFocus();
+    grid.edit(grid.model()->index(0, 0));
+    QTest::keyClicks(QApplication::focusWidget(), "typed");
+    std::optional<QString> noteWhenClosing;
+    const FocusWatch watch(Find<QWidget>(notes, "btnClose"),
+                           [&] { noteWhenClosing = notes.grid->Rows().at(0).text; });
+
+    ChooseFromMenu("Filing Rules Listing (all filings)");
+
+    EXPECT_EQ(noteWhenClosing, "typed") << "The Close button took the focus, and the edit was finished.";
+    EXPECT_EQ(window.workspace.Forms().back()->windowTitle(), "Filing Rules Listing");
 }
 
 TEST_F(Shell, ADatabaseCanBeRestoredUntilATariffIsFiled) {
