@@ -13,6 +13,7 @@
 #include "platform/richtext/formats.h"
 #include "platform/tables/free_table.h"
 #include "support/faults.h"
+#include "support/word_six.h"
 #include "ui/contents/contents_window.h"
 #include "ui/search/search_window.h"
 
@@ -164,6 +165,9 @@ Work WordImport(LargeTariff& site) {
     for (int batch = 0; batch < site.scale; ++batch) {
         Convert(site, "doc", sources.mid(qsizetype{batch} * kWordFiles, kWordFiles), "word");
     }
+    // One file as Word 6.0 and 95 saved it, which needs a filter and so a LibreOffice of its own.
+    const QString plain = PlainText(*ReadDocument(LargeTariff::Body(1, 0).sect_text).body).simplified();
+    WriteFile(site.folder.Path("word/1.doc"), WordSixFile(plain));
     return [&site, list] {
         EXPECT_TRUE(ImportWordTariff(site.mine, {LargeTariff::kCompany, "From Word", false}, {}, list));
     };

@@ -5,6 +5,7 @@
 #include "support/faults.h"
 #include "support/foreign_table.h"
 #include "support/shared_tariff.h"
+#include "support/word_six.h"
 #include "tariff/id_counters.h"
 
 namespace zq {
@@ -57,9 +58,31 @@ TEST_F(WordImport, MakesATariffOfWhatAnOfficeSuiteSaved) {
     EXPECT_EQ(mine.context.CurrentTariff(), tariff);
 }
 
+TEST_F(WordImport, ReadsWordSixAmongTheOthersAndTellsOnceWhatWasLeftOut) {
+    WriteFile(source + "/old.doc", WordSixFile("Rates of 1995"));
+    WriteFile(source + "/new.doc", R"({\rtf1 Rates {\v draft }of 2024})");
+    WriteFile(source + "/notes.doc", R"({\rtf1 Notes{\v  on the side}})");
+    WriteForeignTable(source + "/list.dbf",
+                      "sect_id I; parent_id I; sect_num C(9); sect_title C(9); assoc_file C(20)",
+                      "(1, 0, '1.', 'Old', 'old.doc'), (2, 0, '2.', 'New', 'new.doc'), "
+                      "(3, 0, '3.', 'Notes', 'notes.doc')");
+
+    const auto imported = Import();
+
+    ASSERT_TRUE(imported) << qPrintable(prompter.LastText());
+    QStringList texts;
+    for (const auto& row : Database().Select<WithText<ApprovedRow>>(Of(*imported))) {
+        texts << row.sect_plain.trimmed();
+    }
+    EXPECT_THAT(texts, UnorderedElementsAre("Rates of 1995", "Rates of 2024", "Notes"));
+    EXPECT_THAT(prompter.Titles(), Contains("Documents Imported in Part").Times(1));
+    EXPECT_EQ(prompter.LastText(), "Hidden text was left out.");
+}
+
 TEST_F(WordImport, NamesWhatIsWrongAndCreatesNothing) {
     WriteFile(source + "/a.doc", Rtf("Sound"));
     WriteFile(source + "/broken.doc", Noise(300));
+    WriteFile(source + "/locked.doc", WordSixFile("Secret", true));
     WriteFile(folder.Path("outside.doc"), Rtf("Secret"));
     const QString first = "(1, 0, '1.', 'One', 'a.doc'), ";
     const std::pair<QString, QString> cases[] = {
@@ -74,6 +97,7 @@ TEST_F(WordImport, NamesWhatIsWrongAndCreatesNothing) {
              "(2, 3, '', '', 'a.doc'), (3, 2, '', '', 'a.doc'), (4, 3, '', '', 'a.doc'), (5, 5, '', '', 'a.doc')",
          "parent IDs\n      (row 2, 3, 5)"},
         {first + "(2, 1, '', '', 'broken.doc')", "broken.doc"},
+        {first + "(2, 1, '', '', 'locked.doc')", "protected by a password"},
     };
     for (const auto& [rows, complaint] : cases) {
         SCOPED_TRACE(testing::PrintToString(complaint));

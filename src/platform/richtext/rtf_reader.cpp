@@ -1,8 +1,10 @@
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/richtext/metafile.h"
 #include "platform/richtext/rtf.h"
 #include "platform/richtext/rtf_properties.h"
 
@@ -89,7 +91,14 @@ QString LinkTarget(const QString& instruction) {
     return address + place;
 }
 
-QTextImageFormat PictureOf(const Node& group) {
+/// A picture as the file holds it, with the size at which it is shown, in pixels.
+struct Picture {
+    QByteArray bytes;
+    QSizeF size;
+    bool metafile = false;
+};
+
+Picture PictureOf(const Node& group) {
     QByteArray digits;
     QByteArray binary;
     for (const Node& node : group.children) {
@@ -97,11 +106,19 @@ QTextImageFormat PictureOf(const Node& group) {
             (node.kind == Node::Kind::Text ? digits : binary).append(QByteArrayView(node.text));
         }
     }
-    const auto length = [&group](std::string_view goal, std::string_view scale) {
-        return std::min(TwipsToPixels(group.NumberOf(goal)) * (group.NumberOf(scale, 100) / 100.0), 5000.0);
+    const bool metafile = group.Find("wmetafile") != nullptr || group.Find("emfblip") != nullptr;
+    const auto length = [&](std::string_view goal, std::string_view natural, std::string_view scale) {
+        qreal pixels = TwipsToPixels(group.NumberOf(goal));
+        // A metafile's own size is in hundredths of a millimetre.
+        constexpr qreal kPixelsPerHundredthMillimetre = 96 / 2540.0;
+        if (pixels <= 0 && metafile) {
+            pixels = group.NumberOf(natural) * kPixelsPerHundredthMillimetre;
+        }
+        return std::clamp(pixels * (group.NumberOf(scale, 100) / 100.0), 0.0, 5000.0);
     };
-    return PictureFormat(binary.isEmpty() ? QByteArray::fromHex(digits) : binary,
-                         {length("picwgoal", "picscalex"), length("pichgoal", "picscaley")});
+    return {binary.isEmpty() ? QByteArray::fromHex(digits) : binary,
+            {length("picwgoal", "picw", "picscalex"), length("pichgoal", "pich", "picscaley")},
+            metafile};
 }
 
 class Reader {
@@ -444,9 +461,24 @@ private:
     }
 
     void ReadPicture(const Node& group) {
-        if (const QTextImageFormat picture = PictureOf(group); !picture.name().isEmpty()) {
-            AddText(QChar(QChar::ObjectReplacementCharacter), &picture);
+        const Picture picture = PictureOf(group);
+        if (picture.bytes.isEmpty() || !state.character.Shown()) {
+            AddText(picture.bytes.isEmpty() ? QString() : QString(QChar::ObjectReplacementCharacter));
+            return;
         }
+        const QByteArray image =
+            picture.metafile
+                ? PngOfMetafile(picture.bytes, picture.size,
+                                QDeadlineTimer(std::min(metafileTime.remainingTime(), kLongestMetafile)))
+                : picture.bytes;
+        QTextImageFormat format = image.isEmpty() ? QTextImageFormat() : PictureFormat(image, picture.size);
+        if (format.name().isEmpty()) {
+            ++content.losses.unreadPictures;
+            constexpr qreal kUnknownSide = 96;
+            const QSizeF size = picture.size.isEmpty() ? QSizeF(kUnknownSide, kUnknownSide) : picture.size;
+            format = PictureFormat(EmptyFramePng(size), size);
+        }
+        AddText(QChar(QChar::ObjectReplacementCharacter), &format);
     }
 
     void ReadShapeProperty(const Node& group) {
@@ -520,6 +552,10 @@ private:
             }
         }
     }
+
+    /// What the metafiles of one document may take to draw, and one of them.
+    static constexpr qint64 kLongestMetafile = 10'000;
+    QDeadlineTimer metafileTime{30'000};
 
     const Node root;
     const Definitions definitions;

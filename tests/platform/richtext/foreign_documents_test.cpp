@@ -1,6 +1,7 @@
 // Documents that other programs wrote, read as a new user would bring them: old word processors, other code
 // pages, odd nesting, and what was left out of them told.
 
+#include <QImage>
 #include <QMimeData>
 #include <QTextBlock>
 
@@ -143,6 +144,119 @@ TEST(ForeignText, PastedWebPagesKeepTheirIndentsAndPageBreaks) {
         block = block.next();
     }
     EXPECT_EQ(saved.body->find("styled").charFormat().fontPointSize(), 11);
+}
+
+/// Little-endian numbers of 16 or 32 bits.
+template <class Number>
+void Append(QByteArray& bytes, std::initializer_list<qint64> values) {
+    for (const qint64 value : values) {
+        for (size_t byte = 0; byte < sizeof(Number); ++byte) {
+            bytes.append(static_cast<char>((value >> (8 * byte)) & 0xFF));
+        }
+    }
+}
+
+constexpr qint64 kRed = 0x0000FF;
+constexpr qint64 kBlue = 0xFF0000;
+
+/// A metafile of a window 100 units square that paints its left half red and its right half blue.
+QByteArray StandardMetafile() {
+    QByteArray records;
+    const auto record = [&](int function, std::initializer_list<qint64> parameters) {
+        Append<quint32>(records, {static_cast<qint64>(3 + parameters.size())});
+        Append<quint16>(records, {function});
+        Append<quint16>(records, parameters);
+    };
+    record(0x020B, {0, 0});                    // window origin
+    record(0x020C, {100, 100});                // window extent
+    record(0x02FA, {5, 0, 0, 0, 0});           // an invisible pen
+    record(0x012D, {0});                       // selected
+    record(0x02FC, {0, kRed & 0xFFFF, 0, 0});  // a red brush
+    record(0x012D, {1});                       // selected
+    record(0x041B, {100, 50, 0, 0});           // rectangle: bottom, right, top, left
+    record(0x02FC, {0, 0, kBlue >> 16, 0});    // a blue brush
+    record(0x012D, {2});                       // selected
+    record(0x041B, {100, 100, 0, 50});         // rectangle
+    record(0x0000, {});                        // the end
+    QByteArray header;
+    const qint64 words = (18 + records.size()) / 2;
+    Append<quint16>(header, {1, 9, 0x300, words & 0xFFFF, words >> 16, 3, 8, 0, 0});
+    return header + records;
+}
+
+/// The same picture as an enhanced metafile, 100 pixels square.
+QByteArray EnhancedMetafile() {
+    QByteArray records;
+    const auto record = [&](int type, std::initializer_list<qint64> parameters) {
+        Append<quint32>(records, {type, static_cast<qint64>(8 + 4 * parameters.size())});
+        Append<quint32>(records, parameters);
+    };
+    record(39, {1, 0, kRed, 0});    // brush 1, red
+    record(37, {1});                // selected
+    record(37, {0x80000008});       // the stock invisible pen, selected
+    record(43, {0, 0, 50, 100});    // rectangle: left, top, right, bottom
+    record(39, {2, 0, kBlue, 0});   // brush 2, blue
+    record(37, {2});                // selected
+    record(43, {50, 0, 100, 100});  // rectangle
+    record(14, {0, 16, 20});        // the end
+    QByteArray header;
+    Append<quint32>(header,
+                    {1, 88, 0, 0, 99, 99, 0, 0, 2646, 2646, 0x464D4520, 0x10000, 88 + records.size(), 9});
+    Append<quint16>(header, {3, 0});
+    Append<quint32>(header, {0, 0, 0, 1024, 768, 271, 203});
+    return header + records;
+}
+
+/// The pictures of a text in their order.
+std::vector<QTextImageFormat> Pictures(const QTextDocument& text) {
+    std::vector<QTextImageFormat> pictures;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().isImageFormat()) {
+                pictures.push_back(fragment.fragment().charFormat().toImageFormat());
+            }
+        }
+    }
+    return pictures;
+}
+
+TEST(ForeignText, MetafilePicturesAreDrawnAtTheirPlaceAndSize) {
+    const QByteArray rtf =
+        R"({\rtf1 before {\object\objemb{\*\objclass Excel.Sheet.8}{\*\objdata 0102}{\result )"
+        R"({\pict\wmetafile8\picw2646\pich2646\picwgoal1500\pichgoal750 )" +
+        StandardMetafile().toHex() + R"(}}} middle {\*\shppict{\pict\emfblip\picwgoal1500\pichgoal1500 )" +
+        EnhancedMetafile().toHex() + R"(}}{\nonshppict{\pict\wmetafile8 0102}} after})";
+
+    const RichDocument saved = ReadDocument(WriteDocument(ReadDocument(rtf)));
+
+    EXPECT_EQ(Words(saved), "before   middle   after");
+    const std::vector<QTextImageFormat> pictures = Pictures(*saved.body);
+    ASSERT_EQ(pictures.size(), 2);
+    const QSizeF sizes[] = {{100, 50}, {100, 100}};
+    for (size_t index = 0; index < pictures.size(); ++index) {
+        SCOPED_TRACE(index == 0 ? "standard metafile" : "enhanced metafile");
+        EXPECT_EQ(QSizeF(pictures[index].width(), pictures[index].height()), sizes[index]);
+        const QImage image = QImage::fromData(PictureBytes(pictures[index]));
+        ASSERT_FALSE(image.isNull());
+        const int middle = image.height() / 2;
+        EXPECT_EQ(image.pixelColor(image.width() / 4, middle), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, middle), QColor(Qt::blue));
+    }
+    EXPECT_EQ(ReadDocument(rtf).losses.unreadPictures, 0);
+}
+
+TEST(ForeignText, APictureThatCannotBeReadLeavesAFrameOfItsSizeAndIsCounted) {
+    const RichDocument document = ReadDocument(
+        R"({\rtf1 a{\pict\emfblip\picwgoal600\pichgoal300 0102030405}b{\pict\pngblip\picwgoal300\pichgoal300 0102}c})");
+
+    EXPECT_EQ(document.losses.unreadPictures, 2);
+    EXPECT_THAT(document.losses.Text(), HasText("2 pictures could not be read"));
+    const std::vector<QTextImageFormat> pictures = Pictures(*document.body);
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(QSizeF(pictures[0].width(), pictures[0].height()), QSizeF(40, 20));
+    const QImage frame = QImage::fromData(PictureBytes(pictures[0]));
+    EXPECT_EQ(frame.pixelColor(0, 0), QColor(Qt::gray));
+    EXPECT_EQ(frame.pixelColor(20, 10), QColor(Qt::white));
 }
 
 }  // namespace

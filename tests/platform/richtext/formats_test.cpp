@@ -11,6 +11,7 @@
 #include "platform/richtext/word_converter.h"
 #include "support/pdf_text.h"
 #include "support/testing.h"
+#include "support/word_six.h"
 
 namespace zq {
 namespace {
@@ -298,23 +299,48 @@ TEST_F(DocumentFiles, AnotherWordProcessorsFilesLoadWithWordsTablesAndNumbers) {
     EXPECT_EQ(loaded, 3);
 }
 
-TEST_F(DocumentFiles, AFileThatCannotBeReadIsNamed) {
-    const QByteArray brokenWord = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + QByteArray(3000, '\x01');
-    for (const QString& path :
-         {Put("broken.doc", brokenWord), Put("notes.doc", "just words"), folder.Path("gone.rtf")}) {
-        EXPECT_THAT(ErrorText([&] { (void)LoadDocument(path); }), HasText(path));
-    }
-    EXPECT_THAT(Paragraphs(LoadDocument(Put("notes.txt", "5 \x80\r\nnet"))), ElementsAre("5 €", "net"));
+TEST_F(DocumentFiles, WordFilesOfEveryAgeLoadInOneBatch) {
+    // The helper's file is what LibreOffice, guessing the format itself, reads as Word 6.
+    const QString six = Put("six.doc", WordSixFile("Rates of 1995 for firm service"));
+    EXPECT_THAT(QString(ReadFile(SavedByLibreOffice(six, "txt"))), HasText("Rates of 1995 for firm service"));
+    const QString ninetySeven = SavedByLibreOffice(Put("new.rtf", R"({\rtf1 Rates of 2003})"), "doc");
+
+    QStringList loaded;
+    LoadDocuments({six, ninetySeven, Put("ninety-five.doc", WordSixFile("Rates of 1996"))},
+                  [&](int, const RichDocument& document) { loaded << PlainText(*document.body).trimmed(); });
+
+    EXPECT_THAT(loaded, ElementsAre("Rates of 1995 for firm service", "Rates of 2003", "Rates of 1996"));
 }
 
-TEST_F(DocumentFiles, AWordFileWithAPasswordIsRefused) {
+TEST_F(DocumentFiles, AFileThatCannotBeReadIsNamedWithWhatIsWrong) {
     // A bit in the header of the main stream says that the text is encrypted.
-    QByteArray word = ReadFile(SavedByLibreOffice(Put("open.rtf", R"({\rtf1 secret})"), "doc"));
-    const qsizetype header = word.indexOf("\xEC\xA5");
+    QByteArray locked = ReadFile(SavedByLibreOffice(Put("open.rtf", R"({\rtf1 secret})"), "doc"));
+    const qsizetype header = locked.indexOf("\xEC\xA5");
     ASSERT_GT(header, 0);
-    word[header + 11] = static_cast<char>(word[header + 11] | 1);
+    locked[header + 11] = static_cast<char>(locked[header + 11] | 1);
+    WriteFile(folder.Path("sheet.csv"), "a,b\n1,2\n");
+    const QString workbook = SavedByLibreOffice(folder.Path("sheet.csv"), "xls");
+    QByteArray cut = WordSixFile("cut short");
+    cut.truncate(1500);
 
-    EXPECT_THAT(ErrorText([&] { (void)LoadDocument(Put("locked.doc", word)); }), HasText("password"));
+    const std::pair<QString, const char*> cases[] = {
+        {Put("locked.doc", locked), "protected by a password. Please open it in Word and save it without"},
+        {Put("locked6.doc", WordSixFile("secret", true)), "protected by a password"},
+        {Put("broken.doc", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + QByteArray(3000, '\x01')), "damaged"},
+        {Put("cut.doc", cut), "damaged"},
+        {Put("ruined.docx", "PK\x03\x04" + QByteArray(3000, '\x01')), "damaged"},
+        {workbook, "not a Word document"},
+        {Put("notes.doc", "just words"), "is not a Word, RTF or HTML document"},
+        {Put("deep.rtf", R"({\rtf1)" + QByteArray(1'100'000, '{') + QByteArray(1'100'001, '}')), "too large"},
+        {folder.Path("gone.rtf"), "gone.rtf"},
+    };
+    for (const auto& [path, complaint] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        const QString text = ErrorText([&] { (void)LoadDocument(path); });
+        EXPECT_THAT(text, HasText(path));
+        EXPECT_THAT(text, HasText(complaint));
+    }
+    EXPECT_THAT(Paragraphs(LoadDocument(Put("notes.txt", "5 \x80\r\nnet"))), ElementsAre("5 €", "net"));
 }
 
 TEST_F(DocumentFiles, AConverterThatIsMissingOrHangsIsReported) {

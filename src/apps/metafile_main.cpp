@@ -1,0 +1,146 @@
+// ZQMETAFILE IN OUT: turns one picture in a Windows metafile (WMF or EMF) into an SVG file. The programs run
+// it as a process of its own and under a time limit, because the libraries that read metafiles are old C
+// code: a hostile picture may crash or hang this process, but never a user's window.
+
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+bool IsEnhanced(const Bytes& bytes) {
+    constexpr size_t kSignatureAt = 40;
+    return bytes.size() >= kSignatureAt + 4 &&
+           std::string(bytes.begin() + kSignatureAt, bytes.begin() + kSignatureAt + 4) == " EMF";
+}
+
+std::string SvgOfEnhanced(Bytes& bytes) {
+    generatorOptions options{};
+    std::string nameSpace;
+    options.nameSpace = nameSpace.data();
+    options.svgDelimiter = true;
+    options.emfplus = true;
+    char* out = nullptr;
+    size_t length = 0;
+    std::string svg;
+    if (emf2svg(reinterpret_cast<char*>(bytes.data()), bytes.size(), &out, &length, &options) != 0 &&
+        out != nullptr) {
+        svg.assign(out, length);
+    }
+    std::free(out);
+    return svg;
+}
+
+int Word(const Bytes& bytes, size_t at) {
+    return at + 2 <= bytes.size() ? static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8)) : 0;
+}
+
+/// RTF holds a metafile without the header that gives its bounds, which the library would otherwise guess
+/// from what is drawn, cutting off any margin. The bounds are the window that the metafile sets itself.
+void AddBounds(Bytes& bytes) {
+    const bool placeable =
+        bytes.size() >= 4 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A;
+    if (placeable || bytes.size() < 18) {
+        return;
+    }
+    constexpr int kSetWindowOrigin = 0x020B;
+    constexpr int kSetWindowExtent = 0x020C;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    for (size_t at = static_cast<size_t>(Word(bytes, 2)) * 2; at + 6 <= bytes.size();) {
+        const size_t words =
+            static_cast<uint16_t>(Word(bytes, at)) | (static_cast<size_t>(Word(bytes, at + 2)) << 16);
+        const int function = static_cast<uint16_t>(Word(bytes, at + 4));
+        if (function == kSetWindowOrigin && left == 0 && top == 0) {
+            top = Word(bytes, at + 6);
+            left = Word(bytes, at + 8);
+        } else if (function == kSetWindowExtent && width == 0 && height == 0) {
+            height = Word(bytes, at + 6);
+            width = Word(bytes, at + 8);
+        }
+        if (words < 3 || function == 0) {
+            break;
+        }
+        at += words * 2;
+    }
+    if (width == 0 || height == 0) {
+        return;
+    }
+    const int values[] = {0, left, top, left + width, top + height, 96, 0, 0};
+    Bytes header = {0xD7, 0xCD, 0xC6, 0x9A};
+    for (const int value : values) {
+        header.push_back(static_cast<unsigned char>(value & 0xFF));
+        header.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
+    }
+    int checksum = 0;
+    for (size_t at = 0; at < header.size(); at += 2) {
+        checksum ^= header[at] | (header[at + 1] << 8);
+    }
+    header.push_back(static_cast<unsigned char>(checksum & 0xFF));
+    header.push_back(static_cast<unsigned char>((checksum >> 8) & 0xFF));
+    bytes.insert(bytes.begin(), header.begin(), header.end());
+}
+
+std::string SvgOfStandard(Bytes& bytes) {
+    AddBounds(bytes);
+    wmfAPI* api = nullptr;
+    wmfAPI_Options options{};
+    options.function = wmf_svg_function;
+    if (wmf_api_create(&api, WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL, &options) != wmf_E_None) {
+        return {};
+    }
+    std::string svg;
+    wmfD_Rect box{};
+    wmf_svg_t* device = WMF_SVG_GetData(api);
+    if (wmf_mem_open(api, bytes.data(), static_cast<long>(bytes.size())) == wmf_E_None &&
+        wmf_scan(api, 0, &box) == wmf_E_None) {
+        unsigned int width = 0;
+        unsigned int height = 0;
+        constexpr double kPixelsPerInch = 96;
+        wmf_display_size(api, &width, &height, kPixelsPerInch, kPixelsPerInch);
+        std::string description = "picture";
+        device->out = wmf_stream_create(api, nullptr);
+        device->Description = description.data();
+        device->bbox = box;
+        device->width = width;
+        device->height = height;
+        if (wmf_play(api, 0, &box) == wmf_E_None) {
+            char* out = nullptr;
+            unsigned long length = 0;
+            wmf_stream_destroy(api, device->out, &out, &length);
+            if (out != nullptr) {
+                svg.assign(out, length);
+            }
+        }
+        wmf_mem_close(api);
+    }
+    wmf_api_destroy(api);
+    return svg;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string svg = IsEnhanced(bytes) ? SvgOfEnhanced(bytes) : SvgOfStandard(bytes);
+    if (svg.empty()) {
+        return 1;
+    }
+    std::ofstream out(argv[2], std::ios::binary);
+    out << svg;
+    return out.good() ? 0 : 1;
+}
