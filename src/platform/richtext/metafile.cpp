@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr auto kConverter = "ZQMETAFILE";
 constexpr int kPollMilliseconds = 20;
+/// Far more than any picture on a tariff's page needs; a larger drawing comes from a hostile file.
+constexpr qint64 kLargestSvg = 32 << 20;
 /// Enough for a sharp picture on a page, and few enough pixels that no picture costs much memory.
 constexpr qreal kLargestSide = 2400;
 
@@ -50,7 +53,8 @@ QByteArray Svg(const QByteArray& metafile, QDeadlineTimer deadline) {
                 return {};
             }
         }
-        return QFile::exists(output) ? ReadFile(output) : QByteArray();
+        const QFileInfo drawing(output);
+        return drawing.exists() && drawing.size() <= kLargestSvg ? ReadFile(output) : QByteArray();
     } catch (const Error&) {
         return {};
     }

@@ -1,5 +1,7 @@
 #include "ui/editor/section_editor.h"
 
+#include <QClipboard>
+#include <QMimeData>
 #include <QSignalSpy>
 
 #include "platform/os/files.h"
@@ -260,6 +262,24 @@ TEST_F(SectionEditor, AWordFileGoesOutAndComesBackAndABadOneChangesNothing) {
     EXPECT_EQ(mine.app.Info("SECT IMPORT DIR"), folder.Path() + "/");
     Click(target, "btnUndo");
     EXPECT_EQ(Text(target), "Text of 2.");
+}
+
+TEST_F(SectionEditor, WhatAnImportOrAPasteLeftOutIsToldOnceEach) {
+    WriteFile(folder.Path("notes.rtf"), R"({\rtf1 Rates{\v  draft}{\v  more}})");
+    EDSECTION& editor = Open(section);
+    prompter.WillPick(folder.Path("notes.rtf"));
+    Click(editor, "btnImport");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Document Imported in Part"));
+    EXPECT_EQ(prompter.LastText(), "Hidden text was left out.");
+
+    auto* clip = new QMimeData;
+    clip->setData("text/rtf", R"({\rtf1  and {\v secret}fees{\v  too}})");
+    QGuiApplication::clipboard()->setMimeData(clip);
+    QTest::keyClick(&Sheet(editor), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&Sheet(editor), Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(Text(editor).trimmed(), "Rates and fees");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Document Imported in Part", "Pasted in Part"));
 }
 
 TEST_F(SectionEditor, AStoredFileIsLinkedBySavingAndRemovedOnlyOnYesAndWhileUnsent) {
