@@ -44,10 +44,8 @@ public:
           baseName(BaseName(title)),
           sections(BuildTariffDataWithText(desktop, tariff, day, SectionOrder::Number, TitlePage::With)) {}
 
+    /// With nothing in force, the list still says what it would hold.
     void NAESBGenerateFileReference() const {
-        if (sections.empty()) {
-            return;
-        }
         QByteArray list =
             CsvHeader({"section_filename", "section_number", "section_title", "company_section_number"});
         for (size_t row = 0; const SectionVersion& section : sections) {

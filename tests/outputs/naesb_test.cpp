@@ -54,12 +54,14 @@ TEST_F(NaesbOutput, EveryLinkLeadsToItsPageWhateverTheTitleHolds) {
     EXPECT_THAT(prompter.Titles(), ElementsAre("NAESB Generation Complete"));
 }
 
-TEST_F(NaesbOutput, ATariffWithNothingInForceGivesAContentsPageAlone) {
+TEST_F(NaesbOutput, ATariffWithNothingInForceGivesAContentsPageAndAnEmptyList) {
     AddSection("1.");
     Baseline(clock.Today().addDays(1));
 
-    EXPECT_THAT(Generate(), ElementsAre("Gas Tariff_contents.htm"));
+    EXPECT_THAT(Generate(), ElementsAre("Gas Tariff_contents.htm", "Gas Tariff_fileref.txt"));
     EXPECT_THAT(LinksOf("Gas Tariff_contents.htm"), ElementsAre());
+    EXPECT_EQ(Content("Gas Tariff_fileref.txt"),
+              "section_filename,section_number,section_title,company_section_number\r\n");
 }
 
 }  // namespace
