@@ -40,7 +40,7 @@ QByteArray Svg(const QByteArray& metafile, QDeadlineTimer deadline) {
                                 ? QCoreApplication::applicationDirPath() + '/' + kConverter
                                 : QString();
     const QTemporaryDir folder;
-    if (program.isEmpty() || !QFile::exists(program) || !folder.isValid()) {
+    if (program.isEmpty() || !QFile::exists(program) || !folder.isValid() || deadline.hasExpired()) {
         return {};
     }
     const QString input = folder.filePath("picture");
@@ -67,7 +67,8 @@ QByteArray PngOfMetafile(const QByteArray& metafile, QSizeF size, QDeadlineTimer
     if (!svg.isValid() || svg.viewBoxF().isEmpty()) {
         return {};
     }
-    QImage image(PixelSize(size), QImage::Format_ARGB32_Premultiplied);
+    QImage image(PixelSize(size.isEmpty() ? QSizeF(svg.defaultSize()) : size),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     svg.setAspectRatioMode(Qt::IgnoreAspectRatio);

@@ -462,8 +462,11 @@ private:
 
     void ReadPicture(const Node& group) {
         const Picture picture = PictureOf(group);
-        if (picture.bytes.isEmpty() || !state.character.Shown()) {
-            AddText(picture.bytes.isEmpty() ? QString() : QString(QChar::ObjectReplacementCharacter));
+        if (picture.bytes.isEmpty()) {
+            return;
+        }
+        if (!state.character.Shown()) {
+            AddText(QChar(QChar::ObjectReplacementCharacter));  // which only tells of the hidden text
             return;
         }
         const QByteArray image =

@@ -224,7 +224,7 @@ TEST(ForeignText, MetafilePicturesAreDrawnAtTheirPlaceAndSize) {
     const QByteArray rtf =
         R"({\rtf1 before {\object\objemb{\*\objclass Excel.Sheet.8}{\*\objdata 0102}{\result )"
         R"({\pict\wmetafile8\picw2646\pich2646\picwgoal1500\pichgoal750 )" +
-        StandardMetafile().toHex() + R"(}}} middle {\*\shppict{\pict\emfblip\picwgoal1500\pichgoal1500 )" +
+        StandardMetafile().toHex() + R"(}}} middle {\*\shppict{\pict\emfblip\picw5080\pich2540 )" +
         EnhancedMetafile().toHex() + R"(}}{\nonshppict{\pict\wmetafile8 0102}} after})";
 
     const RichDocument saved = ReadDocument(WriteDocument(ReadDocument(rtf)));
@@ -232,7 +232,8 @@ TEST(ForeignText, MetafilePicturesAreDrawnAtTheirPlaceAndSize) {
     EXPECT_EQ(Words(saved), "before   middle   after");
     const std::vector<QTextImageFormat> pictures = Pictures(*saved.body);
     ASSERT_EQ(pictures.size(), 2);
-    const QSizeF sizes[] = {{100, 50}, {100, 100}};
+    // The second has no size to be shown at but its own, in hundredths of a millimetre.
+    const QSizeF sizes[] = {{100, 50}, {192, 96}};
     for (size_t index = 0; index < pictures.size(); ++index) {
         SCOPED_TRACE(index == 0 ? "standard metafile" : "enhanced metafile");
         EXPECT_EQ(QSizeF(pictures[index].width(), pictures[index].height()), sizes[index]);
