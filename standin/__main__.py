@@ -4,9 +4,11 @@ import argparse
 import logging
 import shutil
 import sys
+from datetime import datetime
 from pathlib import Path
 
 import packages
+import register as register_module
 import sample_data
 import servers
 from register import DECISIONS, Filing, Refused, Register, create_container
@@ -56,6 +58,11 @@ def command_line():
         type=Path,
         default=Path(__file__).resolve().parent.parent / "build/run/server",
         help="the server's folder, which starts out with the sample data (default: that of scripts/run)",
+    )
+    parser.add_argument(
+        "--time",
+        type=datetime.fromisoformat,
+        help="date every answer at this moment, or a second after the filing's last answer (default: now)",
     )
     commands = parser.add_subparsers(dest="command", required=True, metavar="COMMAND")
 
@@ -113,6 +120,7 @@ def open_folder(path):
 
 def main():
     args = command_line()
+    register_module.standing_time = args.time
     try:
         args.action(open_folder(args.data), args)
     except (Refused, OSError) as problem:

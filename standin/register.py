@@ -10,6 +10,14 @@ from formats import encoded_status, tag_value
 
 SCHEMA = Path(__file__).resolve().parent.parent / "resources/schema.sql"
 
+# When set, the server's clock stands still at this moment: a desktop whose own clock is set, as in a test,
+# then never gets an answer dated after its today. Answers still follow each other by a second.
+standing_time = None
+
+
+def current_time():
+    return standing_time or datetime.now()
+
 BASELINE_PENDING, BASELINE_REJECTED, BASELINED, BASELINE_WITHDRAWN = 50, 90, 100, 130
 PENDING, ACCEPTED, REJECTED, WITHDRAWN, SUSPENDED, CONDITIONAL, PRO_FORMA = 530, 560, 590, 595, 900, 930, 5000
 IN_FORCE = (ACCEPTED, CONDITIONAL)
@@ -108,7 +116,7 @@ class Register:
 
     def docket(self, tables, now=None):
         """Takes in the tables of a filing package, in place of an earlier package of the same filing."""
-        now = now or datetime.now()
+        now = now or current_time()
         (row,) = tables["ZQ_REVISIONS"]
         filing = Filing(*(row[name] for name in Filing._fields))
         is_baseline = "ZQ_APPROVED" in tables
@@ -139,7 +147,7 @@ class Register:
 
     def decide(self, filing, decision, sections=(), option="A", comment="", now=None):
         """Decides a whole filing, or only the sections with the given numbers."""
-        now = now or datetime.now()
+        now = now or current_time()
         found = self.docketed(**filing.key)
         if not found:
             raise Refused("no such filing has been docketed")

@@ -5,11 +5,13 @@
 
 #include "filing/filing_guard.h"
 #include "filing/response.h"
+#include "filing/status_reply.h"
 #include "framework/date_text.h"
 #include "framework/error_handlers.h"
 #include "framework/server_link.h"
-#include "framework/zip_calls.h"
+#include "platform/os/error.h"
 #include "platform/os/files.h"
+#include "platform/zip/zip.h"
 #include "tariff/lookups.h"
 
 namespace zq {
@@ -17,6 +19,9 @@ namespace {
 
 constexpr auto kLastCheckTag = "REV CHECK";
 constexpr int kAllFilings = -1;
+/// The reply's container is all that is unpacked, and no more of it than this: far more than the section
+/// rows of every filing of a large tariff, far less than a disk.
+constexpr quint64 kLargestReply = quint64{1} << 30;
 
 const Message kNoReply{"Status not Retrieved",
                        "  Revision Status could not be recieved at this time. If the problem\n"
@@ -26,12 +31,6 @@ const Message kBadZip{"Status not Retrieved",
                       "  A decompression error occurred during the revision status update. Please\n"
                       "try again. If the problem persists, please contact ZEMB support.",
                       Icon::Information};
-
-/// ZEMB's side of the filings of one tariff.
-struct Reply {
-    std::vector<FilingRow> filings;
-    std::map<int, std::vector<Record>> sections;  ///< By filing.
-};
 
 QString Command(const QString& name, FilingKey filing) {
     return QString("%1~%2~%3~%4")
@@ -46,36 +45,38 @@ bool IsRefusal(const QString& replyFile) {
     return !file.open(QIODevice::ReadOnly) || file.read(4).toLower() == "fail";
 }
 
-Reply ReadReply(const QString& path, TariffKey tariff, Clock& clock) {
-    Container package = Container::OpenPackage(path, clock);
-    Reply reply;
-    package.ForEachRecord("ZQMSG_REV", Of(tariff),
-                          [&](const Record& row) { reply.filings.push_back(FromRecord<FilingRow>(row)); });
-    package.ForEachRecord("ZQMSG_REVSECT", Of(tariff), [&](const Record& row) {
-        reply.sections[row["revision_id"].ToInt()].push_back(row);
-    });
-    return reply;
-}
-
 /// Tells the user when the file is of no use, and then leaves it for support to look at.
-std::optional<Reply> UnpackReply(Desktop& desktop, const QString& replyFile, TariffKey tariff) {
+std::optional<StatusReply> UnpackReply(Desktop& desktop, const QString& replyFile, FilingKey asked) {
     if (IsRefusal(replyFile)) {
         desktop.prompter.Tell(kNoReply);
         return std::nullopt;
     }
     // A folder of its own, where nothing of an earlier reply can lie.
     const QTemporaryDir folder(desktop.app.Folder("temp") + "/ZQMSG");
-    if (!folder.isValid() || RUN_UNZIP(desktop.app, replyFile, folder.path()) != 0) {
+    QString container;
+    try {
+        container = folder.isValid()
+                        ? Unzip(replyFile, folder.path(), "ZQMSG.DBC", {.largest = kLargestReply}).value(0)
+                        : QString();
+    } catch (const Error& error) {
+        desktop.app.Write2Log(error.Text());
+    }
+    if (container.isEmpty()) {
         desktop.prompter.Tell(kBadZip);
         return std::nullopt;
     }
-    Reply reply;
-    const auto read = [&] { reply = ReadReply(PathIn(folder.path(), "ZQMSG.DBC"), tariff, desktop.clock); };
+    StatusReply reply;
+    const auto read = [&] {
+        Container package = Container::OpenPackage(container, desktop.clock);
+        reply = ReadStatusReply(package, desktop.Database(), asked, desktop.clock.Now());
+    };
     if (!INetErrorHandler(desktop.app).Attempt(read)) {
         desktop.prompter.Tell(kNoReply);
         return std::nullopt;
     }
-    QFile::remove(replyFile);
+    if (reply.unusable.isEmpty() && reply.refused.empty()) {
+        QFile::remove(replyFile);
+    }
     return reply;
 }
 
@@ -83,6 +84,32 @@ bool IsNews(Container& database, const FilingRow& theirs) {
     const auto ours = FindFiling(database, theirs.Filing());
     return ours && theirs.ZEMB_response_date.isValid() &&
            (ours->ZEMB_response_date.isNull() || ours->ZEMB_response_date < theirs.ZEMB_response_date);
+}
+
+/// Logs why ZEMB's reply, or its part for some filings, is not used, and tells the user.
+void TellRefusal(Desktop& desktop, const StatusReply& reply, FilingKey asked) {
+    QStringList reasons;
+    QStringList numbers;
+    if (!reply.unusable.isEmpty()) {
+        reasons << reply.unusable;
+        if (asked.revision_id != kAllFilings) {
+            numbers << QString::number(asked.revision_id);
+        }
+    }
+    for (const auto& [filing, problem] : reply.refused) {
+        reasons << QString("filing %1: %2").arg(filing).arg(problem);
+        numbers << QString::number(filing);
+    }
+    for (const QString& reason : reasons) {
+        desktop.app.Write2Log("ZEMB's status reply was not used, since " + reason);
+    }
+    const QString which =
+        numbers.isEmpty() ? "ZEMB's reply" : "ZEMB's reply for filing " + numbers.join(", ");
+    desktop.prompter.Tell({"Status not Used",
+                           "  " + which + " could not be used, and nothing of it was applied:\n" +
+                               reasons.join("\n") +
+                               "\nPlease notify ZEMB support. The reply is kept in the program folder.",
+                           Icon::Stop});
 }
 
 Message Outcome(bool applied, const QStringList& failed) {
@@ -100,7 +127,7 @@ Message Outcome(bool applied, const QStringList& failed) {
         Icon::Information};
 }
 
-bool ProcZEMBResp(Desktop& desktop, Reply reply) {
+bool ProcZEMBResp(Desktop& desktop, StatusReply reply) {
     bool applied = false;
     QStringList failed;
     {
@@ -137,8 +164,14 @@ bool AskServer(Desktop& desktop, FilingKey subject) {
         }
         return false;
     }
-    auto reply = UnpackReply(desktop, replyFile, subject.tariff);
-    return reply && !reply->filings.empty() && ProcZEMBResp(desktop, std::move(*reply));
+    auto reply = UnpackReply(desktop, replyFile, subject);
+    if (!reply) {
+        return false;
+    }
+    if (!reply->unusable.isEmpty() || !reply->refused.empty()) {
+        TellRefusal(desktop, *reply, subject);
+    }
+    return !reply->filings.empty() && ProcZEMBResp(desktop, std::move(*reply));
 }
 
 }  // namespace

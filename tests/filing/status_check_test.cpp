@@ -1,11 +1,16 @@
 #include "filing/status_check.h"
 
+#include <QCryptographicHash>
+#include <QDirIterator>
+
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/tables/copying.h"
 #include "platform/zip/zip.h"
+#include "support/faults.h"
 #include "support/shared_tariff.h"
 #include "support/stand_in.h"
+#include "tariff/in_force.h"
 #include "tariff/tariffs.h"
 
 namespace zq {
@@ -29,17 +34,25 @@ protected:
         server.waitForFinished(-1);
     }
 
-    /// A reply that accepts every filing of every tariff.
-    void ServeAcceptance(bool withSections = true) {
-        Container package = Container::Create(folder.Path("zqmsg.dbc"), clock);
+    /// A reply that accepts every filing of the tariff, spoilt as a test wishes before it is served.
+    void ServeAcceptance(bool withSections = true, StatusCode status = BaselineAccepted,
+                         const std::function<void(Container&)>& spoil = {}) {
+        clock.Wait(std::chrono::minutes(1));
+        const QString path = folder.Path("zqmsg.dbc");
+        QFile::remove(path);
+        Container package = Container::Create(path, clock);
         ASSERT_TRUE(package.Transact([&] {
-            CopyTable(Database(), FilingRow::kTable, {}, package, "ZQMSG_REV");
+            CopyTable(Database(), FilingRow::kTable, served, package, "ZQMSG_REV");
             package.Update("ZQMSG_REV", {},
                            {{"ZEMB_response", "ACCEPTED"},
                             {"ZEMB_response_date", clock.Now()},
-                            {"revision_status", BaselineAccepted}});
+                            {"revision_status", status}});
             if (withSections) {
-                CopyTable(Database(), ProposedRow::kTable, {}, package, "ZQMSG_REVSECT");
+                CopyTable(Database(), ProposedRow::kTable, served, package, "ZQMSG_REVSECT");
+                package.Update("ZQMSG_REVSECT", {}, {{"sect_status", status}});
+            }
+            if (spoil) {
+                spoil(package);
             }
         }));
         QFile::remove(reply);
@@ -48,6 +61,7 @@ protected:
 
     QProcess server;
     const QString reply = folder.Make("Vorpash") + "/wc.dll";
+    Where served = Of(tariff);  ///< The filings that the server speaks of.
     const FilingKey filing{tariff, 1};
 };
 
@@ -89,6 +103,116 @@ TEST_F(StatusReplies, AnUnusableReplyIsReportedAndAnOldOneIsNeverTaken) {
     EXPECT_THAT(prompter.shown, IsEmpty());
     EXPECT_THAT(mine.app.Info("REV CHECK"), HasText("03/10/2026 "));
     EXPECT_EQ(Filing(filing).revision_status, BaselinePending);
+}
+
+/// A revision of section 2. that ZEMB has docketed, and replies about it that must not be used.
+class HostileReplies : public StatusReplies {
+protected:
+    HostileReplies() {
+        AddSections({"1.", "2."});
+        Baseline();
+        revision = Propose(OpenFiling(), "2.", Day("2026-06-01")).Filing();
+        section = Section("2.").sect_id;
+        served = Of(revision);
+        Set(FilingRow::kTable, Of(revision), {{"revision_status", Pending}});
+        Set(ProposedRow::kTable, Of(revision), {{"sect_status", Pending}});
+    }
+
+    /// Every file under the test's folder, but the server's.
+    [[nodiscard]] QStringList Files() const {
+        QStringList files;
+        QDirIterator all(folder.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (all.hasNext()) {
+            files << QDir(folder.Path()).relativeFilePath(all.next());
+        }
+        files.removeAll(QDir(folder.Path()).relativeFilePath(reply));
+        files.removeAll("zqmsg.dbc");
+        files.sort();
+        return files;
+    }
+    [[nodiscard]] QByteArray Digest() const {
+        return QCryptographicHash::hash(ReadFile(containerPath), QCryptographicHash::Sha256);
+    }
+    [[nodiscard]] bool Acknowledged() const { return QFile::exists(mine.app.Path("ZQMSG.txt")); }
+
+    FilingKey revision;
+    int section = 0;
+};
+
+TEST_F(HostileReplies, AReplyThatFailsACheckIsUsedForNothing) {
+    const auto set = [](const char* table, const char* field, Value value) {
+        return [=](Container& package) { package.Update(table, {}, {{field, value}}); };
+    };
+    const struct {
+        const char* name;
+        std::function<void(Container&)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"a status in words", set("ZQMSG_REV", "revision_status", "accepted"),
+         "revision_status is not a whole number"},
+        {"no status", set("ZQMSG_REV", "revision_status", Value()), "revision_status is missing"},
+        {"an unknown status", set("ZQMSG_REV", "revision_status", 777), "revision_status 777 is unknown"},
+        {"an unknown section status", set("ZQMSG_REVSECT", "sect_status", 777), "sect_status 777 is unknown"},
+        {"a day that no month has", set("ZQMSG_REVSECT", "effective_date", "31/31/2026"),
+         "effective_date is not a date"},
+        {"an answer from the year 9999",
+         set("ZQMSG_REV", "ZEMB_response_date", QDateTime(Day("9999-12-31"), {})),
+         "response time lies in the future"},
+        {"no row for the filing", [](Container& package) { package.Delete("ZQMSG_REV", {}); },
+         "no row for the filing"},
+        {"a row of another company", set("ZQMSG_REVSECT", "respondent_id", kCompany + 1), "another company"},
+        {"a row of another filing", set("ZQMSG_REVSECT", "revision_id", 1),
+         "another company, tariff or filing"},
+        {"a section that is its own parent", set("ZQMSG_REVSECT", "parent_id", section), "its own parent"},
+        {"a text wider than its field", set("ZQMSG_REVSECT", "user_text", "eleven char"),
+         "user_text is longer than 10 characters"},
+        {"a row of another tariff", set("ZQMSG_REV", "tariff_id", 2), "another company, tariff or filing"},
+        {"a section twice",
+         [](Container& package) {
+             std::vector<Record> rows;
+             package.ForEachRecord("ZQMSG_REVSECT", {}, [&](const Record& row) { rows.push_back(row); });
+             package.Insert("ZQMSG_REVSECT", rows.front());
+         },
+         "comes twice"},
+    };
+    const QByteArray digest = Digest();
+    const QStringList files = Files();
+    for (const auto& [name, spoil, reason] : cases) {
+        SCOPED_TRACE(name);
+        prompter.shown.clear();
+        ServeAcceptance(true, Accepted, spoil);
+
+        EXPECT_FALSE(CheckFilingStatus(mine, revision));
+
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Status not Used"));
+        EXPECT_THAT(prompter.LastText(), HasText("could not be used"));
+        EXPECT_THAT(prompter.LastText(), HasText(reason));
+        EXPECT_THAT(myStation.Log(), HasText(reason));
+        EXPECT_EQ(Digest(), digest);
+        EXPECT_FALSE(Acknowledged());
+        QStringList added = Files();
+        for (const QString& file : files) {
+            EXPECT_TRUE(added.removeOne(file)) << qPrintable(file);
+        }
+        EXPECT_THAT(added, testing::IsSubsetOf(
+                               {QString("my programs/ZEMBTARIFF.log"), QString("my programs/ZQMSG.ZIP")}));
+    }
+
+    // Unpacked, it would fill the disk.
+    prompter.shown.clear();
+    QFile::remove(reply);
+    WriteZipBomb(reply, "ZQMSG.DBC", qint64{1536} << 20);
+    EXPECT_FALSE(CheckFilingStatus(mine, revision));
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Status not Retrieved"));
+    EXPECT_THAT(myStation.Log(), HasText("more than the 1073741824 that it may"));
+    EXPECT_EQ(Digest(), digest);
+    EXPECT_FALSE(Acknowledged());
+
+    // None of them counts as the latest answer.
+    ServeAcceptance(true, Accepted);
+    EXPECT_TRUE(CheckFilingStatus(mine, revision));
+    EXPECT_EQ(SectGetEffRec(Database(), {tariff, section}, Day("2026-06-01"))->rev_id, revision.revision_id);
+    EXPECT_TRUE(Acknowledged());
 }
 
 }  // namespace zq

@@ -24,4 +24,8 @@ private:
 /// Bytes that do not compress, the same in every run.
 [[nodiscard]] QByteArray Noise(qsizetype size);
 
+/// Writes a zip whose one member unpacks to that many zero bytes (a whole number of MiB, below 4 GiB) from a
+/// file about a thousandth of that size. Checksum and sizes are true: only unpacking shows what it is.
+void WriteZipBomb(const QString& archive, const QString& member, qint64 size);
+
 }  // namespace zq

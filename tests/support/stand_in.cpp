@@ -15,8 +15,10 @@ namespace {
 /// The system's own, which has the Debian packages.
 constexpr auto kPython = "/usr/bin/python3";
 
+// Its clock stands where every test's clock starts, so that no answer is dated after a desktop's today.
 QStringList CommandLine(const QString& dataFolder, const QStringList& arguments) {
-    return QStringList{SourcePath("standin"), "--data", dataFolder} + arguments;
+    const QString time = FakeClock().Now().toString(Qt::ISODate);
+    return QStringList{SourcePath("standin"), "--data", dataFolder, "--time", time} + arguments;
 }
 
 }  // namespace

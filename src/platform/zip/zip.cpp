@@ -231,8 +231,18 @@ QStringList Unzip(const QString& archive, const QString& folder, const QString& 
     const std::vector<Member> members = Matching(zip.Members(), pattern);
     // A member proves sound only at its last byte, so none takes its place before all have been read.
     const QTemporaryDir staging = ScratchIn(folder);
+    const double size = zip.Expect(members);
+    // Reading stops at the size that a member claims, so what is written stays within the bound.
+    if (options.largest > 0 && size > static_cast<double>(options.largest)) {
+        throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
+                    QString("%1 would unpack to %2 bytes, more than the %3 that it may.")
+                        .arg(archive)
+                        .arg(size, 0, 'f', 0)
+                        .arg(options.largest),
+                    archive);
+    }
     if (const qint64 room = QStorageInfo(folder).bytesAvailable();
-        zip.Expect(members) > static_cast<double>(room) && room >= 0) {
+        size > static_cast<double>(room) && room >= 0) {
         throw Error(ErrorKind::Outside, ErrorNumber::DiskFull,
                     QString("There is no room in %1 for %2.").arg(folder, archive), folder);
     }

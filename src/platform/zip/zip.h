@@ -14,6 +14,9 @@ struct ZipOptions {
     QString password;
     /// Told how far the whole job is, and which member is in hand (none while packing).
     std::function<void(const QString& member, int percent)> progress;
+    /// Unpacking refuses, before it writes anything, members that would hold more bytes than this
+    /// together. Zero for no bound.
+    quint64 largest = 0;
 };
 
 /// Adds files under their bare names, replacing members of those names. Creates the archive when missing.

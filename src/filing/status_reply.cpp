@@ -1,0 +1,214 @@
+#include "filing/status_reply.h"
+
+#include <QRegularExpression>
+
+#include <set>
+
+#include "tariff/status_code.h"
+
+namespace zq {
+namespace {
+
+constexpr auto kFilingTable = "ZQMSG_REV";
+constexpr auto kSectionTable = "ZQMSG_REVSECT";
+constexpr int kAllFilings = -1;
+/// ZEMB's clock and ours may differ a little, but an answer cannot come from further ahead.
+constexpr qint64 kClockSkewSeconds = 24 * 60 * 60;
+constexpr int kIsoDateLength = 10;
+
+using enum StatusCode;
+
+/// Codes at and above pro forma are ZEMB's own, and never become versions; the export marker is no status.
+bool IsKnownStatus(qint64 code) {
+    constexpr StatusCode kKnown[] = {NotBaselined,
+                                     BaselinePending,
+                                     BaselineRejected,
+                                     BaselineAccepted,
+                                     BaselineWithdrawn,
+                                     Open,
+                                     Pending,
+                                     Accepted,
+                                     Rejected,
+                                     Withdrawn,
+                                     Complete,
+                                     Suspended,
+                                     ConditionallyAccepted,
+                                     Overtaken};
+    return std::ranges::any_of(kKnown,
+                               [&](StatusCode known) { return static_cast<qint64>(known) == code; }) ||
+           (code >= static_cast<qint64>(ProForma) && code < static_cast<qint64>(ExtractMarker));
+}
+
+bool IsDate(const QString& text) {
+    return text.size() == kIsoDateLength && QDate::fromString(text, Qt::ISODate).isValid();
+}
+
+bool IsDateTime(const QString& text) {
+    if (text.size() <= kIsoDateLength) {
+        return IsDate(text);
+    }
+    const QChar separator = text.at(kIsoDateLength);
+    return IsDate(text.left(kIsoDateLength)) && (separator == ' ' || separator == 'T') &&
+           QTime::fromString(text.mid(kIsoDateLength + 1), Qt::ISODate).isValid();
+}
+
+/// Why a value would not be stored faithfully in a field of that declared type; empty when it would.
+QString Misfit(const Value& value, const QString& type) {
+    if (value.IsNull()) {
+        return {};
+    }
+    const QString kind = type.trimmed().toUpper();
+    const auto* text = std::get_if<QString>(&value.content);
+    const bool whole = std::holds_alternative<qint64>(value.content);
+    if (kind == "INTEGER") {
+        return whole ? QString() : "is not a whole number";
+    }
+    if (kind == "LOGICAL") {
+        return whole && (value.ToInt64() == 0 || value.ToInt64() == 1) ? QString() : "is not a yes or no";
+    }
+    if (kind == "DATE") {
+        return text && (text->isEmpty() || IsDate(*text)) ? QString() : "is not a date";
+    }
+    if (kind == "DATETIME") {
+        return text && (text->isEmpty() || IsDateTime(*text)) ? QString() : "is not a time";
+    }
+    if (kind == "BLOB") {
+        return text || std::holds_alternative<QByteArray>(value.content) ? QString() : "is not a text";
+    }
+    static const QRegularExpression widthOf(R"(^TEXT\s*\(\s*(\d+)\s*\)$)");
+    if (!text) {
+        return "is not a text";
+    }
+    if (const auto width = widthOf.match(kind);
+        width.hasMatch() && text->size() > width.captured(1).toInt()) {
+        return QString("is longer than %1 characters").arg(width.captured(1));
+    }
+    return {};
+}
+
+/// Checks the fields of one reply row that our table also has, and so would take.
+class RowCheck {
+public:
+    RowCheck(Container& ours, const QString& table) : columns(ours.Columns(table)) {}
+
+    [[nodiscard]] QString Problem(const Record& row) const {
+        for (const Column& column : columns) {
+            if (const QString misfit = Misfit(row[column.name], column.type); !misfit.isEmpty()) {
+                return QString("its %1 %2").arg(column.name, misfit);
+            }
+        }
+        return {};
+    }
+
+private:
+    std::vector<Column> columns;
+};
+
+QString StatusProblem(const Record& row, const char* field) {
+    const Value status = row[field];
+    if (!std::holds_alternative<qint64>(status.content)) {
+        return QString("its %1 is missing").arg(field);
+    }
+    return IsKnownStatus(status.ToInt64()) ? QString()
+                                           : QString("its %1 %2 is unknown").arg(field).arg(status.ToInt64());
+}
+
+QString SectionProblem(const Record& section, const RowCheck& check,
+                       std::set<std::pair<qint64, QString>>& seen) {
+    const qint64 id = section["sect_id"].ToInt64();
+    if (QString problem = check.Problem(section); !problem.isEmpty()) {
+        return problem;
+    }
+    if (QString problem = StatusProblem(section, "sect_status"); !problem.isEmpty()) {
+        return problem;
+    }
+    if (id <= 0) {
+        return "it has no section id";
+    }
+    if (section["parent_id"].ToInt64() == id) {
+        return "it is its own parent";
+    }
+    if (!seen.emplace(id, section["option_letter"].ToText()).second) {
+        return "it comes twice";
+    }
+    return {};
+}
+
+/// Why the rows that ZEMB gives for one filing cannot be applied; empty when they can.
+QString FilingProblem(const Record& filing, const std::vector<Record>& sections, const RowCheck& filingCheck,
+                      const RowCheck& sectionCheck, const QDateTime& now) {
+    if (QString problem = filingCheck.Problem(filing); !problem.isEmpty()) {
+        return problem;
+    }
+    if (QString problem = StatusProblem(filing, "revision_status"); !problem.isEmpty()) {
+        return problem;
+    }
+    // Taken, it would make every later answer look old.
+    if (filing["ZEMB_response_date"].ToDateTime() > now.addSecs(kClockSkewSeconds)) {
+        return "its response time lies in the future";
+    }
+    std::set<std::pair<qint64, QString>> seen;
+    for (const Record& section : sections) {
+        if (const QString problem = SectionProblem(section, sectionCheck, seen); !problem.isEmpty()) {
+            return QString("the row of section %1: %2").arg(section["sect_id"].ToInt64()).arg(problem);
+        }
+    }
+    return {};
+}
+
+std::vector<Record> RowsOf(Container& package, const char* table) {
+    std::vector<Record> rows;
+    package.ForEachRecord(table, {}, [&](const Record& row) { rows.push_back(row); });
+    return rows;
+}
+
+}  // namespace
+
+StatusReply ReadStatusReply(Container& package, Container& ours, FilingKey asked, const QDateTime& now) {
+    StatusReply reply;
+    const std::vector<Record> filings = RowsOf(package, kFilingTable);
+    const std::vector<Record> sections = RowsOf(package, kSectionTable);
+
+    const auto isAsked = [&](const Record& row) {
+        return row["respondent_id"].ToInt64() == asked.tariff.respondent_id &&
+               row["tariff_id"].ToInt64() == asked.tariff.tariff_id &&
+               (asked.revision_id == kAllFilings || row["revision_id"].ToInt64() == asked.revision_id);
+    };
+    const bool foreign = !std::ranges::all_of(filings, isAsked) || !std::ranges::all_of(sections, isAsked);
+    if (foreign) {
+        reply.unusable = asked.revision_id == kAllFilings
+                             ? "it holds rows of another company or tariff"
+                             : "it holds rows of another company, tariff or filing";
+        return reply;
+    }
+    if (asked.revision_id != kAllFilings && filings.empty()) {
+        reply.unusable = "it holds no row for the filing";
+        return reply;
+    }
+
+    std::map<qint64, std::vector<Record>> sectionsOf;
+    for (const Record& section : sections) {
+        sectionsOf[section["revision_id"].ToInt64()].push_back(section);
+    }
+    std::map<qint64, int> rowsOf;
+    for (const Record& filing : filings) {
+        ++rowsOf[filing["revision_id"].ToInt64()];
+    }
+    const RowCheck filingCheck(ours, FilingRow::kTable);
+    const RowCheck sectionCheck(ours, ProposedRow::kTable);
+    for (const Record& filing : filings) {
+        const qint64 id = filing["revision_id"].ToInt64();
+        QString problem = rowsOf[id] > 1
+                              ? "it comes twice"
+                              : FilingProblem(filing, sectionsOf[id], filingCheck, sectionCheck, now);
+        if (!problem.isEmpty()) {
+            reply.refused.emplace(static_cast<int>(id), problem);
+            continue;
+        }
+        reply.filings.push_back(FromRecord<FilingRow>(filing));
+        reply.sections[static_cast<int>(id)] = sectionsOf[id];
+    }
+    return reply;
+}
+
+}  // namespace zq
