@@ -140,8 +140,8 @@ public:
 
 private:
     using GroupReader = void (Reader::*)(const Node&);
-    /// What becomes of a story once it is read.
-    using StoryUse = void (Reader::*)(const Node& group, Story story);
+    /// What becomes of a story once it is read. It may take the story.
+    using StoryUse = void (Reader::*)(const Node& group, Story& story);
 
     /// A group while its children are read. Groups nest on a stack of these rather than on the call stack,
     /// so that no depth of nesting can overflow it.
@@ -204,7 +204,7 @@ private:
             EndRow();
             state = frame.outer;
             Story story = std::exchange(draft, std::move(*frame.outerDraft)).story;
-            (this->*frame.use)(*frame.group, std::move(story));
+            (this->*frame.use)(*frame.group, story);
         }
         state = std::move(frame.outer);
     }
@@ -215,7 +215,7 @@ private:
         return text;
     }
 
-    void UseBody(const Node&, Story story) { content.body = std::move(story); }
+    void UseBody(const Node&, Story& story) { content.body = std::move(story); }
 
     void ReadGroup(const Node& group) {
         static const std::unordered_map<std::string_view, GroupReader> kReaders = {
@@ -406,7 +406,7 @@ private:
 
     void ReadLabel(const Node& group) { ReadStory(group, &Reader::UseLabel); }
 
-    void UseLabel(const Node&, Story story) {
+    void UseLabel(const Node&, Story& story) {
         const std::vector<StoryParagraph> paragraphs = ParagraphsOf(story);
         if (paragraphs.empty() || paragraphs.front().runs.empty()) {
             return;
@@ -504,7 +504,7 @@ private:
         }
     }
 
-    void UseTextBox(const Node&, Story story) {
+    void UseTextBox(const Node&, Story& story) {
         std::ranges::move(ParagraphsOf(story), std::back_inserter(draft.textBoxes));
     }
 
@@ -514,7 +514,7 @@ private:
         }
     }
 
-    void UseNote(const Node&, Story story) {
+    void UseNote(const Node&, Story& story) {
         notes.insert(notes.end(), story.begin(), story.end());
         noteCount += std::exchange(noteIsNumbered, false) ? 1 : 0;
     }
@@ -529,7 +529,7 @@ private:
         ReadStory(group, &Reader::UseMarginal);
     }
 
-    void UseMarginal(const Node& group, Story story) {
+    void UseMarginal(const Node& group, Story& story) {
         const std::string_view name = group.Destination();
         const bool ofFirstPage = name.ends_with('f');
         const bool ofLeftPages = name.ends_with('l');

@@ -36,6 +36,7 @@ public:
         }
         // The table's sectors are listed in the header and then, for large files, in a chain of their own.
         std::vector<quint32> slots;
+        slots.reserve(kHeaderSlots);
         for (int slot = 0; slot < kHeaderSlots; ++slot) {
             slots.push_back(Number<quint32>(0x4C + slot * 4).value_or(0));
         }

@@ -300,7 +300,7 @@ TEST_F(DocumentFiles, AnotherWordProcessorsFilesLoadWithWordsTablesAndNumbers) {
 }
 
 TEST_F(DocumentFiles, WordFilesOfEveryAgeLoadInOneBatch) {
-    // The helper's file is what LibreOffice, guessing the format itself, reads as Word 6.
+    // What WordSixFile makes, LibreOffice reads as Word 6 when it guesses the format itself.
     const QString six = Put("six.doc", WordSixFile("Rates of 1995 for firm service"));
     EXPECT_THAT(QString(ReadFile(SavedByLibreOffice(six, "txt"))), HasText("Rates of 1995 for firm service"));
     const QString ninetySeven = SavedByLibreOffice(Put("new.rtf", R"({\rtf1 Rates of 2003})"), "doc");
