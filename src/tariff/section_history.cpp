@@ -55,7 +55,7 @@ std::vector<HistoryRow> SectionHistory(Desktop& desktop, SectionKey section) {
     });
     const QDate today = desktop.clock.Today();
     for (HistoryRow& row : history) {
-        row.text_status = SectionTextStatus(row, today);
+        row.text_status = HistoryTextStatus(row, today);
     }
     std::ranges::stable_sort(
         history, {}, [](const HistoryRow& row) { return std::pair(row.effective_date, row.apply_ord); });

@@ -32,4 +32,20 @@ template <class Version>
     return SectionTextStatus(status, version.effective_date, version.retired_date, today);
 }
 
+/// Whether ZEMB accepted the version, conditionally or not, and a later one has taken its place by `today`.
+template <class Version>
+[[nodiscard]] bool IsSuperseded(const Version& version, QDate today) {
+    using enum StatusCode;
+    const StatusCode status = version.sect_status;
+    return (status == BaselineAccepted || status == Accepted || status == ConditionallyAccepted) &&
+           version.retired_date.isValid() && version.retired_date <= today;
+}
+
+/// The status of a version in a list of a section's versions, where one that has been replaced is named so
+/// whatever the terms on which it was accepted.
+template <class Version>
+[[nodiscard]] QString HistoryTextStatus(const Version& version, QDate today) {
+    return IsSuperseded(version, today) ? QString("Superceded") : SectionTextStatus(version, today);
+}
+
 }  // namespace zq

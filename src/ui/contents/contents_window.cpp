@@ -102,7 +102,7 @@ void CONTENTS::Build() {
                      MakeButton("btnNAESB", "&NAESB", [this] { workspace.DoForm<NAESBGEN>(tariff); })),
              MakeButton(
                  "btnPrint", "&Print", [this] { SetUpPrint(); }, "print"),
-             Gap(), MakeButton("btnRefresh", "R&efresh List", [this] { ShowHistory(); }),
+             Gap(), MakeButton("btnRefresh", "R&efresh List", [this] { RefreshList(); }),
              MakeCloseButton("&Close", "btnClose1")},
             {900, 540});
 }
@@ -203,6 +203,12 @@ void CONTENTS::RefreshHistory() {
     ShowHistory();
     if (shown) {
         gridSections->Select(SameVersionAs(*shown));
+    }
+}
+
+void CONTENTS::RefreshList() {
+    if (oTree1->Current()) {
+        ShowHistory();
     }
 }
 

@@ -32,6 +32,8 @@ private:
     void RefreshTree();
     void ShowHistory();
     void RefreshHistory();
+    /// Shows anew what the database holds for the selected section; without one it does nothing.
+    void RefreshList();
     void ShowVersion();
     void ShowCompanyNumbers(bool show);
     [[nodiscard]] bool IsBaselined() const { return nTariffStatus != StatusCode::NotBaselined; }
@@ -65,7 +67,7 @@ private:
     void TreeEditTitlePage();
 
     // Proposing changes in a filing (filing_commands.cpp)
-    [[nodiscard]] std::optional<FilingOption> PickFiling();
+    [[nodiscard]] std::optional<FilingOption> PickFiling(PickerPlace place = PickerPlace::AtMenu);
     void TreeReviseSect();
     void ReviseSelectedVersion();
     void TreeReviseTitlePage();

@@ -11,8 +11,8 @@ const Message kSectionAdded{"Revise Section", " Section has been added to revisi
 
 }  // namespace
 
-std::optional<FilingOption> CONTENTS::PickFiling() {
-    return workspace.DoForm<SELECTREVISION>(tariff, FilingChoice::OpenToSections(), /*atPointer=*/true);
+std::optional<FilingOption> CONTENTS::PickFiling(PickerPlace place) {
+    return workspace.DoForm<SELECTREVISION>(tariff, FilingChoice::OpenToSections(), place);
 }
 
 void CONTENTS::TreeReviseSect() {
@@ -100,7 +100,7 @@ void CONTENTS::SectionCancel() {
         prompter.Tell(SectionNotFoundMessage());
         return;
     }
-    const auto into = PickFiling();
+    const auto into = PickFiling(PickerPlace::Corner);
     if (into && RevSectCancel(desktop, into->filing, into->letter, *version)) {
         Q_EMIT workspace.FilingChanged(into->filing);
         prompter.Tell({"Cancel Section", " Cancellation has been added to filing", Icon::Information});

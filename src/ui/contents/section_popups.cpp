@@ -45,7 +45,7 @@ void POPNEWSECTNUM::Apply() {
 }
 
 POPJUMP2SECTION::POPJUMP2SECTION(Workspace& workspace, TariffKey tariff, ocxtree& tree)
-    : form_entry(workspace, tariff, kName), tree(tree) {
+    : form_entry(workspace, tariff, kName, "Jump to Section"), tree(tree) {
     lAtPointer = true;
     setWindowFlag(Qt::FramelessWindowHint);
     HideBanner();

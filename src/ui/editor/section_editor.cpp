@@ -9,6 +9,7 @@
 #include "platform/richtext/rtf.h"
 #include "tariff/filing_records.h"
 #include "tariff/section_numbers.h"
+#include "tariff/statuses.h"
 #include "ui/editor/status_box.h"
 #include "ui/widgets/command.h"
 #include "ui/widgets/date_box.h"
@@ -67,10 +68,11 @@ EDSECTION::EDSECTION(Workspace& workspace, SectionEdit&& work)
     QBoxLayout* text = Down({ToolButtons(), new Ruler(*oTx), Grow(oTx)});
     text->setSpacing(2);
     auto* btnExport = MakeButton("btnExport", "E&xport", [this] { Export(); });
+    // Both sides share the spare room alike, so that a button between them stands in the middle.
     Arrange(Down({HeaderBoxes(), Grow(text), StatusBoxes()}),
-            {WithTip("Replace section text with Import from Word Document", btnImport),
-             WithTip("Export this section to a Word document", btnExport), Gap(), btnSave, btnSaveClose,
-             btnClose},
+            {Grow(Across({WithTip("Replace section text with Import from Word Document", btnImport),
+                          WithTip("Export this section to a Word document", btnExport), Gap()})),
+             middleButtons, Grow(rightButtons)},
             {oTx->sizeHint().width() + 2 * kWindowMargin, kDesignHeight});
 
     SetPopMenu(oTx, [this](PopMenu& menu) { BuildTextMenu(menu); });
@@ -126,7 +128,8 @@ QLayout* EDSECTION::StatusBoxes() {
     }
     return Across({Narrow(9, WithTip("Current Editing Mode", txtEditStatus)),
                    Narrow(18, WithTip("Current Section Status",
-                                      MakeStatusBox("Txtsectstatus1", edit.Version().sect_status))),
+                                      MakeStatusBox("Txtsectstatus1", edit.Version().sect_status,
+                                                    IsSuperseded(edit.Version(), desktop.clock.Today())))),
                    Grow(txtRevTitle, 3), Narrow(2, txtRevOpt),
                    Grow(WithTip("Last Editor/Author", txtSectAuthor))});
 }
@@ -240,6 +243,10 @@ void EDSECTION::SetEditControls() {
         button->setHidden(edit.CurrentState() == State::Viewing);
     }
     txtEditStatus->setText(IsEditing() || edit.CurrentState() == State::Refused ? "Editing" : "Viewing");
+    if (edit.CurrentState() == State::Viewing || cancellation) {
+        rightButtons->removeWidget(btnClose);
+        middleButtons->addWidget(btnClose);
+    }
     if (cancellation) {
         lblEffective->setText("Cancel:");
         lblEffective->setAlignment(Qt::AlignCenter);

@@ -79,6 +79,8 @@ private:
         }
     });
     QPushButton* const btnClose = MakeCloseButton("&Close");
+    QBoxLayout* const rightButtons = Across({Gap(), btnSave, btnSaveClose, btnClose});
+    QBoxLayout* const middleButtons = Across({});  ///< Holds Close where nothing can be saved.
 };
 
 }  // namespace zq

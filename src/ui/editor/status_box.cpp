@@ -27,9 +27,12 @@ constexpr StatusText kStatusTexts[] = {
 
 }  // namespace
 
-QLineEdit* MakeStatusBox(const QString& name, StatusCode status) {
+QLineEdit* MakeStatusBox(const QString& name, StatusCode status, bool superseded) {
     const auto* known = std::ranges::find(kStatusTexts, status, &StatusText::first);
-    QLineEdit* box = MakeInfoBox(name, known == std::end(kStatusTexts) ? "Unknown state" : known->second);
+    const QString text = superseded                        ? "Superceded"
+                         : known == std::end(kStatusTexts) ? "Unknown state"
+                                                           : known->second;
+    QLineEdit* box = MakeInfoBox(name, text);
     if (status == StatusCode::ProForma) {
         Tint(box, QPalette::Base, kMarkerColor);
     }

@@ -6,7 +6,8 @@
 
 namespace zq {
 
-/// Shows the status of a section version in a word or two, on yellow when it is only pro forma.
-[[nodiscard]] QLineEdit* MakeStatusBox(const QString& name, StatusCode status);
+/// Shows the status of a section version in a word or two, on yellow when it is only pro forma. An accepted
+/// version that a later one has replaced by then is shown as such.
+[[nodiscard]] QLineEdit* MakeStatusBox(const QString& name, StatusCode status, bool superseded = false);
 
 }  // namespace zq

@@ -15,9 +15,13 @@ bool OffersOptions(const FilingChoice& choice) {
 
 }  // namespace
 
-SELECTREVISION::SELECTREVISION(Workspace& workspace, TariffKey tariff, FilingChoice offered, bool atPointer)
+SELECTREVISION::SELECTREVISION(Workspace& workspace, TariffKey tariff, FilingChoice offered,
+                               PickerPlace place)
     : form_entry(workspace, tariff, kName, "Select Filing"), choice(std::move(offered)) {
-    lAtPointer = atPointer;
+    lAtPointer = place == PickerPlace::AtMenu;
+    if (place == PickerPlace::Corner) {
+        oTopLeft = QPoint(10, 10);
+    }
     QLabel* lblOption = MakeLabel("&Option:", "lblOption");
     lblOption->setBuddy(cboOpt);
     Arrange(listrevisions1,

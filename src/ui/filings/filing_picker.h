@@ -10,12 +10,20 @@ struct FilingOption {
     QString letter;
 };
 
+/// Where the filing picker opens.
+enum class PickerPlace {
+    Centred,  ///< On the main window.
+    AtMenu,   ///< Where the shortcut menu opened whose bar asked for it.
+    Corner    ///< Near the top left corner of the main window.
+};
+
 /// Picks one filing of a tariff, which becomes its working filing, and one of that filing's options.
 class SELECTREVISION final : public form_entry {
 public:
     static constexpr auto kName = "SELECTREVISION";
 
-    SELECTREVISION(Workspace& workspace, TariffKey tariff, FilingChoice choice, bool atPointer = false);
+    SELECTREVISION(Workspace& workspace, TariffKey tariff, FilingChoice choice,
+                   PickerPlace place = PickerPlace::Centred);
 
     [[nodiscard]] FilingOption Result() const { return selection; }
 

@@ -8,7 +8,7 @@ namespace zq {
 DATABASEBACKUP::DATABASEBACKUP(Workspace& workspace) : base_form(workspace, kName, "Create Database Backup") {
     Arrange(Labelled({{"Location of Backup:", MakeInfoBox("txtDir", ArchiveFolder(desktop))}}),
             {MakeDefaultButton("btnExport", "Create &Backup", [this] { BackUp(); }),
-             MakeCloseButton("Close", "Btnclose1")},
+             MakeCloseButton("&Close", "Btnclose1")},
             kMaintenanceDialogSize);
 }
 

@@ -12,7 +12,7 @@ DATABASERESTORE::DATABASERESTORE(Workspace& workspace) : base_form(workspace, kN
     Arrange(Labelled({{"Archive to Restore From:",
                        WithPicker(txtArchive, "Select File", [this] { PickArchive(); })}}),
             {MakeButton("btnRestore", "&Restore Database", [this] { Restore(); }),
-             MakeCloseButton("Close", "Btnclose1")},
+             MakeCloseButton("&Close", "Btnclose1")},
             kMaintenanceDialogSize);
 }
 

@@ -19,7 +19,8 @@ QWidget* Indented(Piece content) {
 
 }  // namespace
 
-PRINTTARIFF::PRINTTARIFF(Workspace& workspace, TariffKey tariff) : form_entry(workspace, tariff, kName) {
+PRINTTARIFF::PRINTTARIFF(Workspace& workspace, TariffKey tariff)
+    : form_entry(workspace, tariff, kName, "Print Tariff") {
     cHelpTopic = "REPORTS";
     omittedButtons = Qt::WindowMinMaxButtonsHint;
     oTree1->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -22,7 +22,7 @@ SRCHEXPORT::SRCHEXPORT(Workspace& workspace, TariffKey tariff, const VPSRCHRSLT&
                   WithPicker(txtExportDir, "Select Folder", [this] { SelectFolder(); }),
                   Labelled({{"&Format of Exported Files:", cboExportType}}), Gap()}),
             {MakeDefaultButton("btnExport", "&Export Search Results", [this] { Export(); }),
-             MakeCloseButton("Close", "Btnclose1")},
+             MakeCloseButton("&Close", "Btnclose1")},
             {480, 0});
 }
 

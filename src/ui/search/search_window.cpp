@@ -38,6 +38,7 @@ ZQSEARCH::ZQSEARCH(Workspace& workspace, TariffKey tariff)
       lstFilings(new listrevisions("lstFilings")),
       resultsPage(new ResultsPage(workspace, tariff, MakeCloseButton("&Close", "Btnclose1"))) {
     lSavePosition = true;
+    omittedButtons = Qt::WindowMinimizeButtonHint;
     lstFilings->setSelectionMode(QAbstractItemView::ExtendedSelection);
     pages = Pages("pgfSearch", {{"Search Options", MakeOptionsPage()}, {"Results", resultsPage}});
     Arrange(pages, {}, {900, 580});

@@ -37,7 +37,7 @@ private:
 }  // namespace
 
 GENOPTIONS::GENOPTIONS(Workspace& workspace, TariffKey tariff)
-    : form_entry(workspace, tariff, kName),
+    : form_entry(workspace, tariff, kName, "General Options"),
       page(ReadTariffPage(desktop.Database(), tariff)),
       sketch(new PageSketch(page)),
       contacts(new ContactBoxes(ReadDefaultContacts(desktop.Database(), tariff))) {

@@ -25,7 +25,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), page(Named(
         Down({Grow(page), Across({btnBack,
                                   MakeButton(
                                       "btnContents", "&Contents", [this] { ShowTopic({}); }, "contents"),
-                                  Gap(), MakeButton("btnClose", "Close", [this] { close(); })})}));
+                                  Gap(), MakeButton("btnClose", "C&lose", [this] { close(); })})}));
     resize(720, 600);
 }
 

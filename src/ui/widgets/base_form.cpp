@@ -7,6 +7,7 @@
 
 #include "platform/os/error.h"
 #include "ui/widgets/anchor_layout.h"
+#include "ui/widgets/pop_menu.h"
 #include "ui/widgets/window_position.h"
 #include "ui/widgets/window_prompter.h"
 
@@ -81,8 +82,20 @@ bool baseform::ShowModal() {
     QWidget* owner = FrontWindow();
     setParent(owner, windowFlags());
     const QRect bounds = (owner ? owner->screen() : screen())->availableGeometry();
-    Place(bounds, lAtPointer ? QCursor::pos() : (owner ? owner->geometry() : bounds).center());
-    QTimer::singleShot(0, this, [this] { Shown(); });
+    std::optional<QPoint> corner;
+    if (QWidget* main = MainWindow(); main && oTopLeft) {
+        corner = main->mapToGlobal(*oTopLeft);
+    } else if (lAtPointer) {
+        corner = PopMenu::LastPlace().value_or(QCursor::pos());
+    }
+    corner ? PlaceCorner(*corner) : Place(bounds, (owner ? owner->geometry() : bounds).center());
+    QTimer::singleShot(0, this, [this, corner] {
+        // Only on the screen are the window's frame and its final size known.
+        if (corner) {
+            PlaceCorner(*corner);
+        }
+        Shown();
+    });
     const bool accepted = exec() == Accepted;
     // The end of the program stops every loop without closing its dialog.
     Release();
@@ -102,6 +115,26 @@ void baseform::Place(const QRect& bounds, QPoint centre) {
         }
     }
     frame->setGeometry(PulledInto(bounds, place));
+}
+
+QWidget* baseform::MainWindow() const {
+    QWidget* front = FrontWindow();
+    return front ? front->window() : nullptr;
+}
+
+// The pop-up leaves free what lies left of and above the place, which is what the user pointed at.
+void baseform::PlaceCorner(QPoint corner) {
+    constexpr int kInside = 5;
+    QWidget* frame = Frame();
+    frame->ensurePolished();
+    if (!frame->isVisible()) {
+        frame->resize(frame->sizeHint());
+    }
+    QRect place(corner, frame->frameGeometry().size());
+    if (const QWidget* main = MainWindow(); main && main != this) {
+        place = PulledInto(main->geometry().adjusted(0, 0, -kInside, -kInside), place);
+    }
+    frame->move(place.topLeft());
 }
 
 void baseform::done(int result) {

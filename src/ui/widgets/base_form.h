@@ -40,7 +40,7 @@ protected:
     /// the right unless they hold a Gap. The design size is the least size; a 0 in it means "as needed".
     /// A control made for the window that ends in no layout is a fault, and refused with an Error.
     void Arrange(Piece body, std::vector<Piece> buttons = {}, QSize designSize = {});
-    [[nodiscard]] QPushButton* MakeCloseButton(const QString& caption = "Close",
+    [[nodiscard]] QPushButton* MakeCloseButton(const QString& caption = "&Close",
                                                const QString& name = "btnClose");
 
     /// Runs before the window first shows. False refuses to open it.
@@ -60,9 +60,13 @@ protected:
     QWidget* banner = nullptr;
     bool lSavePosition = false;      ///< Keeps the position and size in the display file.
     bool lAlwaysCentred = false;     ///< Of what is kept, only the size is used.
-    bool lAtPointer = false;         ///< A pop-up: opens beside the mouse pointer.
+    bool lAtPointer = false;         ///< A pop-up: its top left corner stands where the last menu opened.
+    std::optional<QPoint> oTopLeft;  ///< Or at this point of the main window.
     bool lAutoCenter = true;         ///< Otherwise it first opens in the top left corner.
     Qt::WindowFlags omittedButtons;  ///< Of the title bar of a modeless window.
+
+    /// The window of the program that its pop-ups must stay inside.
+    [[nodiscard]] virtual QWidget* MainWindow() const;
 
 private:
     friend class Workspace;
@@ -71,6 +75,8 @@ private:
     [[nodiscard]] QWidget* Frame() { return isWindow() ? this : parentWidget(); }
     /// Gives the frame its size and position inside `bounds`.
     void Place(const QRect& bounds, QPoint centre);
+    /// Puts the top left corner of a pop-up at a place, moving it up or left to stay inside the main window.
+    void PlaceCorner(QPoint corner);
     void Finish(int result);
 
     bool closed = false;

@@ -11,6 +11,8 @@ class base_form : public baseform {
 protected:
     base_form(Workspace& workspace, const QString& name, const QString& caption);
 
+    [[nodiscard]] QWidget* MainWindow() const override { return workspace.MainWindow(); }
+
     Workspace& workspace;
     Desktop& desktop;
 };

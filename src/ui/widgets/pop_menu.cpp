@@ -14,6 +14,7 @@ void PopMenu::Open(QWidget* owner, QPoint place, const Builder& build) {
         return;
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    lastPlace = place;
     menu->popup(place);
 }
 

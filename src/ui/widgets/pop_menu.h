@@ -2,6 +2,8 @@
 
 #include <QMenu>
 
+#include <optional>
+
 #include "ui/widgets/controls.h"
 
 namespace zq {
@@ -13,6 +15,8 @@ public:
 
     /// Opens a menu at a place on the screen and returns at once. A menu without bars does not open.
     static void Open(QWidget* owner, QPoint place, const Builder& build);
+    /// Where on the screen the last menu opened, for the pop-ups that its bars open there.
+    [[nodiscard]] static std::optional<QPoint> LastPlace() { return lastPlace; }
 
     QAction* Bar(const QString& caption, Handler onChoice, bool enabled = true);
     /// A bar that presses a button, and is offered whenever that button is.
@@ -21,6 +25,8 @@ public:
 
 private:
     explicit PopMenu(QWidget* owner) : QMenu(owner) {}
+
+    static inline std::optional<QPoint> lastPlace;
 };
 
 /// Gives a control a shortcut menu, for the right mouse button and the menu key.

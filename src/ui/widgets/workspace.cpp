@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QThread>
@@ -42,9 +43,15 @@ baseform* Workspace::Show(std::unique_ptr<baseform> created) {
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->setWindowIcon(QApplication::windowIcon());
     Enlist(*form);
-    connect(form, &QDialog::finished, this, [this, frame] {
+    // Qt would bring forward whichever window lies highest, which may be another tariff's.
+    const QPointer<QMdiSubWindow> opener = area.currentSubWindow();
+    connect(form, &QDialog::finished, this, [this, frame, opener] {
+        const bool wasActive = area.currentSubWindow() == frame;
         frame->close();
         closedFrames.emplace_back(frame);
+        if (wasActive && opener && opener->isVisible() && opener != frame) {
+            area.setActiveSubWindow(opener);
+        }
     });
 
     const QRect bounds = area.viewport()->rect();

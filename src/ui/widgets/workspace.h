@@ -83,6 +83,9 @@ public:
     /// Closes the window of that name that works on that tariff, if there is one.
     void FormClose(const QString& name, TariffKey tariff);
 
+    /// The window that holds the workspace's windows.
+    [[nodiscard]] QWidget* MainWindow() const { return area.window(); }
+
     /// The printer that the user has set up in this run, or else the system's default.
     [[nodiscard]] QPrinter& Printer();
 

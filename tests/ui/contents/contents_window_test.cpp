@@ -247,6 +247,28 @@ TEST_F(Contents, TheJumpFindsWhicheverNumbersAreShown) {
     EXPECT_THAT(prompter.Titles(), ElementsAre("Section Not Found"));
 }
 
+TEST_F(Contents, PopUpsStandWhereTheMenuWasAndAnEditorGivesTheFrontBackToItsOpener) {
+    AddSections({"1.", "2."});
+    Open();
+    auto& tree = Find<ocxtree>(*window, "oTree1");
+    ClickRow(*window, "oTree1", "2. Section 2.");
+    const QPoint node = tree.viewport()->mapToGlobal(tree.visualRect(tree.currentIndex()).center());
+    dialogs.Expect("POPJUMP2SECTION", [&](QWidget& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Jump to Section");
+        EXPECT_EQ(dialog.frameGeometry().topLeft(), node);
+    });
+    Command("Jump to Section");
+
+    CONTENTS* mine = window;
+    workspace.DoForm<CONTENTS>(AddTariff("Oil Tariff"));
+    workspace.BringToFront(*mine);
+    DoubleClickRow(*mine, "oTree1", "1. Section 1.");
+    ASSERT_EQ(workspace.ActiveForm(), &Editor());
+    Click(Editor(), "btnClose");
+    Settle();
+    EXPECT_EQ(workspace.ActiveForm(), mine);
+}
+
 TEST_F(Contents, TheHistoryOpensOnTheVersionInForce) {
     AddSections({"1.", "1.1.", "1.2.", "2."});
     Baseline();
@@ -260,6 +282,10 @@ TEST_F(Contents, TheHistoryOpensOnTheVersionInForce) {
 
     Screenshot(*window, "CONTENTS");
     EXPECT_THAT(statuses(), ElementsAre("Superceded", "Effective", "Accepted", "Work-in-Progress"));
+    const RecNo baseline = Database().First<ApprovedRow>(Of(Section("1.")).OrderBy("recno"))->recno;
+    Set(ApprovedRow::kTable, AtRow(baseline), {{"sect_status", StatusCode::ConditionallyAccepted}});
+    Click(*window, "btnRefresh");
+    EXPECT_EQ(statuses().front(), "Superceded");
     EXPECT_EQ(Preview(), "February");
     EXPECT_EQ(TextOf(*window, "txtDocket"), "RP26-7-000");
 
@@ -303,7 +329,11 @@ TEST_F(BaselinedContents, EveryChangeGoesIntoAFilingAndLeavesTheTreeAlone) {
     propose("2. Section 2.", "Add Subsection");
     propose("1.1. Section 1.1.", "Add Section");
     prompter.WillAnswer(Answer::Yes);
-    propose("1. Section 1.", "Cancel Section");
+    dialogs.Expect("SELECTREVISION", [&](QWidget& dialog) {
+        EXPECT_EQ(dialog.frameGeometry().topLeft(), myScreen.area.mapToGlobal(QPoint(10, 10)));
+        Click(dialog, "btnselect");
+    });
+    Command("1. Section 1.", "Cancel Section");
     Command("1.1. Section 1.1.", "Copy Section");
     WillPickTheFiling();
     dialogs.Expect("POPPASTESECTIONS", [](QWidget& dialog) { Click(dialog, "btnPaste"); });

@@ -191,9 +191,16 @@ TEST_F(SectionEditor, ALockWithoutAStampRefusesToo) {
 }
 
 TEST_F(SectionEditor, ViewingTouchesNothingAndStillZooms) {
+    Baseline();
+    AddVersion("1.", OpenFiling(), Day("2026-03-01"), "New text");
     EDSECTION& editor = Open(section, EditorMode::View);
     EXPECT_EQ(Stored(section).locked_by, "");
     EXPECT_TRUE(Find(editor, "btnSave").isHidden());
+    EXPECT_EQ(TextOf(editor, "Txtsectstatus1"), "Superceded");
+    Settle();
+    const QRect close(Find(editor, "btnClose").mapTo(&editor, QPoint()), Find(editor, "btnClose").size());
+    EXPECT_NEAR(close.center().x(), editor.width() / 2, 4);
+    Screenshot(editor, "editor_viewing");
     for (const auto& [typed, zoom] :
          {std::pair{"150", 150}, {"5", 100}, {"400%", 400}, {"500", 100}, {"10", 10}}) {
         SCOPED_TRACE(typed);

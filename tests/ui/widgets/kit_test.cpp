@@ -63,6 +63,7 @@ public:
     static constexpr auto kName = "POPJUMP2SECTION";
 
     NameQuestion(Workspace& workspace, bool opens) : base_form(workspace, kName, "Name"), opens(opens) {
+        lAtPointer = true;
         Arrange(txtName, {MakeDefaultButton("btnOK", "OK", [this] { Accept(); })});
     }
     [[nodiscard]] QString Result() const { return txtName->text(); }
@@ -160,6 +161,21 @@ TEST_F(WindowKit, ADialogGivesItsResultAndKeepsTheToolbarOffMeanwhile) {
     EXPECT_EQ(workspace.DoForm<NameQuestion>(true), std::nullopt);
     EXPECT_EQ(workspace.DoForm<NameQuestion>(false), std::nullopt);
     EXPECT_THAT(workspace.Forms(), IsEmpty());
+}
+
+TEST_F(WindowKit, APopUpStandsWhereItsMenuOpenedButInsideTheMainWindow) {
+    const QRect main = myScreen.area.geometry();
+    const QPoint corners[] = {main.topLeft() + QPoint(40, 30), main.bottomRight() - QPoint(3, 3)};
+    QRect shown[2];
+    for (int which = 0; which < 2; ++which) {
+        dialogs.Expect(NameQuestion::kName, [&](QWidget& dialog) { shown[which] = dialog.frameGeometry(); });
+        PopMenu::Open(&myScreen.area, corners[which],
+                      [&](PopMenu& menu) { menu.Bar("Ask", [&] { workspace.DoForm<NameQuestion>(true); }); });
+        Choose(*QApplication::activePopupWidget(), "Ask");
+    }
+
+    EXPECT_EQ(shown[0].topLeft(), corners[0]);
+    EXPECT_EQ(shown[1].bottomRight(), main.bottomRight() - QPoint(5, 5));
 }
 
 TEST_F(WindowKit, AModelessWindowMarksChangesSurvivesEscAndClosesOnceByItsFrame) {

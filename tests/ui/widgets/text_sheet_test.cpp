@@ -420,6 +420,8 @@ TEST_F(Sheet, SearchStepsThroughTheMatchesAndStartsOver) {
     Holds("Gas and gas");
     DoSearch(sheet, prompter);
     QWidget& form = Find(sheet, "txtextsrch");
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     Type(form, "txtFind", " gas");
     std::vector<int> found;
     for (int click = 0; click < 4; ++click) {

@@ -43,6 +43,8 @@ TextSearchForm::TextSearchForm(TextSheet& sheet, Prompter& prompter, const QStri
       buttons(new QHBoxLayout) {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
+    // A search form lives beside its text and has nothing to gain from another size.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     txtFind->setMinimumWidth(kBoxWidthInLetters * fontMetrics().averageCharWidth());
     chkIgnoreCase->setFocusPolicy(Qt::ClickFocus);
