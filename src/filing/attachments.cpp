@@ -118,7 +118,7 @@ bool RemoveAttachment(Desktop& desktop, AttachmentKey attachment) {
                                "will just not be included with the Revision",
                            Icon::Question};
     const auto remove = [&] { return desktop.Database().Delete(kTable, Of(attachment).And(kUsersOwn)); };
-    return desktop.prompter.Confirm(question) && ChangeAttachment(desktop, attachment, remove);
+    return desktop.prompter.Confirm(question, Answer::No) && ChangeAttachment(desktop, attachment, remove);
 }
 
 bool AttachFile(Desktop& desktop, AttachmentKey attachment) {
@@ -152,7 +152,8 @@ bool RemoveAttachedFile(Desktop& desktop, AttachmentKey attachment) {
                            "      Click \"Yes\" to remove the data\n"
                            "      Click \"No\" to cancel",
                            Icon::Question};
-    return desktop.prompter.Confirm(question) && SetFields(desktop, attachment, FileFields({}, {}, {}, {}));
+    return desktop.prompter.Confirm(question, Answer::No) &&
+           SetFields(desktop, attachment, FileFields({}, {}, {}, {}));
 }
 
 void OpenAttachedFile(Desktop& desktop, AttachmentKey attachment) {

@@ -196,7 +196,7 @@ Redefinition RedefineFiling(Desktop& desktop, const FilingRow& original, const F
         return Redefinition::Refused;
     }
     const bool changesType = definition.submission_type != original.submission_type;
-    if (changesType && !desktop.prompter.Confirm(kChangeType)) {
+    if (changesType && !desktop.prompter.Confirm(kChangeType, Answer::No)) {
         return Redefinition::TypeChangeDeclined;
     }
 
@@ -233,7 +233,7 @@ bool ClearForNewAssociation(Desktop& desktop, FilingKey filing) {
     if (!desktop.Database().Exists(ProposedRow::kTable, Of(filing))) {
         return true;
     }
-    return desktop.prompter.Confirm(kChangeAssociation) &&
+    return desktop.prompter.Confirm(kChangeAssociation, Answer::No) &&
            ChangeOpenFiling(desktop, filing, [&](const FilingRow&) -> Refusal {
                desktop.Database().Delete(ProposedRow::kTable, Of(filing));
                return {};
@@ -245,7 +245,7 @@ bool DeleteFiling(Desktop& desktop, FilingKey filing) {
         desktop.prompter.Tell(*refusal);
         return false;
     }
-    return desktop.prompter.Confirm(kDelete) &&
+    return desktop.prompter.Confirm(kDelete, Answer::No) &&
            ChangeFiling(desktop, filing, [&](const FilingRow& stored) -> Refusal {
                if (Refusal refusal = WhyNotDeletable(stored)) {
                    return refusal;

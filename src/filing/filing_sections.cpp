@@ -90,14 +90,14 @@ void ChangeFreeSections(Desktop& desktop, FilingKey filing, const std::vector<Pr
 }  // namespace
 
 bool RemoveFromFiling(Desktop& desktop, const ProposedRow& section) {
-    if (!desktop.prompter.Confirm(kRemoveSection)) {
+    if (!desktop.prompter.Confirm(kRemoveSection, Answer::No)) {
         return false;
     }
     Container& database = desktop.Database();
     const Where option = Of(section.Filing()).And("option_letter = ?", section.option_letter);
     const Where subsections = option.And(InSubtree(section.Section())).And("sect_id <> ?", section.sect_id);
     const bool hasSubsections = database.Exists(kTable, subsections);
-    if (hasSubsections && !desktop.prompter.Confirm(kRemoveSubsections)) {
+    if (hasSubsections && !desktop.prompter.Confirm(kRemoveSubsections, Answer::No)) {
         return false;
     }
     const auto remove = [&](const FilingRow&) -> Refusal {

@@ -160,13 +160,14 @@ const Message kNoBackupQuestion{
 
 bool UserAgreesToCleanOut(Desktop& desktop, const BackupOffer& offerBackup) {
     const int skips = desktop.app.Info(kSkipsTag).toInt();
-    if (skips <= kAllowedSkips && !desktop.prompter.Confirm(CleanOutQuestion(kAllowedSkips - skips))) {
+    if (skips <= kAllowedSkips &&
+        !desktop.prompter.Confirm(CleanOutQuestion(kAllowedSkips - skips), Answer::No)) {
         desktop.app.Write2Log("User skipped tariff deletion step");
         desktop.app.SetInfo(kSkipsTag, QString::number(skips + 1));
         return false;
     }
     offerBackup();
-    return HasArchiveOfToday(desktop) || desktop.prompter.Confirm(kNoBackupQuestion);
+    return HasArchiveOfToday(desktop) || desktop.prompter.Confirm(kNoBackupQuestion, Answer::No);
 }
 
 Lock HaveToOurselves(Container& database) {

@@ -171,7 +171,8 @@ bool MayReplace(Desktop& desktop, const QString& earlier) {
              "wish to delete that data and overwrite with new data?\n\n"
              "Click \"Yes\" to delete the previous data and copy new data\n"
              "Click \"No\" to cancel the DB Report Copy function",
-             Icon::Question})) {
+             Icon::Question},
+            Answer::No)) {
         return false;
     }
     if (IsInOutsideUse(earlier, desktop.clock)) {

@@ -159,7 +159,7 @@ bool SendDatabase(Desktop& desktop, const TroubleReport& report, const StatusTex
 }
 
 bool RetrieveCorrectedDatabase(Desktop& desktop, int number, const StatusText& status) {
-    if (!desktop.prompter.Confirm(kReplaceQuestion)) {
+    if (!desktop.prompter.Confirm(kReplaceQuestion, Answer::No)) {
         return false;
     }
     try {

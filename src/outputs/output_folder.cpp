@@ -48,7 +48,7 @@ bool EmptyOutputFolder(Prompter& prompter, const QString& folder, const QString&
         return false;
     }
     if (!QDir(folder).isEmpty(QDir::Files) &&
-        !prompter.Confirm({"Delete existing files", question, Icon::Question})) {
+        !prompter.Confirm({"Delete existing files", question, Icon::Question}, Answer::No)) {
         return false;
     }
     const auto staying = RecycleFiles(prompter, folder);

@@ -122,7 +122,8 @@ bool Downloads::CheckForID(const QString& folder, int company) {
                                            "to download again? NOTE: downloading data may delete existing\n"
                                            "data for the specified company before adding the new data\n\n"
                                            "Proceed with the download?",
-                                           Icon::Question});
+                                           Icon::Question},
+                                          Answer::No);
 }
 
 bool Downloads::DoDown2(const ListedCompany& company, const QString& pin, const QString& folder) {

@@ -273,7 +273,7 @@ bool SectionEdit::RemoveFile(int imageId) {
                            "image file. This process removes the file from the database.\n\n"
                            "Do you want to remove the image file from the tariff database?",
                            Icon::Question};
-    if (desktop.prompter.Ask(question, Buttons::YesNoCancel) != Answer::Yes) {
+    if (desktop.prompter.Ask(question, Buttons::YesNoCancel, Answer::No) != Answer::Yes) {
         return false;
     }
     Container& database = desktop.Database();

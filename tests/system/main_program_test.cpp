@@ -60,7 +60,7 @@ TEST_F(MainProgram, TurnsASecondInstanceAwayAndLogsItsOwnExit) {
 
     display.TurnTo(kMainWindow);
     display.Press({"alt+f", "x"});
-    display.Close("Exiting Application");
+    display.Close("Exiting Application", {"y"});
     EXPECT_EQ(ExitCode(first), 0);
     EXPECT_TRUE(myStation.Log().endsWith(kExitLine));
     EXPECT_FALSE(QFile::exists(leftover));

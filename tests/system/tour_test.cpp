@@ -212,7 +212,7 @@ void Tour::PrintTheTariff() {
 void Tour::Exit() {
     display.TurnTo(kMainWindow);
     display.Press({"alt+f", "x"});
-    display.Close("Exiting Application");
+    display.Close("Exiting Application", {"y"});
     Await("the exit", [&] { return Log().contains("Exiting ZEMBTARIFF"); });
     EXPECT_THAT(Log(), Not(HasText("AERROR")));
 }

@@ -69,7 +69,7 @@ void CONTENTS::TreeDeleteItem() {
                                  "          Click \"Yes\" to delete\n"
                                  "          Click \"No\" to cancel")
                                  .arg(SubtreeSize(desktop.Database(), section));
-    if (prompter.Confirm({"Deleting Sections", question, Icon::Question}) &&
+    if (prompter.Confirm({"Deleting Sections", question, Icon::Question}, Answer::No) &&
         SectionDelete(desktop, section)) {
         oTree1->Remove(section.sect_id);
         Q_EMIT workspace.SectionsChanged(tariff);

@@ -121,7 +121,7 @@ void ResultsPage::JumpToFiling() {
 
 void ResultsPage::RemoveListItem() {
     const auto result = basegrid1->Current();
-    if (!desktop.prompter.Confirm(kRemoveItem) || !result) {
+    if (!desktop.prompter.Confirm(kRemoveItem, Answer::No) || !result) {
         return;
     }
     const int place = basegrid1->currentIndex().row();

@@ -23,7 +23,7 @@ bool MayCloseDataScreens(Workspace& workspace, const QString& process) {
         "     Click \"No\" to cancel\n";
     return !workspace.DataScreensExist() ||
            workspace.desktop.prompter.Confirm(
-               {"Proceed with " + process + '?', warning.arg(process.toLower()), Icon::Question});
+               {"Proceed with " + process + '?', warning.arg(process.toLower()), Icon::Question}, Answer::No);
 }
 
 }  // namespace
@@ -32,7 +32,8 @@ bool ConfirmCancellingEdits(Prompter& prompter, const QString& title) {
     return prompter.Confirm({title,
                              "Note: all edits currently underway will be canceled. Are\n"
                              "you sure you want to continue?",
-                             Icon::Question});
+                             Icon::Question},
+                            Answer::No);
 }
 
 void BackUpDatabase(Workspace& workspace) {

@@ -40,7 +40,7 @@ DELTARIFF::DELTARIFF(Workspace& workspace, TariffKey tariff)
 }
 
 void DELTARIFF::Delete() {
-    if (!prompter.Confirm(kQuestion)) {
+    if (!prompter.Confirm(kQuestion, Answer::No)) {
         return;
     }
     if (!DeleteTariff(desktop.Database(), tariff)) {
