@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     QDir::setCurrent(Application::applicationDirPath());
 
     SystemClock clock;
-    WindowPrompter prompter;
+    WindowPrompter prompter(Application::applicationDirPath());
     AppMisc app(Application::applicationDirPath(), GetUserID(), clock, prompter);
     application.onError = [&](const Error& error) {
         const QWidget* front = FrontWindow();

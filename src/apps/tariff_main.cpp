@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     QDir::setCurrent(Application::applicationDirPath());
 
     SystemClock clock;
-    WindowPrompter prompter;
+    WindowPrompter prompter(Application::applicationDirPath());
     AppMisc app(Application::applicationDirPath(), GetUserID(), clock, prompter);
     app.cAppCaption = "ZEMB Tariff System v" ZQ_VERSION;
     Desktop desktop(app);

@@ -13,13 +13,14 @@ WORDIMPORT::WORDIMPORT(Workspace& workspace, TariffKey tariff)
     QPushButton* btnCreate = MakeDefaultButton("btnCreate", "&Import", [this] { DoImport(); });
     btnCreate->setEnabled(tariff.respondent_id > 0);
 
-    Arrange(
-        Down({Labelled({{"Tariff &Title:", txtTitle},
-                        {"", ogPrevTariff},
-                        {"Import MetaData File:",
-                         WithPicker(txtImportFile, "Click to locate files", pickMetadata, "btnSelectFile")}}),
-              WithTip(ContactBoxes::kPurpose, Named("contPOC", Boxed("Default Contacts", contacts))), Gap()}),
-        {btnCreate, MakeCloseButton()}, kMaintenanceDialogSize);
+    Arrange(Down({Labelled(WithContacts(
+                      {{"Tariff &Title:", txtTitle},
+                       {"", ogPrevTariff},
+                       {"Import &MetaData File:",
+                        WithPicker(txtImportFile, "Click to locate files", pickMetadata, "btnSelectFile")}},
+                      contacts)),
+                  Gap()}),
+            {btnCreate, MakeCloseButton()}, kMaintenanceDialogSize);
 }
 
 bool WORDIMPORT::Init() {
@@ -28,7 +29,7 @@ bool WORDIMPORT::Init() {
 
 void WORDIMPORT::DoImport() {
     if (ImportWordTariff(desktop, {tariff.respondent_id, txtTitle->text(), FiledBefore(*ogPrevTariff)},
-                         contacts->Contacts(), txtImportFile->text())) {
+                         contacts.Contacts(), txtImportFile->text())) {
         Q_EMIT workspace.TariffListChanged();
         prompter.Tell(
             {"New Tariff Created and Imported",

@@ -21,7 +21,7 @@ private:
     QLineEdit* const txtTitle = MakeTextBox("txtTitle", kTariffTitleLength);
     OptionGroup* const ogPrevTariff = MakeTariffHistoryGroup();
     QLineEdit* const txtImportFile = MakeTextBox("txtImportFile");
-    ContactBoxes* const contacts = new ContactBoxes;
+    const ContactBoxes contacts;
 };
 
 }  // namespace zq

@@ -40,13 +40,13 @@ GENOPTIONS::GENOPTIONS(Workspace& workspace, TariffKey tariff)
     : form_entry(workspace, tariff, kName, "General Options"),
       page(ReadTariffPage(desktop.Database(), tariff)),
       sketch(new PageSketch(page)),
-      contacts(new ContactBoxes(ReadDefaultContacts(desktop.Database(), tariff))) {
+      contacts(ReadDefaultContacts(desktop.Database(), tariff)) {
     QPushButton* btnSave = MakeDefaultButton("btnSave", "&Save", [this] { SaveValues(); });
     btnSave->setEnabled(tariff.tariff_id > 0);
-    Arrange(
-        Pages("PF1", {{"Page Size/Margins", PageSetup()},
-                      {"Default Contact Info", Down({contacts, MakeNote(ContactBoxes::kPurpose), Gap()})}}),
-        {btnSave, MakeCloseButton("Cancel")}, {500, 0});
+    Arrange(Pages("PF1", {{"Page Size/Margins", PageSetup()},
+                          {"Default Contact Info",
+                           Down({Labelled(contacts.Lines()), MakeNote(ContactBoxes::kPurpose), Gap()})}}),
+            {btnSave, MakeCloseButton("Cancel")}, {500, 0});
 }
 
 Piece GENOPTIONS::PageSetup() {
@@ -87,7 +87,7 @@ void GENOPTIONS::SaveValues() {
     if (QWidget* box = focusWidget()) {
         box->clearFocus();
     }
-    if (SaveGeneralOptions(desktop, tariff, page, contacts->Contacts())) {
+    if (SaveGeneralOptions(desktop, tariff, page, contacts.Contacts())) {
         Accept();
     } else {
         prompter.Tell({"Options Not Saved",

@@ -27,7 +27,7 @@ private:
 
     TariffPage page;
     QWidget* const sketch;
-    ContactBoxes* const contacts;
+    const ContactBoxes contacts;
 };
 
 }  // namespace zq

@@ -25,12 +25,11 @@ NEWTARIFF::NEWTARIFF(Workspace& workspace, TariffKey tariff, Mode mode)
 void NEWTARIFF::ArrangeForCreating() {
     SetCaption("Creating a New ZEMB Tariff");
     ogPrevTariff = MakeTariffHistoryGroup();
-    contacts = new ContactBoxes;
+    contacts.emplace();
     QPushButton* btnCreate = MakeDefaultButton("btnCreate", "C&reate", [this] { Create(); });
     btnCreate->setEnabled(tariff.respondent_id > 0);
 
-    Arrange(Down({Labelled({{"Tariff &Title:", txtTitle}, {"", ogPrevTariff}}),
-                  WithTip(ContactBoxes::kPurpose, Named("contPOC", Boxed("Default Contacts", contacts)))}),
+    Arrange(Labelled(WithContacts({{"Tariff &Title:", txtTitle}, {"", ogPrevTariff}}, *contacts)),
             {btnCreate, MakeCloseButton()}, kDesignSize);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "tariff/tariffs.h"
 #include "ui/widgets/contact_boxes.h"
 #include "ui/widgets/form_entry.h"
@@ -24,7 +26,7 @@ private:
 
     QLineEdit* const txtTitle = MakeTextBox("txtTitle", kTariffTitleLength);
     OptionGroup* ogPrevTariff = nullptr;
-    ContactBoxes* contacts = nullptr;
+    std::optional<ContactBoxes> contacts;
 };
 
 }  // namespace zq

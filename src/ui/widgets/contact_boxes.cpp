@@ -22,22 +22,25 @@ constexpr struct {
 }  // namespace
 
 ContactBoxes::ContactBoxes(const DefaultContacts& contacts) {
-    std::vector<Captioned> lines;
     for (const auto& [name, label, value] : kBoxes) {
         QLineEdit* box = MakeTextBox(name);
         box->setText(contacts.*value);
         lines.push_back({label, box});
     }
-    setLayout(Labelled(lines));
-    layout()->setContentsMargins({});
 }
 
 DefaultContacts ContactBoxes::Contacts() const {
     DefaultContacts contacts;
-    for (const auto& [name, label, value] : kBoxes) {
-        contacts.*value = findChild<QLineEdit*>(name)->text().trimmed();
+    for (size_t line = 0; line < lines.size(); ++line) {
+        contacts.*kBoxes[line].value = static_cast<QLineEdit*>(lines[line].piece.widget)->text().trimmed();
     }
     return contacts;
+}
+
+std::vector<Captioned> WithContacts(std::vector<Captioned> lines, const ContactBoxes& contacts) {
+    lines.push_back({"", WithTip(ContactBoxes::kPurpose, MakeHeading("Default Contacts", "lblContacts"))});
+    std::ranges::copy(contacts.Lines(), std::back_inserter(lines));
+    return lines;
 }
 
 }  // namespace zq

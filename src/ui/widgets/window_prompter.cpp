@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 
@@ -72,8 +73,8 @@ QLabel* MakeWaitWindow(QWidget* host) {
     return label;
 }
 
-std::optional<QString> UnlessCancelled(const QString& path) {
-    return path.isEmpty() ? std::nullopt : std::optional(path);
+bool SameFolder(const QString& one, const QString& other) {
+    return !other.isEmpty() && QDir(one).canonicalPath() == QDir(other).canonicalPath();
 }
 
 }  // namespace
@@ -120,21 +121,52 @@ void WindowPrompter::Progress(const QString& text) {
     waitWindow->repaint();
 }
 
+QString WindowPrompter::StartOf(const QString& start) const {
+    const QFileInfo given(start);
+    const bool isFolder = given.isDir();
+    QString folder = isFolder ? start : start.contains('/') ? given.absolutePath() : QString();
+    const QString name = isFolder ? QString() : given.fileName();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || SameFolder(folder, programFolder)) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        folder = QFileInfo(lastFolder).isDir()  ? lastFolder
+                 : QFileInfo(documents).isDir() ? documents
+                                                : QDir::homePath();
+    }
+    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+}
+
 std::optional<QString> WindowPrompter::PickFile(const FileRequest& request) {
-    return UnlessCancelled(
-        QFileDialog::getOpenFileName(FrontWindow(), request.title, request.start, request.filter));
+    QFileDialog dialog(FrontWindow(), request.title, StartOf(request.start), request.filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return Run(dialog);
 }
 
 std::optional<QString> WindowPrompter::PickFileToSave(const FileRequest& request) {
-    QFileDialog dialog(FrontWindow(), request.title, request.start, request.filter);
+    QFileDialog dialog(FrontWindow(), request.title, StartOf(request.start), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The dialog adds the filter's extension itself, so that it asks before overwriting the right file.
     dialog.setDefaultSuffix(QRegularExpression(R"(\*\.(\w+))").match(request.filter).captured(1));
-    return UnlessCancelled(dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString());
+    return Run(dialog);
 }
 
 std::optional<QString> WindowPrompter::PickFolder(const FileRequest& request) {
-    return UnlessCancelled(QFileDialog::getExistingDirectory(FrontWindow(), request.title, request.start));
+    QFileDialog dialog(FrontWindow(), request.title, StartOf(request.start));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return Run(dialog);
+}
+
+// Qt's own dialog opens too small for the columns of its detailed list.
+std::optional<QString> WindowPrompter::Run(QFileDialog& dialog) {
+    dialog.setObjectName("QFileDialog");
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(QSize(880, 520).boundedTo(dialog.screen()->availableGeometry().size()));
+    const QString path = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    lastFolder = dialog.fileMode() == QFileDialog::Directory ? path : QFileInfo(path).absolutePath();
+    return path;
 }
 
 }  // namespace zq

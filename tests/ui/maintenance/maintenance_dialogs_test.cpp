@@ -83,8 +83,9 @@ TEST_F(MaintenanceDialogs, ThePickedTariffIsExportedAndImportedAgain) {
         Type(dialog, "txtTariffTitle", "Third");
         Click(dialog, "btnImport");
         Pick(dialog, "ogPrevTariff", "previously been on file");
+        Browse(dialog, destination + "/ZQEXPORT_0004100002.zip");
         Screenshot(dialog, "import");
-        Click(dialog, "btnImport");
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     });
     ASSERT_TRUE(workspace.DoForm<IMPORTTARIFF>(current));
 
@@ -109,6 +110,8 @@ TEST_F(MaintenanceDialogs, WordDocumentsBecomeTheCurrentTariff) {
         Pick(dialog, "ogPrevTariff", "New Tariff");
         Browse(dialog, folder.Path("list.dbf"), "btnSelectFile");
         Type(dialog, "txtAuthEmail", "boss@example.com");
+        EXPECT_EQ(Find(dialog, "txtTitle").mapTo(&dialog, QPoint()).x(),
+                  Find(dialog, "txtPOCName").mapTo(&dialog, QPoint()).x());
         Screenshot(dialog, "word_import");
         Click(dialog, "btnCreate");
     });

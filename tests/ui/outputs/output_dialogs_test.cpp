@@ -28,6 +28,7 @@ protected:
 
 TEST_F(OutputDialogs, ThePrintFollowsTheChoicesAndReplacesItsPreview) {
     PRINTTARIFF& window = *workspace.DoForm<PRINTTARIFF>(kBaselinedTariff);
+    EXPECT_EQ(window.windowTitle(), "Print Tariff");
     Screenshot(*window.parentWidget(), "print_setup");
     EXPECT_FALSE(IsEnabled(window, "chkEffDate"));
     Click(window, "btnPrint");

@@ -20,6 +20,8 @@ TEST_F(TariffDialogs, ANewTariffNeedsAKindAndATitleOfItsOwnAndGetsItsContacts) {
         Click(dialog, "btnCreate");
         Type(dialog, "txtTitle", "Storage Tariff");
         Type(dialog, "txtAuthEmail", " signer@example.com ");
+        EXPECT_EQ(Find(dialog, "txtTitle").mapTo(&dialog, QPoint()).x(),
+                  Find(dialog, "txtAuthEmail").mapTo(&dialog, QPoint()).x());
         Screenshot(dialog, "new_tariff");
         Click(dialog, "btnCreate");
     });
@@ -63,6 +65,7 @@ TEST_F(TariffDialogs, OnlyATariffThatIsNeitherFiledNorInUseIsDeleted) {
         };
         Screenshot(dialog, "delete_tariff");
         EXPECT_THAT(answer(Answer::No), HasText("cannot be undone"));
+        EXPECT_EQ(prompter.lastPreset, Answer::No);
         SetTariffStatus(StatusCode::BaselinePending);
         EXPECT_THAT(answer(Answer::Yes), HasText("already been\nfiled"));
         SetTariffStatus(StatusCode::NotBaselined);
@@ -84,6 +87,7 @@ TEST_F(TariffDialogs, OptionsAreKeptInRangeAndStoredOnlyBySave) {
     ASSERT_TRUE(WriteTariffPage(Database(), tariff, {.nPageHeight = 30}));
     const auto editAndPress = [&](const QString& button) {
         dialogs.Expect("GENOPTIONS", [&](QWidget& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "General Options");
             Type(dialog, "txtPOCName", "Ann");
             Screenshot(dialog, "options_contacts");
             Type(dialog, "spnLeft", "3");

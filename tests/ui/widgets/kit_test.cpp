@@ -1,10 +1,13 @@
 #include <QAbstractItemModelTester>
+#include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "framework/tags.h"
+#include "platform/os/files.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "ui/widgets/anchor_layout.h"
@@ -416,6 +419,45 @@ TEST_F(WindowKit, MessageBoxesShowPlainTextAndClosingOneRefuses) {
     EXPECT_EQ(pressing(Qt::Key_Return, Answer::Yes), Answer::Yes);
     EXPECT_EQ(pressing(Qt::Key_Return, Answer::No), Answer::No);
     EXPECT_EQ(pressing(Qt::Key_Escape, Answer::Yes), Answer::No);
+}
+
+TEST_F(WindowKit, AFileDialogBeginsWhereTheUserWasLastAndShowsItsColumnsWhole) {
+    const QString program = folder.Make("program");
+    const QString mineFolder = folder.Make("mine");
+    const QString documents =
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+            : QString();
+    WindowPrompter boxes(program);
+    const std::pair<QString, QString> starts[] = {
+        {"", documents},
+        {program, documents},
+        {program + "/Tariff.pdf", documents + "/Tariff.pdf"},
+        {"Tariff.pdf", documents + "/Tariff.pdf"},
+        {folder.Path("gone") + "/a.doc", documents + "/a.doc"},
+        {mineFolder, mineFolder},
+        {mineFolder + "/a.doc", mineFolder + "/a.doc"},
+    };
+    for (const auto& [start, begins] : starts) {
+        SCOPED_TRACE(testing::PrintToString(start));
+        EXPECT_EQ(boxes.StartOf(start), begins);
+    }
+
+    WriteFile(mineFolder + "/list.dbf", "x");
+    dialogs.Expect("QFileDialog", [&](QWidget& dialog) {
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        EXPECT_EQ(files.directory().path(), documents);
+        EXPECT_GE(files.width(), 800);
+        files.selectFile(mineFolder + "/list.dbf");
+        QMetaObject::invokeMethod(&files, "accept");
+    });
+    EXPECT_EQ(boxes.PickFile({"Locate", program}), mineFolder + "/list.dbf");
+    EXPECT_EQ(boxes.StartOf(program), mineFolder);
+    dialogs.Expect("QFileDialog", [&](QWidget& dialog) {
+        EXPECT_EQ(dynamic_cast<QFileDialog&>(dialog).directory().path(), mineFolder);
+        Screenshot(dialog, "file_dialog");
+    });
+    EXPECT_EQ(boxes.PickFolder({"Choose", {}}), std::nullopt);
 }
 
 TEST_F(WindowKit, ATimedMessageClosesByItself) {
