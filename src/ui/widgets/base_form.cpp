@@ -86,7 +86,7 @@ bool baseform::ShowModal() {
     if (QWidget* main = MainWindow(); main && oTopLeft) {
         corner = main->mapToGlobal(*oTopLeft);
     } else if (lAtPointer) {
-        corner = PopMenu::LastPlace().value_or(QCursor::pos());
+        corner = PopMenu::ChoosingAt().value_or(QCursor::pos());
     }
     corner ? PlaceCorner(*corner) : Place(bounds, (owner ? owner->geometry() : bounds).center());
     QTimer::singleShot(0, this, [this, corner] {

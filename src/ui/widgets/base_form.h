@@ -60,7 +60,7 @@ protected:
     QWidget* banner = nullptr;
     bool lSavePosition = false;      ///< Keeps the position and size in the display file.
     bool lAlwaysCentred = false;     ///< Of what is kept, only the size is used.
-    bool lAtPointer = false;         ///< A pop-up: its top left corner stands where the last menu opened.
+    bool lAtPointer = false;         ///< A pop-up: its top left corner stands where its menu opened.
     std::optional<QPoint> oTopLeft;  ///< Or at this point of the main window.
     bool lAutoCenter = true;         ///< Otherwise it first opens in the top left corner.
     Qt::WindowFlags omittedButtons;  ///< Of the title bar of a modeless window.

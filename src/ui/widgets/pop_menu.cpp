@@ -1,28 +1,31 @@
 #include "ui/widgets/pop_menu.h"
 
 #include <QAbstractScrollArea>
+#include <QScopeGuard>
 
 #include "ui/widgets/command.h"
 
 namespace zq {
 
 void PopMenu::Open(QWidget* owner, QPoint place, const Builder& build) {
-    auto* menu = new PopMenu(owner);
+    auto* menu = new PopMenu(owner, place);
     build(*menu);
     if (menu->isEmpty()) {
         delete menu;
         return;
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    lastPlace = place;
     menu->popup(place);
 }
 
 QAction* PopMenu::Bar(const QString& caption, Handler onChoice, bool enabled) {
     QAction* bar = addAction(caption);
     bar->setEnabled(enabled);
-    connect(bar, &QAction::triggered, bar,
-            [bar, onChoice = std::move(onChoice)] { RunCommand(bar, CommandName(bar->text()), onChoice); });
+    connect(bar, &QAction::triggered, bar, [bar, onChoice = std::move(onChoice), at = place] {
+        const auto before = std::exchange(choosingAt, at);
+        const auto restore = qScopeGuard([&] { choosingAt = before; });
+        RunCommand(bar, CommandName(bar->text()), onChoice);
+    });
     return bar;
 }
 

@@ -15,8 +15,9 @@ public:
 
     /// Opens a menu at a place on the screen and returns at once. A menu without bars does not open.
     static void Open(QWidget* owner, QPoint place, const Builder& build);
-    /// Where on the screen the last menu opened, for the pop-ups that its bars open there.
-    [[nodiscard]] static std::optional<QPoint> LastPlace() { return lastPlace; }
+    /// While the choice of a bar is being carried out, where on the screen its menu opened, for the pop-ups
+    /// that open there. Nothing at other times.
+    [[nodiscard]] static std::optional<QPoint> ChoosingAt() { return choosingAt; }
 
     QAction* Bar(const QString& caption, Handler onChoice, bool enabled = true);
     /// A bar that presses a button, and is offered whenever that button is.
@@ -24,9 +25,10 @@ public:
     void Separator() { addSeparator(); }
 
 private:
-    explicit PopMenu(QWidget* owner) : QMenu(owner) {}
+    PopMenu(QWidget* owner, QPoint place) : QMenu(owner), place(place) {}
 
-    static inline std::optional<QPoint> lastPlace;
+    const QPoint place;
+    static inline std::optional<QPoint> choosingAt;
 };
 
 /// Gives a control a shortcut menu, for the right mouse button and the menu key.
