@@ -1,5 +1,6 @@
 #include "maintenance/database_open.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,6 +30,28 @@ const Message kBusyQuestion{"Database currently 'busy' ",
 
 const Message kTampered{"Unauthorized Access",
                         "Unauthorized database tampering has been detected. Contact ZEMB", Icon::Stop};
+
+/// What the user is told, and the log says, when the database's own file lets the program down. A damaged
+/// container is mended only by a backup, which the restricted program can still restore.
+Message Unopened(const QString& path, const Error& error) {
+    const bool damaged = error.kind == ErrorKind::DatabaseFile;
+    return {
+        "Database not Opened",
+        "The ZEMB Tariff database could not be opened:\n\n     " + QDir::toNativeSeparators(path) + "\n\n" +
+            error.Text() + "\n\n" +
+            (damaged ? "The file is damaged. A backup of the database can be restored with \"Restore from "
+                       "Archive\" in the File menu, or the database sent to ZEMB with \"Troubleshooting - "
+                       "send DB to ZEMB\" in the Options menu."
+                     : "Please try again in a few minutes, or contact Support.") +
+            "\nUntil then only the menu items that need no database are available.",
+        Icon::Stop};
+}
+
+void TellUnopened(Desktop& desktop, const QString& path, const Error& error) {
+    const Message message = Unopened(path, error);
+    desktop.app.Write2Log(message.text);
+    desktop.prompter.Tell(message);
+}
 
 bool IsMarkedBusy(const QString& folder, const Clock& clock) {
     const QFileInfo marker(PathIn(folder, kBusyMarkerFile));
@@ -64,6 +87,7 @@ void RestoreLastContext(Desktop& desktop) {
 }
 
 OpenStatus CheckAndEnter(Desktop& desktop) {
+    const QString path = desktop.Database().Path();
     try {
         if (!HasOurProcedures(desktop.Database())) {
             desktop.prompter.Tell(kTampered);
@@ -73,8 +97,8 @@ OpenStatus CheckAndEnter(Desktop& desktop) {
         return OpenStatus::Open;
     } catch (const Error& error) {
         // Ending here would keep the user from the restore and the troubleshooting that could mend it.
-        desktop.app.Write2Log(error.Text());
         desktop.CloseDatabase();
+        TellUnopened(desktop, path, error);
         return OpenStatus::Unreadable;
     }
 }
@@ -120,10 +144,11 @@ void OpenReplacedDatabase(Desktop& desktop, const BackupOffer& offerBackup) {
 
 bool OpenContainer(Desktop& desktop) {
     const QString folder = desktop.context.cDBDir;
+    const QString path = ContainerIn(folder).value_or(PathIn(folder, kContainerFile));
     try {
-        desktop.OpenDatabase(ContainerIn(folder).value_or(PathIn(folder, kContainerFile)));
+        desktop.OpenDatabase(path);
     } catch (const Error& error) {
-        desktop.app.Write2Log(error.Text());
+        TellUnopened(desktop, path, error);
     }
     return desktop.HasDatabase();
 }

@@ -25,7 +25,8 @@ enum class OpenStatus {
 /// afterwards if that fails.
 void OpenReplacedDatabase(Desktop& desktop, const BackupOffer& offerBackup);
 
-/// Opens the container of the database folder, or else its published twin. A failure is logged.
+/// Opens the container of the database folder, or else its published twin. The user is told of a failure,
+/// which is logged.
 bool OpenContainer(Desktop& desktop);
 
 /// Asks for another database folder and moves the desktop there. NoFolder when the user cancels;

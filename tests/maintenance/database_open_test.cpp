@@ -126,6 +126,39 @@ TEST_F(ProgramStart, RunsRestrictedWhenACoreTableIsMissing) {
     EXPECT_THAT(myStation.Log(), HasText("ZQ_S0_RESPONDENT_ID could not be opened"));
 }
 
+TEST_F(ProgramStart, ADamagedOrEmptyContainerIsReportedWithTheWayBackAndLeftAsItIs) {
+    const QString container = Database().Path();
+    colleague.CloseDatabase();
+    mine.CloseDatabase();
+    const QByteArray whole = ReadFile(container);
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* reason;
+    } damages[] = {{"cut in half", whole.left(whole.size() / 2), "malformed"},
+                   {"page 1 zeroed", QByteArray(4096, '\0') + whole.mid(4096), "not a database"},
+                   {"empty", {}, "is empty"}};
+    for (const auto& [name, content, reason] : damages) {
+        SCOPED_TRACE(name);
+        WriteFile(container, content);
+        QFile::remove(myStation.app.Path(AppMisc::kLogFile));
+        prompter.shown.clear();
+        mine.app.lAppOK2Run = true;
+
+        EXPECT_TRUE(Restart()) << "restricted, so that a backup can be restored";
+
+        EXPECT_FALSE(mine.HasDatabase());
+        EXPECT_FALSE(mine.app.lAppOK2Run);
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Database not Opened"));
+        const QString text = prompter.LastText();
+        EXPECT_THAT(text, HasText(QDir::toNativeSeparators(container)));
+        EXPECT_THAT(text, HasText(reason));
+        EXPECT_THAT(text, HasText("A backup of the database can be restored with \"Restore from Archive\""));
+        EXPECT_THAT(myStation.Log(), HasText(text.section('\n', 0, 4)));
+        EXPECT_EQ(ReadFile(container), content);
+    }
+}
+
 TEST_F(ProgramStart, AStagedStarterAdmitsTheStartAndGoesOnlyOnceItIsInstalled) {
     const QString staged = mine.app.Folder("specupdate") + "/ZQSTART";
     const QString starter = mine.app.Path("ZQSTART");

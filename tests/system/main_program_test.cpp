@@ -77,16 +77,20 @@ TEST_F(MainProgram, StaysOutOfABusyDatabase) {
     EXPECT_THAT(myStation.Log(), testing::AllOf(HasText(kExitLine), Not(HasText(kRunning))));
 }
 
-TEST_F(MainProgram, RunsRestrictedOnADamagedDatabase) {
+TEST_F(MainProgram, TellsOfADamagedDatabaseAndRunsRestricted) {
     mine.app.SetInfo("DB LOC", folder.Make("damaged"));
     WriteFile(PathIn(folder.Path("damaged"), kContainerFile), QByteArray(4096, 'x'));
-    QProcess& process = StartAndWait();
+    QProcess& process = StartAsTheStarterDoes();
 
+    display.Close("Database not Opened");
     display.TurnTo(kMainWindow);
     display.Press({"alt+f", "x"});
 
     EXPECT_EQ(ExitCode(process), 0);
-    EXPECT_THAT(myStation.Log(), HasText("ZQ_TARIFFS could not be opened"));
+    EXPECT_THAT(myStation.Log(),
+                testing::AllOf(HasText("The ZEMB Tariff database could not be opened"),
+                               HasText("ZQ_TARIFFS could not be opened"),
+                               HasText("started restricted, without its database"), Not(HasText(kRunning))));
 }
 
 TEST_F(MainProgram, EndsWithAnErrorBlockWhenAHandlerFails) {

@@ -1,6 +1,7 @@
 #include "platform/tables/container.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include "platform/os/error.h"
@@ -23,6 +24,11 @@ Container Container::Open(const QString& path, Clock& clock) {
     if (!QFile::exists(path)) {
         throw Error(ErrorKind::DatabaseFile, ErrorNumber::FileMissing,
                     QString("%1 does not exist.").arg(path), path);
+    }
+    // SQLite would take it for a new database, and the tables of one would be written into it.
+    if (QFileInfo(path).size() == 0) {
+        throw Error(ErrorKind::DatabaseFile, ErrorNumber::StructureMissing,
+                    QString("%1 is empty: it holds no database.").arg(path), path);
     }
     auto locks = std::make_shared<LockFile>(path, clock);
     const auto presence = locks->Enter();

@@ -37,7 +37,8 @@ public:
     /// The table of the container's own objects; the `property` of the first is the container's comment.
     static constexpr auto kCatalogue = "DBC_CATALOGUE";
 
-    /// Opens a container that desktops share. Throws DatabaseBusy while one of them has it to itself.
+    /// Opens a container that desktops share. Throws DatabaseBusy while one of them has it to itself, and
+    /// StructureMissing for a file that is empty.
     [[nodiscard]] static Container Open(const QString& path, Clock& clock);
     /// Opens a container from outside: read-only, and without a lock file.
     [[nodiscard]] static Container OpenPackage(const QString& path, Clock& clock);

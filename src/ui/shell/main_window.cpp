@@ -39,7 +39,9 @@ bool MainWindow::Start() {
     oToolBar1->ShowContents();
 
     app.Write2Log("Main exe location: " + QDir::toNativeSeparators(app.cStartDir + '/'));
-    app.Write2Log("\r\nZEMBTARIFF.exe initialzed successfully\r\n");
+    // Without its database it has not come up as it should, and the log must not say otherwise.
+    app.Write2Log(desktop.HasDatabase() ? "\r\nZEMBTARIFF.exe initialzed successfully\r\n"
+                                        : "\r\nZEMBTARIFF.exe started restricted, without its database\r\n");
     raise();
     ShowNews();
     return true;

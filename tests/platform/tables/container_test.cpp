@@ -208,7 +208,7 @@ TEST_F(SharedContainer, DamageIsReportedAsAFileProblem) {
     const std::pair<QByteArray, ErrorNumber> cases[] = {
         {sound.left(sound.size() / 2), ErrorNumber::TableDamaged},
         {QByteArray(5000, 'x'), ErrorNumber::StructureMissing},
-        {QByteArray(), ErrorNumber::FileMissing},
+        {QByteArray(), ErrorNumber::StructureMissing},  // not a new database
     };
     for (const auto& [content, number] : cases) {
         SCOPED_TRACE(testing::Message() << "error " << static_cast<int>(number));
