@@ -1,5 +1,6 @@
 #include "tariff/desktop.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "platform/os/error.h"
@@ -14,6 +15,19 @@ void Desktop::OpenDatabase(const QString& path) {
     CloseDatabase();
     database = Container::Open(path, clock);
     context.cDBDir = QFileInfo(path).absolutePath();
+    database->WhenLockFileIsLost([this, path] {
+        const QString lockFile = QDir::toNativeSeparators(path + LockFile::kSuffix);
+        app.Write2Log("Lock file removed or replaced, no change is saved: " + lockFile);
+        prompter.Tell(
+            {"Database Lock File Lost",
+             "The lock file of the ZEMB Tariff database was removed or replaced while this desktop had "
+             "the database open:\n\n     " +
+                 lockFile +
+                 "\n\nColleagues can no longer see what this desktop has locked, so no change is saved "
+                 "here until the database has been opened again. Copy any text you need, then close "
+                 "ZEMB Tariff and start it again.",
+             Icon::Stop});
+    });
 }
 
 Container& Desktop::Database() {

@@ -159,6 +159,28 @@ TEST_F(ProgramStart, ADamagedOrEmptyContainerIsReportedWithTheWayBackAndLeftAsIt
     }
 }
 
+TEST_F(ProgramStart, ALostLockFileStopsEveryChangeUntilAllHaveOpenedTheDatabaseAgain) {
+    const RecNo section = AddSection("1.").recno;
+    const auto retitle = [&] {
+        return Database().Transact([&] {
+            Database().Update(ApprovedRow::kTable, AtRow(section), {{"sect_title", "Changed"}});
+        });
+    };
+    QFile::remove(Database().Path() + LockFile::kSuffix);
+
+    EXPECT_FALSE(retitle());
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+    EXPECT_THAT(myStation.Log(), HasText("Lock file removed or replaced, no change is saved"));
+
+    EXPECT_TRUE(Restart()) << "restricted";
+    EXPECT_FALSE(mine.HasDatabase()) << "while the colleague still works with the lost one";
+    EXPECT_THAT(prompter.LastText(), HasText("was removed or replaced while other desktops had it open"));
+
+    colleague.CloseDatabase();
+    EXPECT_TRUE(Restart());
+    EXPECT_TRUE(retitle());
+}
+
 TEST_F(ProgramStart, AStagedStarterAdmitsTheStartAndGoesOnlyOnceItIsInstalled) {
     const QString staged = mine.app.Folder("specupdate") + "/ZQSTART";
     const QString starter = mine.app.Path("ZQSTART");

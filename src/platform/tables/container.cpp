@@ -32,6 +32,14 @@ Container Container::Open(const QString& path, Clock& clock) {
     }
     auto locks = std::make_shared<LockFile>(path, clock);
     const auto presence = locks->Enter();
+    if (!presence && locks->FoundAnotherLockFile()) {
+        throw Error(
+            ErrorKind::Outside, ErrorNumber::DatabaseBusy,
+            QString("Its lock file %1 was removed or replaced while other desktops had it open. It can be "
+                    "opened again once all of them have closed it.")
+                .arg(path + LockFile::kSuffix),
+            path);
+    }
     if (!presence) {
         throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy,
                     QString("%1 is in exclusive use.").arg(path), path);

@@ -153,6 +153,10 @@ public:
     [[nodiscard]] std::optional<Lock> LockTable(const QString& table);
     /// Exclusive use of the container; refused while another desktop has it open.
     [[nodiscard]] std::optional<Lock> LockExclusive();
+    /// Is called whenever a lock or a whole action was refused because the lock file was removed or replaced
+    /// since the container was opened. Every change is refused from then on, for this desktop's locks no
+    /// longer keep its colleagues out, until the container is opened again.
+    void WhenLockFileIsLost(std::function<void()> tell) { lockFileLost = std::move(tell); }
 
     // Structure
 
@@ -200,6 +204,8 @@ private:
 
     void Scan(const QString& table, const QStringList& fields, const Where& where, const Reader& reader);
     bool RunTransaction(const std::function<bool()>& action);
+    bool RunOutermost(const std::function<bool()>& action);
+    std::optional<Lock> Told(std::optional<Lock> lock);
     bool RunNested(const std::function<bool()>& action);
     void RequireTransaction() const;
     void Claim(std::optional<Lock> lock);
@@ -219,6 +225,7 @@ private:
     qint64 knownStructure = -1;
     bool writing = false;
     std::vector<Lock> claims;  ///< On what the open transaction has written.
+    std::function<void()> lockFileLost;
 };
 
 }  // namespace zq

@@ -2,6 +2,8 @@
 
 #include <QScopeGuard>
 
+#include <tuple>
+
 #include "platform/os/error.h"
 #include "platform/tables/connection.h"
 #include "platform/tables/container.h"
@@ -25,6 +27,14 @@ bool Container::RunTransaction(const std::function<bool()>& action) {
     if (writing) {
         return RunNested(action);
     }
+    const bool done = RunOutermost(action);
+    if (!done) {
+        std::ignore = Told(std::nullopt);  // once the transaction is over, which a prompt must not hold up
+    }
+    return done;
+}
+
+bool Container::RunOutermost(const std::function<bool()>& action) {
     LearnTables();  // beforehand, so that a rollback does not take the views with it
     if (!connection->TryClaim("BEGIN IMMEDIATE")) {
         return false;
@@ -160,26 +170,37 @@ std::optional<Lock> Container::LockRow(const QString& table, RecNo row) {
 }
 
 std::optional<Lock> Container::LockRows(const QString& table, std::span<const RecNo> rows) {
-    return locks ? locks->LockRows(table, rows) : Lock();
+    return Told(locks ? locks->LockRows(table, rows) : Lock());
 }
 
 HeldRows Container::LockFreeRows(const QString& table, std::span<const RecNo> rows) {
     HeldRows held;
     for (const RecNo row : rows) {
-        if (const auto lock = LockRow(table, row)) {
+        if (const auto lock = locks ? locks->LockRows(table, {&row, 1}) : Lock()) {
             held.rows.push_back(row);
             held.locks.push_back(*lock);
         }
+    }
+    if (held.rows.size() < rows.size()) {
+        std::ignore = Told(std::nullopt);
     }
     return held;
 }
 
 std::optional<Lock> Container::LockTable(const QString& table) {
-    return locks ? locks->LockTable(table) : Lock();
+    return Told(locks ? locks->LockTable(table) : Lock());
 }
 
 std::optional<Lock> Container::LockExclusive() {
-    return locks ? locks->LockExclusive() : Lock();
+    return Told(locks ? locks->LockExclusive() : Lock());
+}
+
+// Inside a transaction, the user is told when it is over.
+std::optional<Lock> Container::Told(std::optional<Lock> lock) {
+    if (!lock && !writing && locks && locks->IsLost() && lockFileLost) {
+        lockFileLost();
+    }
+    return lock;
 }
 
 }  // namespace zq

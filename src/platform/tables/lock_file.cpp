@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QtEndian>
 
+#include <tuple>
+
 namespace zq {
 namespace {
 
@@ -12,6 +14,8 @@ using Mode = ByteLocks::Mode;
 constexpr auto kRetryTime = 2000ms;
 constexpr auto kRetryStep = 20ms;
 constexpr qint64 kPresenceByte = 0;
+/// Of the container, far beyond the bytes that SQLite locks 1 GiB into it.
+constexpr qint64 kContainerPresenceByte = qint64{1} << 40;
 constexpr qint64 kTableSpan = qint64{1} << 32;
 constexpr size_t kManyRows = 64;
 
@@ -24,7 +28,7 @@ qint64 RangeStart(const QString& table) {
 }  // namespace
 
 LockFile::LockFile(const QString& containerPath, Clock& clock)
-    : bytes(containerPath + kSuffix), clock(clock) {}
+    : bytes(containerPath + kSuffix), container(containerPath, ByteLocks::File::Database), clock(clock) {}
 
 std::optional<Lock> LockFile::Enter() {
     return Retry([&] { return TryPresence(entered, exclusive > 0 ? Mode::Exclusive : Mode::Shared); });
@@ -53,28 +57,84 @@ std::optional<Lock> LockFile::LockForWriting(const QString& table, std::span<con
 
 std::optional<Lock> LockFile::Retry(const Attempt& attempt) {
     for (auto waited = 0ms;; waited += kRetryStep) {
-        if (auto lock = attempt(); lock || waited >= kRetryTime) {
+        if (auto lock = attempt(); lock || lost || waited >= kRetryTime) {
             return lock;
         }
         clock.Wait(kRetryStep);
     }
 }
 
+bool LockFile::IsIntact() {
+    lost = lost || !bytes.IsInPlace();
+    return !lost;
+}
+
 std::optional<Lock> LockFile::TryPresence(int& count, Mode mode) {
-    if (!bytes.TryLock(kPresenceByte, 1, mode)) {
+    if (!IsIntact() || !TakePresence(mode)) {
         return std::nullopt;
     }
     ++count;
     return Lock([this, &count, alive = shared_from_this()] {
         --count;
-        if (exclusive == 0 && (entered == 0 || !bytes.TryLock(kPresenceByte, 1, Mode::Shared))) {
-            bytes.Unlock(kPresenceByte, 1);
-        }
+        SettlePresence();
     });
 }
 
+bool LockFile::TakePresence(Mode mode) {
+    const bool wasIn = entered > 0 || exclusive > 0;
+    if (mode == Mode::Shared) {
+        return wasIn ? bytes.TryLock(kPresenceByte, 1, Mode::Shared) : Join();
+    }
+    if (container.TryLock(kContainerPresenceByte, 1, Mode::Exclusive)) {
+        if (bytes.TryLock(kPresenceByte, 1, Mode::Exclusive)) {
+            return true;
+        }
+        SettlePresence();
+    }
+    return false;
+}
+
+// Whoever is alone takes the lock file as it finds it. Whoever comes later must find the others in it: had it
+// been removed or replaced under them, this desktop could take what they hold. The check comes before the
+// taking, so that two newcomers never vouch for each other.
+bool LockFile::Join() {
+    if (container.TryLock(kContainerPresenceByte, 1, Mode::Exclusive)) {
+        const bool joined = bytes.TryLock(kPresenceByte, 1, Mode::Shared);
+        if (joined) {
+            std::ignore = container.TryLock(kContainerPresenceByte, 1, Mode::Shared);
+        } else {
+            container.Unlock(kContainerPresenceByte, 1);
+        }
+        return joined;
+    }
+    if (!container.TryLock(kContainerPresenceByte, 1, Mode::Shared)) {
+        foundAnother = false;
+        return false;  // someone has the container to himself
+    }
+    foundAnother = !bytes.OthersHold(kPresenceByte, 1);
+    if (foundAnother || !bytes.TryLock(kPresenceByte, 1, Mode::Shared)) {
+        container.Unlock(kContainerPresenceByte, 1);
+        return false;
+    }
+    return true;
+}
+
+// The container's byte goes first, so that while it shows a desktop, the lock file shows it too.
+void LockFile::SettlePresence() {
+    if (exclusive > 0) {
+        return;
+    }
+    if (entered > 0) {
+        std::ignore = container.TryLock(kContainerPresenceByte, 1, Mode::Shared);
+        std::ignore = bytes.TryLock(kPresenceByte, 1, Mode::Shared);
+    } else {
+        container.Unlock(kContainerPresenceByte, 1);
+        bytes.Unlock(kPresenceByte, 1);
+    }
+}
+
 std::optional<Lock> LockFile::TryTable(qint64 start) {
-    if (!bytes.TryLock(start, kTableSpan, Mode::Exclusive)) {
+    if (!IsIntact() || !bytes.TryLock(start, kTableSpan, Mode::Exclusive)) {
         return std::nullopt;
     }
     ++tables[start].whole;
@@ -82,6 +142,9 @@ std::optional<Lock> LockFile::TryTable(qint64 start) {
 }
 
 std::optional<Lock> LockFile::TryRows(qint64 start, std::span<const RecNo> rows) {
+    if (!IsIntact()) {
+        return std::nullopt;
+    }
     Holdings& held = tables[start];
     for (size_t taken = 0; taken < rows.size(); ++taken) {
         const RecNo row = rows[taken];

@@ -26,6 +26,11 @@ private:
 
 /// One desktop's locks on one container, kept as byte ranges of a file beside it.
 /// They are counted, so that a desktop never refuses itself, and each attempt is retried for two seconds.
+///
+/// The lock file may be removed or replaced while desktops work. Those already in then lock a file that
+/// newcomers cannot see, so the desktops that are in also hold a byte of the container itself: a newcomer
+/// who is not alone there must find them in the lock file that it opened, or it is refused. A desktop that
+/// finds its lock file gone or replaced is refused every lock until it opens the container again.
 class LockFile : public std::enable_shared_from_this<LockFile> {
 public:
     /// What is added to a container's file name to name its lock file.
@@ -33,7 +38,8 @@ public:
 
     LockFile(const QString& containerPath, Clock& clock);
 
-    /// Joins the users of the container; refused while one has it to itself.
+    /// Joins the users of the container; refused while one has it to itself, and while the others use
+    /// another lock file than the one that lies beside it now (see FoundAnotherLockFile).
     [[nodiscard]] std::optional<Lock> Enter();
     /// Refused while another desktop has entered.
     [[nodiscard]] std::optional<Lock> LockExclusive();
@@ -44,6 +50,11 @@ public:
     /// The same for the moment of a write, when many rows may as well be covered by one lock on their table.
     [[nodiscard]] std::optional<Lock> LockForWriting(const QString& table, std::span<const RecNo> rows);
 
+    /// Whether the last refusal to enter came from desktops that are in with another lock file.
+    [[nodiscard]] bool FoundAnotherLockFile() const { return foundAnother; }
+    /// Whether the lock file was removed or replaced since it was opened; no lock is given from then on.
+    [[nodiscard]] bool IsLost() const { return lost; }
+
 private:
     struct Holdings {
         int whole = 0;
@@ -52,16 +63,23 @@ private:
     using Attempt = std::function<std::optional<Lock>()>;
 
     std::optional<Lock> Retry(const Attempt& attempt);
+    [[nodiscard]] bool IsIntact();
     std::optional<Lock> TryPresence(int& count, ByteLocks::Mode mode);
+    [[nodiscard]] bool TakePresence(ByteLocks::Mode mode);
+    [[nodiscard]] bool Join();
+    void SettlePresence();
     std::optional<Lock> TryTable(qint64 start);
     std::optional<Lock> TryRows(qint64 start, std::span<const RecNo> rows);
     void ReleaseTable(qint64 start);
     void ReleaseRows(qint64 start, std::span<const RecNo> rows);
 
     ByteLocks bytes;
+    ByteLocks container;  ///< Where the desktops that are in show it, whatever becomes of the lock file.
     Clock& clock;
     int entered = 0;
     int exclusive = 0;
+    bool foundAnother = false;
+    bool lost = false;
     std::map<qint64, Holdings> tables;  ///< By the start of the table's range.
 };
 

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <thread>
 
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/tables/copying.h"
+#include "support/child_process.h"
 #include "support/faults.h"
 #include "support/testing.h"
 
@@ -172,6 +174,72 @@ TEST_F(SharedContainer, TheLockOfAnotherProcessHoldsUntilThatProcessIsKilled) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     EXPECT_TRUE(Retitle(mine, AtRow(2), "freed"));
+}
+
+/// Waits, in real time, for another process to leave a file.
+bool AwaitFile(const QString& path) {
+    for (int tries = 0; tries < 3000 && !QFile::exists(path); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return QFile::exists(path);
+}
+
+TEST(LockFiles, OneRemovedOrReplacedNeverLetsASecondProcessTakeTheLocksOfTheFirst) {
+    ScratchFolder folder;
+    FakeClock clock;
+    const QString path = Container::Create(folder.Path("NOTES.DBC"), clock, kSchema).Path();
+    const QString lockFile = path + LockFile::kSuffix;
+    const auto colleagueOpens = [&] {
+        ChildProcess colleague([&] {
+            try {
+                (void)Container::Open(path, clock);
+                ADD_FAILURE() << "opened";
+            } catch (const Error& error) {
+                EXPECT_THAT(error.Text(), HasText("was removed or replaced"));
+            }
+            EXPECT_FALSE(LockClosedContainer(path, clock));
+        });
+        return colleague.Succeeded();
+    };
+
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        const QString damaged = folder.Path(QString("damaged %1").arg(replaced));
+        const QString done = folder.Path(QString("done %1").arg(replaced));
+        ChildProcess first([&] {
+            Container mine = Container::Open(path, clock);
+            EXPECT_TRUE(mine.Transact([&] { mine.Insert(kNotes, {{"title", "before"}}); }));
+            int told = 0;
+            mine.WhenLockFileIsLost([&] { ++told; });
+            const auto editing = mine.LockRow(kNotes, 1);
+            EXPECT_TRUE(editing);
+            WriteFile(damaged + ".ready", {});
+            EXPECT_TRUE(AwaitFile(damaged));
+
+            EXPECT_FALSE(mine.LockRow(kNotes, 2));
+            EXPECT_FALSE(mine.Transact([&] { mine.Insert(kNotes, {{"title", "after"}}); }));
+            EXPECT_FALSE(mine.LockExclusive());
+            EXPECT_EQ(told, 3);
+            EXPECT_TRUE(AwaitFile(done));
+        });
+        ASSERT_TRUE(AwaitFile(damaged + ".ready"));
+        QFile::remove(lockFile);
+        if (replaced) {
+            WriteFile(lockFile, {});
+        }
+        EXPECT_TRUE(colleagueOpens()) << "while the first is in, with its locks on a file that nobody sees";
+        WriteFile(damaged, {});
+        EXPECT_TRUE(colleagueOpens());
+        WriteFile(done, {});
+        EXPECT_TRUE(first.Succeeded());
+
+        ChildProcess later([&] {
+            Container theirs = Container::Open(path, clock);
+            EXPECT_TRUE(theirs.LockRow(kNotes, 1));
+            EXPECT_TRUE(theirs.LockExclusive());
+        });
+        EXPECT_TRUE(later.Succeeded()) << "once the first has gone";
+    }
 }
 
 TEST_F(SharedContainer, RowsAreCopiedByFieldNameWhateverAPackageCallsItsOtherFields) {
