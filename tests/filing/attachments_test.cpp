@@ -67,6 +67,7 @@ TEST_F(Attachments, WhatTheFilingTypeDefinesIsNotTheUsersToChange) {
 
     prompter.WillAnswer(Answer::Yes);
     EXPECT_TRUE(RemoveAttachment(mine, own));
+    EXPECT_EQ(prompter.lastPreset, Answer::No);
     EXPECT_THAT(ListAttachments(Database(), filing), SizeIs(2));
 }
 

@@ -84,6 +84,7 @@ TEST_F(DefinedFiling, ItIsDeletedWholeOrNotAtAll) {
         EXPECT_TRUE(FindFiling(Database(), filing));
     }
     EXPECT_TRUE(DeleteFiling(mine, filing));
+    EXPECT_EQ(prompter.lastPreset, Answer::No);
     for (const char* table : {FilingRow::kTable, ProposedRow::kTable, AttachmentRow::kTable}) {
         EXPECT_FALSE(Database().Exists(table, Of(filing))) << table;
     }

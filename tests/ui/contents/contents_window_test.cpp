@@ -107,6 +107,7 @@ TEST_F(Contents, DeletionCountsWhatIsStoredAndRespectsAColleaguesEditor) {
     prompter.WillAnswer(Answer::Yes);
     Command("1. Section 1.", "Delete Section");
     EXPECT_THAT(prompter.shown.front().text, HasText("- 3 sections"));
+    EXPECT_EQ(prompter.lastPreset, Answer::No);
     EXPECT_THAT(prompter.Titles(), ElementsAre("Deleting Sections", "Data Access for Deletion Denied"));
     EXPECT_THAT(Nodes(), SizeIs(3));
 
