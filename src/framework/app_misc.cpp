@@ -50,7 +50,18 @@ void AppMisc::AppendToLog(const QString& text) const {
 
 QString AppMisc::Info(const QString& tag) const {
     const QString stored = GetFileTagVal(tag, Path(kInfoFile));
-    return IsPasswordTag(tag) ? Unprotect(stored).value_or(QString()) : stored;
+    if (!IsPasswordTag(tag)) {
+        return stored;
+    }
+    // A password typed into the file by hand is protected as soon as it is found there.
+    if (!stored.isEmpty() && !IsProtected(stored)) {
+        try {
+            SetInfo(tag, stored);
+        } catch (const Error& error) {
+            Write2Log("A password of the info file could not be protected: " + error.Text());
+        }
+    }
+    return Unprotect(stored).value_or(QString());
 }
 
 void AppMisc::SetInfo(const QString& tag, const QString& value) const {

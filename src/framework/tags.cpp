@@ -36,17 +36,27 @@ QString TagGet(const QString& name, const QString& text) {
     return entry.IsWhole() ? text.mid(entry.valueStart, entry.valueEnd - entry.valueStart) : QString();
 }
 
+// A broken entry is mended where it stands, and of its halves only those go that would hide it from TagGet: a
+// closing half before the first opening one. Halves further on may belong to the values of other entries.
 QString TagAdd(const QString& name, const QString& value, const QString& text) {
-    const Entry entry(name, text);
-    const QString written = entry.opening + value + entry.closing;
-    if (entry.IsWhole()) {
-        return text.left(entry.start) + written + text.mid(entry.valueEnd + entry.closing.size());
+    QString result = text;
+    for (;;) {
+        const Entry entry(name, result);
+        const QString written = entry.opening + value + entry.closing;
+        if (entry.IsWhole()) {
+            return result.left(entry.start) + written + result.mid(entry.valueEnd + entry.closing.size());
+        }
+        if (entry.start < 0 && entry.valueEnd < 0) {
+            return result + "\r\n" + written;
+        }
+        if (entry.start < 0) {
+            return result.replace(entry.valueEnd, entry.closing.size(), written);
+        }
+        if (entry.valueEnd < 0) {
+            return result.replace(entry.start, entry.opening.size(), written);
+        }
+        result.remove(entry.valueEnd, entry.closing.size());
     }
-    // Stray halves of the entry would hide the new one from TagGet.
-    return QString(text)
-               .remove(entry.opening, Qt::CaseInsensitive)
-               .remove(entry.closing, Qt::CaseInsensitive) +
-           "\r\n" + written;
 }
 
 QString GetFileTagVal(const QString& name, const QString& path) {

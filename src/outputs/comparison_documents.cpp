@@ -6,8 +6,8 @@
 #include "framework/date_text.h"
 #include "outputs/filing_sections.h"
 #include "outputs/tariff_text.h"
-#include "platform/os/error.h"
 #include "platform/os/files.h"
+#include "platform/os/folders.h"
 #include "platform/richtext/formats.h"
 #include "tariff/filing_types.h"
 #include "tariff/in_force.h"
@@ -21,6 +21,8 @@ namespace {
 
 constexpr qreal kSpaceAboveSection = 16;
 constexpr auto kFailed = "Could not create documents";
+constexpr auto kEffectiveFile = "ZQ_compare_eff.doc";
+constexpr auto kRevisedFile = "ZQ_compare_rev.doc";
 
 const Message kNothingMarked{"Nothing to Compare",
                              "  No sections were selected for comparison. Please select sections.\n"
@@ -70,8 +72,10 @@ RichDocument VersionsDocument(Container& database, const FilingRow& filing,
     return document;
 }
 
+// Both documents take their places together, or neither does: a reviewer must never compare a new document
+// with an old one.
 void WriteDocuments(Desktop& desktop, const FilingRow& filing, const std::vector<ProposedRow>& marked,
-                    const QString& effectivePath, const QString& revisedPath) {
+                    const QString& folder) {
     const ScopedProgress progress(desktop.prompter, "Building Document for Effective sections...");
     const RichDocument effective =
         VersionsDocument<ApprovedRow>(desktop.Database(), filing, marked, [&](const ProposedRow& section) {
@@ -85,8 +89,10 @@ void WriteDocuments(Desktop& desktop, const FilingRow& filing, const std::vector
             return Of(filing.Filing())
                 .And("sect_id = ? AND option_letter = ?", section.sect_id, section.option_letter);
         });
-    SaveDocument(effective, effectivePath, DocumentFormat::Word);
-    SaveDocument(revised, revisedPath, DocumentFormat::Word);
+    StagedFiles files(folder);
+    SaveDocument(effective, files.Path(kEffectiveFile), DocumentFormat::Word);
+    SaveDocument(revised, files.Path(kRevisedFile), DocumentFormat::Word);
+    files.PutInPlace();
 }
 
 }  // namespace
@@ -103,19 +109,14 @@ void Compare2Effective(Desktop& desktop, FilingKey filing, std::vector<ProposedR
     if (!folder || !QDir().mkpath(*folder)) {
         return;
     }
-    const QString effective = PathIn(*folder, "ZQ_compare_eff.doc");
-    const QString revised = PathIn(*folder, "ZQ_compare_rev.doc");
+    const QString effective = PathIn(*folder, kEffectiveFile);
+    const QString revised = PathIn(*folder, kRevisedFile);
     if (!CanReplace(effective) || !CanReplace(revised)) {
         prompter.Tell(kFileInUse);
         return;
     }
     SortByOptionAndNumber(marked);
-    try {
-        WriteDocuments(desktop, *row, marked, effective, revised);
-    } catch (const Error& error) {
-        prompter.Tell({kFailed, error.Text(), Icon::Stop});
-        return;
-    }
+    WriteDocuments(desktop, *row, marked, *folder);
     prompter.Tell({"Comparison Document Generation Complete",
                    QString("  The documents for comparison have been built. Please note the following\n"
                            "files and their locations (directory):\n\n"

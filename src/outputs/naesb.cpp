@@ -9,6 +9,7 @@
 #include "outputs/csv.h"
 #include "outputs/output_folder.h"
 #include "platform/os/files.h"
+#include "platform/os/folders.h"
 #include "platform/richtext/formats.h"
 #include "tariff/in_force.h"
 #include "tariff/lookups.h"
@@ -36,8 +37,8 @@ void AddLink(DocumentBuilder& builder, const QString& text, const QString& file,
 
 class NaesbSet {
 public:
-    NaesbSet(Desktop& desktop, TariffKey tariff, QDate day, const QString& folder, Numbering numbering)
-        : folder(folder),
+    NaesbSet(Desktop& desktop, TariffKey tariff, QDate day, StagedFiles& files, Numbering numbering)
+        : files(files),
           numbering(numbering),
           company(GetCompName(desktop.Database(), tariff.respondent_id).trimmed()),
           title(GetTariffTitle(desktop.Database(), tariff).trimmed()),
@@ -52,7 +53,7 @@ public:
             list += CsvRecord({PageFile(row++), section.sect_num, section.sect_title.left(kListedTitleLength),
                                section.sect_alt_num});
         }
-        WriteFile(folder.filePath(baseName + "_fileref.txt"), list);
+        WriteFile(files.Path(baseName + "_fileref.txt"), list);
     }
 
     void NAESBGenerate(const ScopedProgress& progress) const {
@@ -85,7 +86,7 @@ private:
             builder.TxLoadFmtStr(company + '\n' + title + "\n\n", {.size = 8, .italic = true});
             addContent(builder);
         }
-        SaveDocument(page, folder.filePath(file), DocumentFormat::Html);
+        SaveDocument(page, files.Path(file), DocumentFormat::Html);
     }
 
     void AddSection(DocumentBuilder& builder, size_t row) const {
@@ -121,7 +122,7 @@ private:
         }
     }
 
-    const QDir folder;
+    StagedFiles& files;
     const Numbering numbering;
     const QString company;
     const QString title;
@@ -136,10 +137,13 @@ void NAESBCreate(Desktop& desktop, TariffKey tariff, QDate day, const QString& f
         return;
     }
     {
+        // The set appears whole or not at all: a page that cannot be written leaves the folder as it was.
+        StagedFiles files(folder);
         const ScopedProgress progress(desktop.prompter, "Creating file Reference List");
-        const NaesbSet set(desktop, tariff, day, folder, numbering);
+        const NaesbSet set(desktop, tariff, day, files, numbering);
         set.NAESBGenerateFileReference();
         set.NAESBGenerate(progress);
+        files.PutInPlace();
     }
     desktop.prompter.Tell({"NAESB Generation Complete",
                            "NAESB generation complete. Please note the following location\n"

@@ -8,6 +8,7 @@
 #include "outputs/review_documents.h"
 #include "platform/os/error.h"
 #include "platform/os/files.h"
+#include "platform/os/folders.h"
 #include "platform/richtext/formats.h"
 #include "tariff/desktop_checks.h"
 #include "tariff/records.h"
@@ -34,11 +35,12 @@ const Message kNoSummary{"Summary Report not created",
                          Icon::Stop};
 
 /// Names every file before it writes any, so that the summary names the attachments as the folder holds them.
-/// Writes as many of the files as it can, and remembers the others.
+/// Writes the files beside the folder, and remembers those that it cannot write. They take their places
+/// together, and only when none is missing: a reviewer must not take part of a package for the whole.
 class PackageWriter {
 public:
     PackageWriter(Desktop& desktop, FilingKey filing, const ReviewPackage& package)
-        : desktop(desktop), filing(filing), package(package) {
+        : files(package.folder), desktop(desktop), filing(filing), package(package) {
         summaryName = names.Take(package.baseName + "_summary.doc");
         if (package.withSectionListing) {
             listingName = names.Take(package.baseName + "_sections.doc");
@@ -80,6 +82,7 @@ public:
     }
 
     QStringList missing;  ///< Each a name with the reason.
+    StagedFiles files;
 
 private:
     struct Packaged {
@@ -117,7 +120,11 @@ private:
 
     bool Write(const QString& name, const std::function<QByteArray()>& content) {
         try {
-            WriteFile(PathIn(package.folder, name), content());
+            if (const QFileInfo target(PathIn(package.folder, name)); target.exists() && !target.isFile()) {
+                throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                            "A folder of that name is in the way.");
+            }
+            WriteFile(files.Path(name), content());
             return true;
         } catch (const Error& error) {
             missing << name + ": " + error.Text();
@@ -158,12 +165,14 @@ bool CreateReviewPackage(Desktop& desktop, FilingKey filing, const ReviewPackage
 
     const QString place = "\n\n     " + QDir::toNativeSeparators(package.folder) + "\n\n";
     if (!writer.missing.isEmpty()) {
-        prompter.Tell({"Review Package Incomplete",
-                       "The Review Package in the following Folder is incomplete: " + place +
-                           "These files were not written:\n" + writer.missing.join('\n'),
-                       Icon::Stop});
+        prompter.Tell(
+            {"Review Package Not Created",
+             "The Review Package was not created in the following Folder, which was left as it was: " +
+                 place + "These files could not be written:\n" + writer.missing.join('\n'),
+             Icon::Stop});
         return false;
     }
+    writer.files.PutInPlace();
     prompter.Tell({"Review Package Created",
                    "The Review Package has been created in the following Folder: " + place +
                        "Please make a note of this location.",

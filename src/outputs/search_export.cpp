@@ -5,6 +5,7 @@
 #include "outputs/tariff_text.h"
 #include "platform/os/error.h"
 #include "platform/os/files.h"
+#include "platform/os/folders.h"
 #include "platform/richtext/document_builder.h"
 #include "tariff/section_numbers.h"
 #include "tariff/tariff_options.h"
@@ -69,7 +70,7 @@ std::vector<Exported> WorkingSet(const VPSRCHRSLT& table, DocumentFormat format)
 }
 
 void SrchExportGenerateFileReference(Prompter& prompter, const std::vector<Exported>& rows,
-                                     const QString& folder) {
+                                     StagedFiles& files) {
     const ScopedProgress progress(prompter, "Creating file Reference List");
     QStringList names;
     for (const auto& [name, value] : kReferenceColumns) {
@@ -83,7 +84,7 @@ void SrchExportGenerateFileReference(Prompter& prompter, const std::vector<Expor
         }
         lines += CsvRecord(values);
     }
-    WriteFile(folder + '/' + kReferenceFile, lines);
+    WriteFile(files.Path(kReferenceFile), lines);
 }
 
 RichDocument DocumentOf(const Exported& row, const VPSRCHRSLT& table) {
@@ -105,7 +106,7 @@ RichDocument DocumentOf(const Exported& row, const VPSRCHRSLT& table) {
 }
 
 void SrchExportGenerate(Desktop& desktop, const VPSRCHRSLT& table, const std::vector<Exported>& rows,
-                        const QString& folder, DocumentFormat format) {
+                        StagedFiles& files, DocumentFormat format) {
     const ScopedProgress progress(desktop.prompter, kGenerating);
     // Each on the page of the tariff it was found in, whichever is current now.
     std::map<TariffKey, PageSetup> pages;
@@ -117,7 +118,7 @@ void SrchExportGenerate(Desktop& desktop, const VPSRCHRSLT& table, const std::ve
             pages[tariff] = PageSetupOf(ReadTariffPage(desktop.Database(), tariff));
         }
         document.page = pages[tariff];
-        SaveDocument(document, folder + '/' + row.export_filename, format);
+        SaveDocument(document, files.Path(row.export_filename), format);
     }
     progress.Show("Finishing Search Export Generation");
 }
@@ -130,12 +131,19 @@ bool SrchExport(Desktop& desktop, const VPSRCHRSLT& table, const QString& folder
         if (!EmptyOutputFolder(desktop.prompter, folder, kEmptyingQuestion)) {
             return false;
         }
-        SrchExportGenerateFileReference(desktop.prompter, rows, folder);
-        SrchExportGenerate(desktop, table, rows, folder, format);
+        // The export appears whole or not at all.
+        StagedFiles files(folder);
+        SrchExportGenerateFileReference(desktop.prompter, rows, files);
+        SrchExportGenerate(desktop, table, rows, files, format);
+        files.PutInPlace();
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         desktop.app.Write2Log("Search export failed: " + error.Text());
-        desktop.prompter.Tell(
-            {"Search Export Failed", "The export is not complete.\n\n" + error.Text(), Icon::Stop});
+        desktop.prompter.Tell({"Search Export Failed",
+                               "Nothing was exported; the folder was left as it was.\n\n" + error.Text(),
+                               Icon::Stop});
         return false;
     }
     desktop.prompter.Tell(kComplete);

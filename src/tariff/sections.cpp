@@ -111,6 +111,12 @@ std::optional<ApprovedRow> AppendSection(Desktop& desktop, SectionKey parent, co
         }
         return false;
     });
+    if (!added && !refusal) {
+        refusal = {"Section Not Added",
+                   "   The new section could not be given its id: a colleague is adding a section\n"
+                   "at this moment, or the tariff has used up its ids. Please try again.",
+                   Icon::Exclamation};
+    }
     if (refusal) {
         desktop.prompter.Tell(*refusal);
     }

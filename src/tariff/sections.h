@@ -14,8 +14,8 @@ ApprovedRow SectionAddNew(Container& database, ApprovedRow section);
 /// The number for a new last child of a section; section 0 stands for the top level.
 [[nodiscard]] QString GetNextSectNum(Container& database, SectionKey parent);
 
-/// Adds an empty last child with that number and a new id. Gives nothing when the database is busy and, with
-/// a message, when a colleague has meanwhile filed the tariff or deleted the parent.
+/// Adds an empty last child with that number and a new id. Gives nothing, with a message, when no id can be
+/// had or the database is busy, and when a colleague has meanwhile filed the tariff or deleted the parent.
 [[nodiscard]] std::optional<ApprovedRow> AppendSection(Desktop& desktop, SectionKey parent,
                                                        const QString& title, const QString& companyNumber);
 

@@ -29,6 +29,21 @@ TEST(TagStrings, WritingKeepsAnEntrysPlace) {
     EXPECT_EQ(TagAdd("a", "3", "x</a>1<a/>\r\n</B>2<B/>"), "x</A>3<A/>\r\n</B>2<B/>");
 }
 
+TEST(TagStrings, MendingABrokenEntryLeavesTheValuesOfOthersAlone) {
+    const std::tuple<const char*, QString, QString> cases[] = {
+        {"a closing half only", "<A/>\r\n</B>x<A/>y<B/>", "</A>new<A/>\r\n</B>x<A/>y<B/>"},
+        {"an opening half only", "\r\n</A>lost\r\n</B>y<B/>", "\r\n</A>new<A/>lost\r\n</B>y<B/>"},
+        {"a stray closing half before a whole entry", "<A/>\r\n</A>old<A/>\r\n</B>x</A>y<A/>z<B/>",
+         "\r\n</A>new<A/>\r\n</B>x</A>y<A/>z<B/>"},
+    };
+    for (const auto& [damage, text, mended] : cases) {
+        SCOPED_TRACE(damage);
+        const QString written = TagAdd("a", "new", text);
+        EXPECT_EQ(written, mended);
+        EXPECT_EQ(TagGet("A", written), "new");
+    }
+}
+
 class Settings : public Office {
 protected:
     QString Content(const QString& file) { return ReadFile(app.Path(file)); }
@@ -46,8 +61,13 @@ TEST_F(Settings, AFailedWriteLeavesTheOldInfoFile) {
 }
 
 TEST_F(Settings, PasswordsAreReadInClearButNeverWrittenSo) {
-    PutFileTagVal("FTP PSWD", "by hand", app.Path(AppMisc::kInfoFile));
-    EXPECT_EQ(app.Info("FTP PSWD"), "by hand");
+    for (const char* tag : {"FTP PSWD", "AUTH PSWD", "PROXY LOGON PSWD"}) {
+        SCOPED_TRACE(tag);
+        PutFileTagVal(tag, "by hand", app.Path(AppMisc::kInfoFile));
+        EXPECT_EQ(app.Info(tag), "by hand");
+        EXPECT_THAT(Content(AppMisc::kInfoFile), Not(HasText("by hand")));
+        EXPECT_EQ(app.Info(tag), "by hand");
+    }
 
     for (const char* tag : {"ftp pswd", "AUTH PSWD", "PROXY LOGON PSWD"}) {
         SCOPED_TRACE(tag);

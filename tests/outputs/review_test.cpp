@@ -125,7 +125,7 @@ TEST_F(SampleReview, TheSummaryNamesTheAttachmentsAsTheFolderHoldsThem) {
     }
 }
 
-TEST_F(SampleReview, WhatCouldNotBeWrittenIsNamedAndTheRestIsThere) {
+TEST_F(SampleReview, WhatCouldNotBeWrittenIsNamedAndNothingIsLeft) {
     ASSERT_TRUE(PutCatchAll(Database(), "TX SECT RPT", "other", " "));
     ASSERT_TRUE(QDir(output).mkdir("blocked.pdf"));
     Attach("blocked.pdf", "P");
@@ -133,10 +133,10 @@ TEST_F(SampleReview, WhatCouldNotBeWrittenIsNamedAndTheRestIsThere) {
 
     EXPECT_FALSE(Create());
 
-    EXPECT_THAT(prompter.Titles(), ElementsAre("Review Package Incomplete"));
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Review Package Not Created"));
     EXPECT_TRUE(prompter.LastText().contains("R_sections.doc") &&
                 prompter.LastText().contains("blocked.pdf"));
-    EXPECT_THAT(Files(), UnorderedElementsAre("R_summary.doc", "fine.pdf"));
+    EXPECT_THAT(Files(), IsEmpty());
 }
 
 TEST_F(SampleReview, TheMessageAboutAMissingSummaryWaitsForTheUser) {
@@ -144,7 +144,7 @@ TEST_F(SampleReview, TheMessageAboutAMissingSummaryWaitsForTheUser) {
 
     EXPECT_FALSE(Create());
 
-    ASSERT_THAT(prompter.Titles(), ElementsAre("Summary Report not created", "Review Package Incomplete"));
+    ASSERT_THAT(prompter.Titles(), ElementsAre("Summary Report not created", "Review Package Not Created"));
     EXPECT_EQ(prompter.shown.at(0).closesAfter.count(), 0);
 }
 

@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <filesystem>
 
 #include "platform/os/error.h"
+#include "platform/os/files.h"
 
 namespace zq {
 
@@ -62,6 +64,47 @@ QTemporaryDir ScratchIn(const QString& folder) {
                     QString("Could not write into %1: %2").arg(folder, scratch.errorString()), folder);
     }
     return scratch;
+}
+
+StagedFiles::StagedFiles(const QString& folder) : folder(folder), scratch(ScratchIn(folder)) {}
+
+QString StagedFiles::Path(const QString& name) {
+    names << name;
+    return scratch.filePath(name);
+}
+
+QStringList StagedFiles::PutInPlace() {
+    const QString aside = scratch.filePath(".replaced");
+    QDir().mkpath(aside);
+    struct Placing {
+        QString target;
+        QString old;  ///< Where the file that stood there waits, if there was one.
+        bool placed = false;
+    };
+    std::vector<Placing> done;
+    auto undo = qScopeGuard([&] {
+        for (auto step = done.rbegin(); step != done.rend(); ++step) {
+            if (step->placed) {
+                QFile::remove(step->target);
+            }
+            if (!step->old.isEmpty()) {
+                QFile::rename(step->old, step->target);
+            }
+        }
+    });
+    QStringList targets;
+    for (const QString& name : names) {
+        Placing& step = done.emplace_back(Placing{PathIn(folder, name)});
+        if (QFileInfo(step.target).isFile()) {
+            step.old = QDir(aside).filePath(QString::number(done.size()));
+            MoveOver(step.target, step.old);
+        }
+        MoveOver(scratch.filePath(name), step.target);
+        step.placed = true;
+        targets << step.target;
+    }
+    undo.dismiss();
+    return targets;
 }
 
 bool CheckFullRights(const QString& folder) {

@@ -23,6 +23,26 @@ void MoveOver(const QString& source, const QString& target);
 /// failure.
 [[nodiscard]] QTemporaryDir ScratchIn(const QString& folder);
 
+/// New files for one folder, written first into a scratch folder inside it and then put in place together.
+/// Each takes the place of the file of its name, found without regard to case; if one cannot, those already
+/// put in place give way to the old files again. Until then, and after a failure, the folder holds what it
+/// held.
+class StagedFiles {
+public:
+    /// Throws when nothing can be written into the folder.
+    explicit StagedFiles(const QString& folder);
+
+    /// Where to write the file of that plain name before it is put in place.
+    [[nodiscard]] QString Path(const QString& name);
+    /// Puts the files in place, and gives their paths. Throws when one cannot be.
+    QStringList PutInPlace();
+
+private:
+    QString folder;
+    QTemporaryDir scratch;
+    QStringList names;
+};
+
 /// Whether the user can create, write, read and delete files and subfolders there. Leaves no trace.
 [[nodiscard]] bool CheckFullRights(const QString& folder);
 

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <QHash>
 #include <QScopeGuard>
 #include <QStorageInfo>
 
@@ -174,15 +175,27 @@ private:
     std::pair<QString, int> reported{{}, -1};
 };
 
-// Without their folders, several members may have one name; the one that had no folder keeps it.
-std::vector<Member> Matching(std::vector<Member> members, const QString& pattern) {
+// Without their folders, several members may have one name; the one that had no folder keeps it. Two members
+// beside each other whose names differ only in case would take one file where case does not count, so that
+// one of them would be lost: such an archive is refused.
+std::vector<Member> Matching(const QString& archive, std::vector<Member> members, const QString& pattern) {
     std::ranges::stable_sort(members, {}, &Member::inFolder);
     std::vector<Member> matching;
-    QSet<QString> names;
+    QHash<QString, const Member*> names;
     for (const Member& member : members) {
-        if (MatchesPattern(member.name, pattern) && !names.contains(member.name.toLower())) {
-            names << member.name.toLower();
+        if (!MatchesPattern(member.name, pattern)) {
+            continue;
+        }
+        const Member* same = names.value(member.name.toLower());
+        if (!same) {
+            names.insert(member.name.toLower(), &member);
             matching.push_back(member);
+        } else if (!same->inFolder && !member.inFolder) {
+            throw Error(ErrorKind::Outside, ErrorNumber::BadFormat,
+                        QString("%1 holds both %2 and %3, whose names differ only in case, so that one would "
+                                "take the place of the other. Nothing was unpacked.")
+                            .arg(archive, same->name, member.name),
+                        archive);
         }
     }
     return matching;
@@ -228,9 +241,10 @@ void TestZip(const QString& archive, const ZipOptions& options) {
 QStringList Unzip(const QString& archive, const QString& folder, const QString& pattern,
                   const ZipOptions& options) {
     Archive zip(archive, ZIP_RDONLY, options);
-    const std::vector<Member> members = Matching(zip.Members(), pattern);
-    // A member proves sound only at its last byte, so none takes its place before all have been read.
-    const QTemporaryDir staging = ScratchIn(folder);
+    const std::vector<Member> members = Matching(archive, zip.Members(), pattern);
+    // A member proves sound only at its last byte, so none takes its place before all have been read; and
+    // the old files stay until every member can take its place.
+    StagedFiles staging(folder);
     const double size = zip.Expect(members);
     // Reading stops at the size that a member claims, so what is written stays within the bound.
     if (options.largest > 0 && size > static_cast<double>(options.largest)) {
@@ -247,14 +261,9 @@ QStringList Unzip(const QString& archive, const QString& folder, const QString& 
                     QString("There is no room in %1 for %2.").arg(folder, archive), folder);
     }
     for (const Member& member : members) {
-        Extract(zip, member, staging.path() + '/' + member.name);
+        Extract(zip, member, staging.Path(member.name));
     }
-    QStringList paths;
-    for (const Member& member : members) {
-        paths << PathIn(folder, member.name);
-        MoveOver(staging.path() + '/' + member.name, paths.last());
-    }
-    return paths;
+    return staging.PutInPlace();
 }
 
 }  // namespace zq

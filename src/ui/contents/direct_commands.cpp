@@ -45,11 +45,7 @@ void CONTENTS::TreeAddSubSect() {
 }
 
 void CONTENTS::AddUnder(int parent) {
-    const auto name = workspace.DoForm<SECTNAME>(tariff);
-    if (!name) {
-        return;
-    }
-    if (const auto section = AppendSection(desktop, {tariff, parent}, name->title, name->companyNumber)) {
+    if (const auto section = workspace.DoForm<SECTNAME>(SectionKey{tariff, parent})) {
         oTree1->AddSectID(*section);
         oTree1->Select(section->sect_id);
         Q_EMIT workspace.SectionsChanged(tariff);

@@ -8,17 +8,21 @@
 
 namespace zq {
 
-SECTNAME::SECTNAME(Workspace& workspace, TariffKey tariff)
-    : form_entry(workspace, tariff, kName, "Naming Section") {
+SECTNAME::SECTNAME(Workspace& workspace, SectionKey parent)
+    : form_entry(workspace, parent.tariff, kName, "Naming Section"), parent(parent) {
     lAtPointer = true;
     Arrange(Labelled(
                 {{"Enter Section &Title/Name:", txtSectName}, {"A&lternate Section Number:", txtSectAltNum}}),
-            {MakeDefaultButton("btnSave", "&Save", [this] { Accept(); }), MakeCloseButton("&Cancel")},
+            {MakeDefaultButton("btnSave", "&Save", [this] { Save(); }), MakeCloseButton("&Cancel")},
             {520, 0});
 }
 
-SectionName SECTNAME::Result() const {
-    return {txtSectName->text().trimmed(), txtSectAltNum->text().trimmed()};
+void SECTNAME::Save() {
+    if (const auto section =
+            AppendSection(desktop, parent, txtSectName->text().trimmed(), txtSectAltNum->text().trimmed())) {
+        added = *section;
+        Accept();
+    }
 }
 
 POPNEWSECTNUM::POPNEWSECTNUM(Workspace& workspace, SectionKey section, const QString& number)

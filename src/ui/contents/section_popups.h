@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tariff/records.h"
 #include "ui/widgets/date_box.h"
 #include "ui/widgets/form_entry.h"
 
@@ -9,21 +10,22 @@ namespace zq {
 
 class ocxtree;
 
-struct SectionName {
-    QString title;
-    QString companyNumber;
-};
-
-/// Asks what a new section is called.
+/// Asks what a new section is called, and adds it as the last child of `parent`. When it cannot be added, the
+/// dialog stays open with what was typed, for a second try.
 class SECTNAME final : public form_entry {
 public:
     static constexpr auto kName = "SECTNAME";
 
-    SECTNAME(Workspace& workspace, TariffKey tariff);
+    SECTNAME(Workspace& workspace, SectionKey parent);
 
-    [[nodiscard]] SectionName Result() const;
+    /// The section that was added.
+    [[nodiscard]] ApprovedRow Result() const { return added; }
 
 private:
+    void Save();
+
+    const SectionKey parent;
+    ApprovedRow added;
     QLineEdit* const txtSectName = MakeTextBox("txtSectName", 120);
     QLineEdit* const txtSectAltNum = MakeTextBox("txtSectAltNum");
 };

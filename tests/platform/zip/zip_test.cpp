@@ -99,5 +99,51 @@ TEST_F(ZipArchives, AFullDiskLeavesNothingHalfWritten) {
     EXPECT_THAT(Names(target), IsEmpty());
 }
 
+TEST_F(ZipArchives, OldFilesStayUntilEveryMemberHasTakenItsPlace) {
+    const QString zzz = folder.Path("zzz");
+    WriteFile(zzz, "last");
+    AddToZip(archive, {small, large, zzz});
+    WriteFile(target + "/a.txt", "old a");
+    WriteFile(target + "/LARGE", "old large");
+    QDir(target).mkdir("zzz");  // the last member cannot take the place of a folder
+
+    const Error fault = [&] {
+        try {
+            Unzip(archive, target);
+        } catch (const Error& error) {
+            return error;
+        }
+        return Error(ErrorKind::Program, ErrorNumber::Internal, "Nothing was thrown.");
+    }();
+
+    EXPECT_EQ(fault.kind, ErrorKind::Outside);
+    EXPECT_THAT(fault.Text(), HasText("zzz"));
+    EXPECT_THAT(Names(target), UnorderedElementsAre("LARGE", "a.txt", "zzz"));
+    EXPECT_EQ(ReadFile(target + "/a.txt"), "old a");
+    EXPECT_EQ(ReadFile(target + "/LARGE"), "old large");
+}
+
+TEST_F(ZipArchives, MembersWhoseNamesDifferOnlyInCaseAreRefusedWhole) {
+    RunTool("/usr/bin/python3", {"-c", R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('Notes.txt', 'mine')
+    z.writestr('NOTES.TXT', 'theirs')
+    z.writestr('other.txt', 'other'))",
+                                 archive});
+    WriteFile(target + "/notes.txt", "old");
+
+    try {
+        Unzip(archive, target);
+        ADD_FAILURE() << "The archive was unpacked.";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.kind, ErrorKind::Outside);
+        EXPECT_THAT(error.Text(), HasText("holds both Notes.txt and NOTES.TXT"));
+    }
+
+    EXPECT_THAT(Names(target), ElementsAre("notes.txt"));
+    EXPECT_EQ(ReadFile(target + "/notes.txt"), "old");
+}
+
 }  // namespace
 }  // namespace zq

@@ -60,6 +60,26 @@ TEST_F(Contents, ATariffIsWrittenFromNothingAndFoundAgain) {
     EXPECT_EQ(Preview(), "");
 }
 
+TEST_F(Contents, ASectionThatGetsNoIdIsToldAndKeepsItsTitleForASecondTry) {
+    AddSection("1.");
+    Open();
+    std::optional<Lock> counter =
+        ColleagueLocks(*Database().First<IdCounterRow>(Where("ref_str = 'SECTION'")));
+    dialogs.Expect("SECTNAME", [&](QWidget& dialog) {
+        Type(dialog, "txtSectName", "Storage Rates");
+        Click(dialog, "btnSave");
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Section Not Added"));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(TextOf(dialog, "txtSectName"), "Storage Rates");
+        counter.reset();
+        Click(dialog, "btnSave");
+    });
+
+    Command("Section 1.", "Add Section");
+
+    EXPECT_THAT(Nodes(), ElementsAre("1. Section 1.", "2. Storage Rates"));
+}
+
 TEST_F(Contents, ASaveReachesThePreviewOnlyOfItsOwnSection) {
     AddSections({"1.", "2."});
     Open();
