@@ -1,6 +1,7 @@
 #include "ui/editor/section_editor.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
@@ -268,6 +269,28 @@ bool EDSECTION::CheckDate() {
         txtEffectiveDate->setFocus();
     }
     return txtEffectiveDate->IsReadable();
+}
+
+bool EDSECTION::QueryUnload() {
+    if (!lMadeMod()) {
+        return true;
+    }
+    const Answer answer =
+        prompter.Ask({"Save Changes",
+                      "   This section has changes that are not saved. Do you want to save\n"
+                      "them before the window closes?\n\n"
+                      "Yes saves them, No drops them, Cancel keeps the window open.",
+                      Icon::Question},
+                     Buttons::YesNoCancel);
+    return answer == Answer::No || (answer == Answer::Yes && SaveData());
+}
+
+void EDSECTION::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        RunCommand(this, "Close", [this] { Close(); });
+        return;
+    }
+    form_entry::keyPressEvent(event);
 }
 
 bool EDSECTION::SaveData() {

@@ -33,6 +33,10 @@ private:
     bool Init() override;
     void Shown() override;
     void Destroy() override { edit.End(); }
+    /// Unsaved changes are saved, dropped or kept open, as the user answers.
+    [[nodiscard]] bool QueryUnload() override;
+    /// Esc closes the editor as Close does, which asks first when there is something to lose.
+    void keyPressEvent(QKeyEvent* event) override;
 
     [[nodiscard]] QLayout* HeaderBoxes();
     [[nodiscard]] QLayout* StatusBoxes();

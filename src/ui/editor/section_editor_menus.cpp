@@ -68,6 +68,7 @@ void EDSECTION::BuildFileMenu(PopMenu& menu) {
     const auto remove = [this] {
         if (edit.RemoveFile(imageId)) {
             imageId = 0;
+            SetMadeMod(true);
             ShowStoredFile();
         }
     };

@@ -17,6 +17,11 @@ POPSETEFFDATE::POPSETEFFDATE(Workspace& workspace, const FilingRow& filing, std:
 }
 
 void POPSETEFFDATE::Set() {
+    if (!txtEffDate->IsReadable()) {
+        prompter.Tell({"Invalid Effective Date", "Please enter the date as mm/dd/yyyy.", Icon::Stop});
+        txtEffDate->setFocus();
+        return;
+    }
     if (CanProposeDate(desktop, filing, txtEffDate->Date())) {
         SetProposedDates(desktop, filing.Filing(), sections, txtEffDate->Date());
         Accept();

@@ -71,11 +71,12 @@ TEST_F(SectionEditor, SavesTextAndFieldsAndHoldsTheRowUntilItCloses) {
     EXPECT_FALSE(SectionDelete(colleague, section.Section()));
 
     Write(editor, "dropped");
+    prompter.WillAnswer(Answer::No);
     Click(editor, "btnClose");
     EXPECT_EQ(Stored(section).sect_plain, "New Old text");
     EXPECT_EQ(Stored(section).locked_by, "");
     EXPECT_TRUE(SectionDelete(colleague, section.Section()));
-    EXPECT_THAT(prompter.shown, IsEmpty());
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Save Changes"));
 }
 
 TEST_F(SectionEditor, AFullDiskIsReportedAndTheTextStaysToBeSavedLater) {
@@ -113,7 +114,7 @@ TEST_F(SectionEditor, WrongFieldsAreRefusedOnLeavingAndOnSaving) {
         EXPECT_EQ(prompter.Titles(), QStringList(messages, title));
         EXPECT_FALSE(editor.IsClosed());
         EXPECT_EQ(Stored(section).sect_plain, "Old text");
-        editor.Close();
+        editor.Release();
     }
 }
 
@@ -134,7 +135,7 @@ TEST_F(SectionEditor, NothingIsSavedIntoWhatWasDeletedOrSentMeanwhile) {
         EXPECT_THAT(prompter.LastText(), HasText(reason));
         EXPECT_THAT(Text(editor), HasText("Late "));
         EXPECT_TRUE(editor.lMadeMod());
-        editor.Close();
+        editor.Release();
     };
     const ApprovedRow doomed = AddSection("2.");
     EDSECTION& onDeleted = Open(doomed);
@@ -289,6 +290,42 @@ TEST_F(SectionEditor, WhatAnImportOrAPasteLeftOutIsToldOnceEach) {
     EXPECT_THAT(prompter.Titles(), ElementsAre("Document Imported in Part", "Pasted in Part"));
 }
 
+TEST_F(SectionEditor, ClosingWithUnsavedTextAsksAndWithNothingUnsavedDoesNot) {
+    const std::tuple<const char*, Answer, bool, QString> cases[] = {
+        {"stay", Answer::Cancel, true, "Old text"},
+        {"discard", Answer::No, false, "Old text"},
+        {"save", Answer::Yes, false, "New Old text"},
+    };
+    for (const auto& [choice, answer, staysOpen, stored] : cases) {
+        SCOPED_TRACE(choice);
+        prompter.shown.clear();
+        EDSECTION& editor = Open(section);
+        Write(editor, "New ");
+        prompter.WillAnswer(answer);
+
+        Click(editor, "btnClose");
+
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Save Changes"));
+        EXPECT_EQ(editor.isVisible(), staysOpen);
+        EXPECT_EQ(Stored(section).sect_plain, stored);
+        if (staysOpen) {
+            workspace.ReleaseAll();
+        }
+    }
+
+    const std::function<void(EDSECTION&)> closings[] = {
+        [](EDSECTION& editor) { Click(editor, "btnClose"); },
+        [](EDSECTION& editor) { QTest::keyClick(&Sheet(editor), Qt::Key_Escape); },
+    };
+    prompter.shown.clear();
+    for (const auto& close : closings) {
+        EDSECTION& editor = Open(section);
+        close(editor);
+        EXPECT_FALSE(editor.isVisible());
+    }
+    EXPECT_THAT(prompter.shown, IsEmpty());
+}
+
 TEST_F(SectionEditor, AStoredFileIsLinkedBySavingAndRemovedOnlyOnYesAndWhileUnsent) {
     WriteFile(folder.Path("contract.pdf"), "signed");
     EDSECTION& editor = Open(section);
@@ -307,8 +344,10 @@ TEST_F(SectionEditor, AStoredFileIsLinkedBySavingAndRemovedOnlyOnYesAndWhileUnse
     EXPECT_EQ(filesAfterAnswering(Answer::Cancel), 1);
     SetTariffStatus(StatusCode::BaselinePending);
     EXPECT_EQ(filesAfterAnswering(Answer::Yes), 1);
+    EXPECT_FALSE(editor.lMadeMod());
     SetTariffStatus(StatusCode::NotBaselined);
     EXPECT_EQ(filesAfterAnswering(Answer::Yes), 0);
+    EXPECT_TRUE(editor.lMadeMod());  // so that closing asks whether the section should forget its file
     Click(editor, "btnSave");
     EXPECT_EQ(Stored(section).image_id, 0);
 }

@@ -276,11 +276,15 @@ TEST_F(FilingsWindow, MarksOutlastNewDatesButNotAToggle) {
     DoubleClickRow(Sections(), "gridSections", "1.1. Section");
     dialogs.Expect("POPSETEFFDATE", [&](QWidget& dialog) {
         Click(dialog, "btnSet");
+        EXPECT_THAT(prompter.LastText(), HasText("A blank date is not allowed"));
+        Type(dialog, "txtEffDate", "6/1/26x");
+        Click(dialog, "btnSet");
+        EXPECT_EQ(prompter.LastText(), "Please enter the date as mm/dd/yyyy.");
         Type(dialog, "txtEffDate", "06/01/2026");
         Click(dialog, "btnSet");
     });
     SectionCommand("Set Effective Date of Selected");
-    EXPECT_THAT(prompter.Titles(), ElementsAre("Invalid Effective Date"));
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Invalid Effective Date", "Invalid Effective Date"));
     EXPECT_THAT(Entries(Sections(), "gridSections", 2), ElementsAre("06/01/2026", ""));
     EXPECT_THAT(Marks(), ElementsAre("1.1. Section 1.1."));
 
