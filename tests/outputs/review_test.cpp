@@ -4,6 +4,7 @@
 #include "outputs/review_package.h"
 #include "platform/os/files.h"
 #include "platform/richtext/formats.h"
+#include "support/faults.h"
 #include "support/sample_company.h"
 #include "support/shared_tariff.h"
 #include "tariff/system_items.h"
@@ -203,6 +204,27 @@ TEST_F(FilingReview, NeitherComparisonDocumentIsWrittenWhenOneCannotBe) {
 
     EXPECT_THAT(prompter.Titles(), ElementsAre("Could not create documents"));
     EXPECT_TRUE(QDir(output).isEmpty(QDir::Files));
+}
+
+TEST_F(FilingReview, ARevisedDocumentThatFailsAfterTheEffectiveOneLeavesBothOldOnes) {
+    WriteFile(output + "/ZQ_compare_eff.doc", "old effective");
+    WriteFile(output + "/ZQ_compare_rev.doc", "old revised");
+    const ProposedRow revised = Propose(filing, "2.");
+    Set(ProposedRow::kTable, AtRow(revised.recno), {{"sect_text", Rtf(QString(300'000, 'x'))}});
+    prompter.WillPick(output);
+
+    try {
+        const FullDisk full(100'000);  // room for the effective document only
+        Compare2Effective(mine, filing, {revised});
+        ADD_FAILURE() << "The documents were written.";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.IsForTheUser());
+    }
+
+    EXPECT_EQ(ReadFile(output + "/ZQ_compare_eff.doc"), "old effective");
+    EXPECT_EQ(ReadFile(output + "/ZQ_compare_rev.doc"), "old revised");
+    EXPECT_THAT(QDir(output).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                UnorderedElementsAre("ZQ_compare_eff.doc", "ZQ_compare_rev.doc"));
 }
 
 TEST_F(FilingReview, TheStructureAddsEachMissingAncestorOnceAndAheadOfItsChildren) {
