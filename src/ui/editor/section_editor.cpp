@@ -348,6 +348,9 @@ void EDSECTION::Import() {
         rtf = WriteRtf(*document.body);
         losses = document.losses;
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         prompter.Tell({"Document Not Imported", error.Text(), Icon::Stop});
         return;
     }

@@ -29,6 +29,9 @@ std::optional<QString> SaveDocumentAs(Prompter& prompter, const RichDocument& do
         SaveDocument(document, *path, format);
         return path;
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         prompter.Tell({"Document Not Saved", error.Text(), Icon::Stop});
         return std::nullopt;
     }

@@ -12,6 +12,9 @@ SWNOTICE* SWNOTICE::Open(Workspace& workspace, const QByteArray& notice) {
     try {
         return workspace.Open<SWNOTICE>(notice);
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         workspace.desktop.app.Write2Log("The notice cannot be shown: " + error.Text());
         workspace.desktop.prompter.Tell(
             {"Error loading Software Notice", "  Could not open Software Notice message", Icon::Information});

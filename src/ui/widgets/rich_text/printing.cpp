@@ -51,6 +51,9 @@ bool PrintDocument(Workspace& workspace, const RichDocument& document, const QSt
         Paginator(document).Print(printer);
         return true;
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         prompter.Tell({kNotPrinted, error.Text(), Icon::Stop});
         return false;
     }
