@@ -35,7 +35,8 @@ int Pack(Desktop& desktop, const QString& archive) {
     }
 }
 
-void Unpack(Desktop& desktop, const QString& archive) {
+/// False while someone else has the database open.
+bool Unpack(Desktop& desktop, const QString& archive) {
     const ScopedProgress progress(desktop.prompter, "Restoring Database. Please wait...");
     QString current;
     const auto report = [&](const QString& member, int percent) {
@@ -44,7 +45,8 @@ void Unpack(Desktop& desktop, const QString& archive) {
             desktop.app.Write2Log("Archive Restore - unzip: " + member);
         }
     };
-    ReplaceDatabase(desktop, archive, {Installation(desktop.app).ArchivePassword(), report}, kDatabaseFiles);
+    return ReplaceDatabase(desktop, archive, {Installation(desktop.app).ArchivePassword(), report},
+                           kDatabaseFiles);
 }
 
 std::vector<TariffRow> ReadableTariffs(Desktop& desktop) {
@@ -141,16 +143,15 @@ bool TestArchive(Desktop& desktop, const QString& archive) {
 
 bool DoArchiveRestore(Desktop& desktop, const QString& archive) {
     try {
-        Unpack(desktop, archive);
+        if (!Unpack(desktop, archive)) {
+            desktop.prompter.Tell(RestoreRefusedMessage());
+            return false;
+        }
         return true;
     } catch (const Error& error) {
         desktop.app.Write2Log(error.Text());
-        if (error.number == ErrorNumber::DatabaseBusy) {
-            desktop.prompter.Tell(RestoreRefusedMessage());
-        } else {
-            desktop.app.Write2Log(QString("Unzip Err Code: %1").arg(static_cast<int>(error.number), 10));
-            desktop.prompter.Tell(RestoreFailure(error.Text(), desktop.context.cDBDir));
-        }
+        desktop.app.Write2Log(QString("Unzip Err Code: %1").arg(static_cast<int>(error.number), 10));
+        desktop.prompter.Tell(RestoreFailure(error.Text(), desktop.context.cDBDir));
         return false;
     }
 }

@@ -48,13 +48,9 @@ QString SnapshotOf(Desktop& desktop, const QString& path, const QString& scratch
     }
 }
 
-Lock HaveToOurselves(const QString& container, Clock& clock) {
-    const auto lock = LockClosedContainer(container, clock);
-    if (!lock) {
-        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy,
-                    QString("Someone else has %1 open.").arg(container), container);
-    }
-    return *lock;
+/// Nothing while someone else has the container open.
+std::optional<Lock> HaveToOurselves(const QString& container, Clock& clock) {
+    return LockClosedContainer(container, clock);
 }
 
 /// Moves files, and moves them all back unless it is told to keep them where they are.
@@ -108,14 +104,18 @@ void SwapIn(const QStringList& files, const QString& container, const QStringLis
     moves.Keep();
 }
 
-void UnpackAndSwap(Desktop& desktop, const QString& zip, const ZipOptions& options,
+bool UnpackAndSwap(Desktop& desktop, const QString& zip, const ZipOptions& options,
                    const QStringList& obsolete) {
     const QString& folder = desktop.context.cDBDir;
     const QTemporaryDir unpacked = ScratchIn(folder);
     const QString container = PathIn(folder, kContainerFile);
     const QString published = PathIn(folder, kPublishedContainerFile);
-    const Lock locks[] = {HaveToOurselves(container, desktop.clock),
-                          QFile::exists(published) ? HaveToOurselves(published, desktop.clock) : Lock()};
+    const std::optional<Lock> locks[] = {
+        HaveToOurselves(container, desktop.clock),
+        QFile::exists(published) ? HaveToOurselves(published, desktop.clock) : std::optional(Lock())};
+    if (!locks[0] || !locks[1]) {
+        return false;
+    }
 
     const QStringList members = Unzip(zip, unpacked.path(), "*", options);
     const QStringList files = WithoutWorkingFiles(members);
@@ -130,6 +130,7 @@ void UnpackAndSwap(Desktop& desktop, const QString& zip, const ZipOptions& optio
     }
     RequireSoundDatabase(files, desktop.clock);
     SwapIn(files, container, obsolete);
+    return true;
 }
 
 }  // namespace
@@ -162,18 +163,25 @@ void RequireSoundDatabase(const QStringList& files, Clock& clock) {
     throw Error(ErrorKind::Outside, ErrorNumber::BadFormat, "The files do not hold a sound tariff database.");
 }
 
-void ReplaceDatabase(Desktop& desktop, const QString& zip, const ZipOptions& options,
+bool ReplaceDatabase(Desktop& desktop, const QString& zip, const ZipOptions& options,
                      const QStringList& obsolete) {
     const bool wasOpen = desktop.HasDatabase();
     desktop.CloseDatabase();
-    try {
-        UnpackAndSwap(desktop, zip, options, obsolete);
-    } catch (const Error&) {
+    const auto reopen = [&] {
         if (wasOpen && !OpenContainer(desktop)) {
             desktop.app.lAppOK2Run = false;
         }
+    };
+    try {
+        if (!UnpackAndSwap(desktop, zip, options, obsolete)) {
+            reopen();
+            return false;
+        }
+    } catch (const Error&) {
+        reopen();
         throw;
     }
+    return true;
 }
 
 }  // namespace zq

@@ -18,9 +18,9 @@ void RequireSoundDatabase(const QStringList& files, Clock& clock);
 /// Puts the files of a zip in the place of those in the database folder, and removes the files that match the
 /// `obsolete` patterns. The old container may be damaged or missing. Leaves the database closed.
 ///
-/// Throws DatabaseBusy while a colleague has the database open, and another Error when the zip holds no sound
-/// database or a file cannot be replaced. The folder is then as it was, and the database open if it was.
-void ReplaceDatabase(Desktop& desktop, const QString& zip, const ZipOptions& options,
-                     const QStringList& obsolete = {});
+/// False while a colleague has the database open; throws when the zip holds no sound database or a file
+/// cannot be replaced. The folder is then as it was, and the database open if it was.
+[[nodiscard]] bool ReplaceDatabase(Desktop& desktop, const QString& zip, const ZipOptions& options,
+                                   const QStringList& obsolete = {});
 
 }  // namespace zq

@@ -121,7 +121,11 @@ bool GetUpdatedFile(Desktop& desktop, const QString& name, const StatusText& sta
     }
     status("File retrieved");
     const ScopedProgress progress(desktop.prompter, "Replacing the database. Please wait...");
-    ReplaceDatabase(desktop, package, {});
+    if (!ReplaceDatabase(desktop, package, {})) {
+        throw Error(
+            ErrorKind::Outside, ErrorNumber::DatabaseBusy,
+            "Someone else has the database open. Please ask everyone to leave the program, and try again.");
+    }
     return true;
 }
 
