@@ -93,6 +93,9 @@ public:
 
     RichDocument Print(QDate day) && {
         auto sections = BuildTariffDataWithText(desktop, tariff, day, SectionOrder::Number, TitlePage::With);
+        if (options.onlySections) {
+            progress.Show("Finding selected sections...");
+        }
         std::erase_if(sections, [&](const Section& section) {
             return options.onlySections && !options.onlySections->contains(section.sect_id) &&
                    !HasTitlePageNumber(section);

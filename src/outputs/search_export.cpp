@@ -120,6 +120,7 @@ void SrchExportGenerate(Desktop& desktop, const VPSRCHRSLT& table, const std::ve
         document.page = pages[tariff];
         SaveDocument(document, files.Path(row.export_filename), format);
     }
+    progress.Show("Generating Control Information File");
     progress.Show("Finishing Search Export Generation");
 }
 

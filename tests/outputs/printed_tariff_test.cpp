@@ -79,7 +79,8 @@ TEST_F(PrintedTariff, APartialPrintHoldsTheTitlePageAndJustTheChosenSections) {
 
     ASSERT_EQ(pages.size(), 11);
     EXPECT_THAT(pages.mid(0, 2), ElementsAre("Cover 1", "21. Section 21. Text of 21. 2"));
-    EXPECT_THAT(prompter.progress, ElementsAre("Preparing to Print...", "Printing 100% complete", ""));
+    EXPECT_THAT(prompter.progress, ElementsAre("Preparing to Print...", "Finding selected sections...",
+                                               "Printing 100% complete", ""));
     EXPECT_THAT(Pages({.onlySections = std::set<int>()}), ElementsAre("Cover 1"));
 }
 

@@ -69,6 +69,9 @@ TEST_F(FoundSections, TheReferenceFileMatchesTheDocumentsInEachFormat) {
         EXPECT_EQ(Words(field(2, 0)), field(2, 1) + " New rates");
         EXPECT_THAT(QDir(target).entryList(QDir::Files | QDir::Hidden), SizeIs(5));
         EXPECT_EQ(prompter.Titles().back(), "Search Export Complete");
+        EXPECT_THAT(
+            prompter.progress.sliced(prompter.progress.size() - 3),
+            ElementsAre("Generating Control Information File", "Finishing Search Export Generation", ""));
     }
 }
 
