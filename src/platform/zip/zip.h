@@ -26,7 +26,8 @@ void AddToZip(const QString& archive, const QStringList& files, const ZipOptions
 void TestZip(const QString& archive, const ZipOptions& options = {});
 
 /// Unpacks the members that match a pattern directly into a folder, whatever folders their names hold, and
-/// returns their paths. Files of the same names are replaced. Links are left out.
+/// returns their paths. Files of the same names are replaced, all together once every member is whole. Links
+/// are left out. An archive with two members beside each other whose names differ only in case is refused.
 QStringList Unzip(const QString& archive, const QString& folder, const QString& pattern = "*",
                   const ZipOptions& options = {});
 
