@@ -10,7 +10,6 @@
 namespace zq {
 namespace {
 
-constexpr int kChapterLength = 20;
 constexpr int kRateChangeType = 3;
 
 QString Sentences(std::minstd_rand& random, int count) {
@@ -30,16 +29,31 @@ QDate StartOf(int version) {
     return {2020 + version, 1, 1};
 }
 
+void Place(ApprovedRow& row, int section) {
+    const int chapter = (section - 1) / LargeTariff::kChapterLength;
+    const int place = (section - 1) % LargeTariff::kChapterLength;
+    row.sect_id = section;
+    row.parent_id = place == 0 ? 0 : section - place;
+    row.tree_str = PathStep(0) + (place == 0 ? "" : PathStep(row.parent_id)) + PathStep(section);
+    row.sect_num = QString("%1.").arg(chapter + 1) + (place == 0 ? "" : QString("%1.").arg(place));
+    row.sect_title = QString("Provision %1").arg(section);
+}
+
 }  // namespace
 
 LargeTariff::LargeTariff(int scale)
-    : scale(scale), tariff(InsertTariff(Database(), kCompany, "Large Tariff", "G", false).value()) {
+    : scale(scale),
+      tariff(InsertTariff(Database(), kCompany, "Large Tariff", "G", false).value()),
+      draft(InsertTariff(Database(), kCompany, "Draft Tariff", "G", false).value()) {
     EXPECT_TRUE(Database().Transact([&] {
         for (int version = 1; version < kVersions; ++version) {
             AddFiling(StartOf(version).startOfDay());
         }
         for (int section = 1; section <= sections; ++section) {
             AddVersionsOf(section);
+        }
+        for (int section = 1; section <= sections; ++section) {
+            AddDraftOf(section);
         }
         StoreTariffStatus(mine, tariff, StatusCode::BaselineAccepted);
     }));
@@ -81,17 +95,27 @@ WithText<ApprovedRow> LargeTariff::Body(int section, int version) {
     return row;
 }
 
+void LargeTariff::CoolCache() {
+    // The colleague may be the one who is about to start.
+    Container& theirs = (colleague.HasDatabase() ? colleague : mine).Database();
+    EXPECT_TRUE(theirs.Transact([&] {
+        return theirs.Update(Container::kCatalogue, Where("objectid = 2"),
+                             {{"property", QString::number(++coolings)}}) == 1;
+    }));
+}
+
+void LargeTariff::AddDraftOf(int section) {
+    WithText<ApprovedRow> row = Body(section, 0);
+    row.SetTariff(draft);
+    Place(row, section);
+    Database().Insert(row);
+}
+
 void LargeTariff::AddVersionsOf(int section) {
-    const int chapter = (section - 1) / kChapterLength;
-    const int place = (section - 1) % kChapterLength;
     for (int version = 0; version < kVersions; ++version) {
         WithText<ApprovedRow> row = Body(section, version);
         row.SetTariff(tariff);
-        row.sect_id = section;
-        row.parent_id = place == 0 ? 0 : section - place;
-        row.tree_str = PathStep(0) + (place == 0 ? "" : PathStep(row.parent_id)) + PathStep(section);
-        row.sect_num = QString("%1.").arg(chapter + 1) + (place == 0 ? "" : QString("%1.").arg(place));
-        row.sect_title = QString("Provision %1").arg(section);
+        Place(row, section);
         row.rev_id = version == 0 ? 0 : version + 1;
         row.option_letter = version == 0 ? "" : "A";
         row.sect_status = StatusCode::Accepted;

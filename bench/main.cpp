@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "file_calls.h"
 #include "measures.h"
 #include "support/sandbox.h"
 #include "ui/widgets/application.h"
@@ -14,6 +15,7 @@ namespace {
 struct Cost {
     double milliseconds = 0;
     double peakMegabytes = 0;
+    FileCalls calls;  ///< Of the round that made the most.
 };
 
 void ForgetPeakMemory() {
@@ -33,17 +35,22 @@ double PeakMegabytes() {
 Cost CostOf(Work (*prepare)(LargeTariff&), LargeTariff& site, int rounds) {
     std::vector<double> times;
     double peak = 0;
+    FileCalls most;
     while (std::ssize(times) < rounds) {
         const Work work = prepare(site);
+        site.CoolCache();
         ForgetPeakMemory();
+        const FileCalls before = FileCalls::SoFar();
         QElapsedTimer timer;
         timer.start();
         work();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        const FileCalls made = FileCalls::SoFar().Since(before);
+        most = made.Total() > most.Total() ? made : most;
         peak = std::max(peak, PeakMegabytes());
     }
     std::ranges::sort(times);
-    return {times[times.size() / 2], peak};
+    return {times[times.size() / 2], peak, most};
 }
 
 void Run(const Measure& measure) {
@@ -51,9 +58,27 @@ void Run(const Measure& measure) {
     const Cost ours = CostOf(measure.ours, *site, measure.rounds);
     const Cost reference = CostOf(measure.reference, *site, measure.rounds);
     const Cost fourfold = CostOf(measure.ours, site.emplace(4), measure.rounds);
-    std::printf("%-12s %9.1f %12.1f %6.2f %6.2f %7.0f\n", measure.name, ours.milliseconds,
+    std::printf("%-12s %9.1f %12.1f %6.2f %6.2f %7.0f %7lld\n", measure.name, ours.milliseconds,
                 reference.milliseconds, ours.milliseconds / reference.milliseconds,
-                fourfold.milliseconds / ours.milliseconds, ours.peakMegabytes);
+                fourfold.milliseconds / ours.milliseconds, ours.peakMegabytes,
+                static_cast<long long>(ours.calls.Total()));
+    const auto details = [](const char* size, const FileCalls& calls) {
+        std::fprintf(stderr,
+                     "  %s: %lld calls: %lld reads, %lld writes, %lld syncs, %lld locks, %lld other\n", size,
+                     static_cast<long long>(calls.Total()), static_cast<long long>(calls.reads),
+                     static_cast<long long>(calls.writes), static_cast<long long>(calls.syncs),
+                     static_cast<long long>(calls.locks), static_cast<long long>(calls.other));
+    };
+    details("1x", ours.calls);
+    details("4x", fourfold.calls);
+    std::fflush(stdout);
+    if (measure.callLimit > 0) {
+        EXPECT_LE(ours.calls.Total(), measure.callLimit) << measure.name << " on the tariff";
+        if (measure.callLimitAtFourfold) {
+            EXPECT_LE(fourfold.calls.Total(), measure.callLimit)
+                << measure.name << " on four times the tariff";
+        }
+    }
 }
 
 }  // namespace
@@ -61,6 +86,7 @@ void Run(const Measure& measure) {
 
 // Runs the measure of the name given, or lists the names. One to a process keeps their memory apart.
 int main(int argc, char** argv) {
+    zq::FileCalls::Install();
     const zq::Sandbox sandbox;
     const zq::Application application(argc, argv);
     for (const zq::Measure& measure : zq::Measures()) {

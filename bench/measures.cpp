@@ -6,6 +6,7 @@
 #include "filing/response.h"
 #include "framework/server_link.h"
 #include "maintenance/archive.h"
+#include "maintenance/database_open.h"
 #include "maintenance/word_import.h"
 #include "outputs/naesb.h"
 #include "outputs/printed_tariff.h"
@@ -14,6 +15,8 @@
 #include "platform/tables/free_table.h"
 #include "support/faults.h"
 #include "support/word_six.h"
+#include "tariff/section_edit.h"
+#include "tariff/sections.h"
 #include "ui/contents/contents_window.h"
 #include "ui/search/search_window.h"
 
@@ -72,6 +75,52 @@ Work Select(LargeTariff& site) {
         Find<ocxtree>(window, "oTree1").Select(site.sections / 2);
         Settle();
         EXPECT_THAT(Entries(window, "gridSections"), SizeIs(LargeTariff::kVersions));
+    };
+}
+
+Work Start(LargeTariff& site) {
+    site.colleague.CloseDatabase();
+    return [&site] { EXPECT_EQ(INITOPEN(site.colleague, [] {}), OpenStatus::Open); };
+}
+
+/// Each round takes a chapter of its own, the middle one first.
+int NextChapter(LargeTariff& site) {
+    static int round = 0;
+    return site.sections / LargeTariff::kChapterLength / 2 + round++;
+}
+
+Work Renumber(LargeTariff& site) {
+    // A number of the same width, as when a chapter moves up or down a few places.
+    const int chapter = NextChapter(site);
+    const QString number = QString("%1.").arg((chapter + 1) ^ 1);
+    return [&site, section = SectionKey{site.draft, LargeTariff::ChapterStart(chapter)}, number] {
+        EXPECT_TRUE(SectionRenumber(site.mine, section, number));
+    };
+}
+
+Work Delete(LargeTariff& site) {
+    return [&site, section = SectionKey{site.draft, LargeTariff::ChapterStart(NextChapter(site))}] {
+        EXPECT_TRUE(SectionDelete(site.mine, section));
+        EXPECT_FALSE(site.mine.Database().Exists(ApprovedRow::kTable, Of(section)));
+    };
+}
+
+Work Save(LargeTariff& site) {
+    const int section = LargeTariff::ChapterStart(NextChapter(site)) + 1;
+    const auto recno =
+        site.mine.Database().RecNos(ApprovedRow::kTable, Of(SectionKey{site.draft, section})).at(0);
+    // The user's stamp goes when the work is over, outside the time.
+    auto edit = std::shared_ptr<SectionEdit>(
+        new SectionEdit(site.mine, ApprovedRow::kTable, recno, EditorMode::Edit), [](SectionEdit* edit) {
+            edit->End();
+            delete edit;
+        });
+    EXPECT_TRUE(edit->Begin());
+    const WithText<ApprovedRow> body = LargeTariff::Body(section, 1);
+    return [edit, text = SectionText{body.sect_text, body.sect_plain}] {
+        SectionFields fields = edit->Fields();
+        fields.sect_title += " (revised)";
+        EXPECT_TRUE(edit->Save(fields, text));
     };
 }
 
@@ -198,12 +247,16 @@ Work Backup(LargeTariff& site) {
 constexpr int kRoundsOfShortWork = 5;
 
 constexpr Measure kMeasures[] = {
-    {"contents", Contents, Scan, kRoundsOfShortWork},
-    {"select", Select, Scan, kRoundsOfShortWork},
+    {"start", Start, Scan, kRoundsOfShortWork, 1000, true},
+    {"contents", Contents, Scan, kRoundsOfShortWork, 150},
+    {"select", Select, Scan, kRoundsOfShortWork, 40},
     {"search", [](LargeTariff& site) { return SearchFor(site, LargeTariff::kRareWord, 1000); }, Scan,
-     kRoundsOfShortWork},
+     kRoundsOfShortWork, 400},
     {"search-wide", [](LargeTariff& site) { return SearchFor(site, LargeTariff::kCommonWord, 2); }, Scan,
      kRoundsOfShortWork},
+    {"renumber", Renumber, Scan, kRoundsOfShortWork, 150, true},
+    {"delete", Delete, Scan, kRoundsOfShortWork, 150, true},
+    {"save", Save, Scan, kRoundsOfShortWork, 100},
     {"apply", Apply, Scan, kRoundsOfShortWork},
     {"print", Print, PrintWithLibreOffice},
     {"naesb", Naesb, Print},

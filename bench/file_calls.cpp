@@ -1,0 +1,211 @@
+#include "file_calls.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <stdexcept>
+
+namespace zq {
+namespace {
+
+// One process, one set of counters: SQLite's file systems are process-wide too.
+FileCalls counted;
+
+sqlite3_vfs* Real() {
+    static sqlite3_vfs* const real = sqlite3_vfs_find(nullptr);
+    return real;
+}
+
+/// Our file, with the default file system's behind it.
+struct CountingFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+};
+
+sqlite3_file* RealOf(sqlite3_file* file) {
+    return reinterpret_cast<CountingFile*>(file)->real;
+}
+
+int Close(sqlite3_file* file) {
+    ++counted.other;
+    return RealOf(file)->pMethods->xClose(RealOf(file));
+}
+
+int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    ++counted.reads;
+    return RealOf(file)->pMethods->xRead(RealOf(file), buffer, amount, offset);
+}
+
+int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+    ++counted.writes;
+    return RealOf(file)->pMethods->xWrite(RealOf(file), buffer, amount, offset);
+}
+
+int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+    ++counted.writes;
+    return RealOf(file)->pMethods->xTruncate(RealOf(file), size);
+}
+
+int Sync(sqlite3_file* file, int flags) {
+    ++counted.syncs;
+    return RealOf(file)->pMethods->xSync(RealOf(file), flags);
+}
+
+int FileSize(sqlite3_file* file, sqlite3_int64* size) {
+    ++counted.other;
+    return RealOf(file)->pMethods->xFileSize(RealOf(file), size);
+}
+
+int Lock(sqlite3_file* file, int level) {
+    ++counted.locks;
+    return RealOf(file)->pMethods->xLock(RealOf(file), level);
+}
+
+int Unlock(sqlite3_file* file, int level) {
+    ++counted.locks;
+    return RealOf(file)->pMethods->xUnlock(RealOf(file), level);
+}
+
+int CheckReservedLock(sqlite3_file* file, int* reserved) {
+    ++counted.locks;
+    return RealOf(file)->pMethods->xCheckReservedLock(RealOf(file), reserved);
+}
+
+// The rest asks nothing of the disk, or serves only the write-ahead log and memory mapping, which the program
+// does not use.
+int FileControl(sqlite3_file* file, int operation, void* argument) {
+    return RealOf(file)->pMethods->xFileControl(RealOf(file), operation, argument);
+}
+
+int SectorSize(sqlite3_file* file) {
+    return RealOf(file)->pMethods->xSectorSize(RealOf(file));
+}
+
+int DeviceCharacteristics(sqlite3_file* file) {
+    return RealOf(file)->pMethods->xDeviceCharacteristics(RealOf(file));
+}
+
+constexpr sqlite3_io_methods kMethods = {
+    .iVersion = 1,
+    .xClose = Close,
+    .xRead = Read,
+    .xWrite = Write,
+    .xTruncate = Truncate,
+    .xSync = Sync,
+    .xFileSize = FileSize,
+    .xLock = Lock,
+    .xUnlock = Unlock,
+    .xCheckReservedLock = CheckReservedLock,
+    .xFileControl = FileControl,
+    .xSectorSize = SectorSize,
+    .xDeviceCharacteristics = DeviceCharacteristics,
+};
+
+int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    ++counted.other;
+    auto* ours = reinterpret_cast<CountingFile*>(file);
+    ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
+    const int result = Real()->xOpen(Real(), name, ours->real, flags, outFlags);
+    ours->base.pMethods = ours->real->pMethods != nullptr ? &kMethods : nullptr;
+    return result;
+}
+
+int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
+    ++counted.other;
+    return Real()->xDelete(Real(), name, syncFolder);
+}
+
+int Access(sqlite3_vfs*, const char* name, int flags, int* result) {
+    ++counted.other;
+    return Real()->xAccess(Real(), name, flags, result);
+}
+
+int FullPathname(sqlite3_vfs*, const char* name, int size, char* result) {
+    return Real()->xFullPathname(Real(), name, size, result);
+}
+
+void* DlOpen(sqlite3_vfs*, const char* name) {
+    return Real()->xDlOpen(Real(), name);
+}
+
+void DlError(sqlite3_vfs*, int size, char* message) {
+    Real()->xDlError(Real(), size, message);
+}
+
+void (*DlSym(sqlite3_vfs*, void* library, const char* symbol))() {
+    return Real()->xDlSym(Real(), library, symbol);
+}
+
+void DlClose(sqlite3_vfs*, void* library) {
+    Real()->xDlClose(Real(), library);
+}
+
+int Randomness(sqlite3_vfs*, int size, char* bytes) {
+    return Real()->xRandomness(Real(), size, bytes);
+}
+
+int Sleep(sqlite3_vfs*, int microseconds) {
+    return Real()->xSleep(Real(), microseconds);
+}
+
+int CurrentTime(sqlite3_vfs*, double* time) {
+    return Real()->xCurrentTime(Real(), time);
+}
+
+int GetLastError(sqlite3_vfs*, int size, char* message) {
+    return Real()->xGetLastError(Real(), size, message);
+}
+
+int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* time) {
+    return Real()->xCurrentTimeInt64(Real(), time);
+}
+
+}  // namespace
+
+void FileCalls::Install() {
+    static sqlite3_vfs counting = {
+        .iVersion = 2,
+        .szOsFile = static_cast<int>(sizeof(CountingFile)) + Real()->szOsFile,
+        .mxPathname = Real()->mxPathname,
+        .zName = "counting",
+        .xOpen = Open,
+        .xDelete = Delete,
+        .xAccess = Access,
+        .xFullPathname = FullPathname,
+        .xDlOpen = DlOpen,
+        .xDlError = DlError,
+        .xDlSym = DlSym,
+        .xDlClose = DlClose,
+        .xRandomness = Randomness,
+        .xSleep = Sleep,
+        .xCurrentTime = CurrentTime,
+        .xGetLastError = GetLastError,
+        .xCurrentTimeInt64 = CurrentTimeInt64,
+    };
+    if (sqlite3_vfs_register(&counting, 1) != SQLITE_OK) {
+        throw std::runtime_error("The counting file system could not be installed.");
+    }
+}
+
+FileCalls FileCalls::SoFar() {
+    return counted;
+}
+
+}  // namespace zq
+
+// The linker sends the program's own calls here (see CMakeLists.txt). Only byte-range locks count.
+extern "C" int __real_fcntl(int descriptor, int command, ...);  // NOLINT(bugprone-reserved-identifier)
+
+extern "C" int __wrap_fcntl(int descriptor, int command, ...) {  // NOLINT(bugprone-reserved-identifier)
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    if (command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_OFD_GETLK || command == F_SETLK ||
+        command == F_SETLKW || command == F_GETLK) {
+        ++zq::counted.locks;
+    }
+    return __real_fcntl(descriptor, command, argument);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace zq {
+
+/// The calls that the program makes on the files of the database: each is a round trip on a share.
+///
+/// SQLite's are counted by a file system of its own that passes every call on to the default one; the
+/// record locks on the lock file are counted where the program asks the system for them.
+struct FileCalls {
+    qint64 reads = 0;
+    qint64 writes = 0;  ///< Truncations included.
+    qint64 syncs = 0;
+    qint64 locks = 0;  ///< Taking, giving up and testing a lock, SQLite's own and the records'.
+    qint64 other = 0;  ///< Opening, closing, deleting, sizes and tests for a file.
+
+    /// Puts the counting file system in place of the default one. Once, before any database is opened.
+    static void Install();
+    /// Those made since the program started.
+    [[nodiscard]] static FileCalls SoFar();
+
+    [[nodiscard]] qint64 Total() const { return reads + writes + syncs + locks + other; }
+    [[nodiscard]] FileCalls Since(const FileCalls& earlier) const {
+        return {reads - earlier.reads, writes - earlier.writes, syncs - earlier.syncs, locks - earlier.locks,
+                other - earlier.other};
+    }
+};
+
+}  // namespace zq
