@@ -25,6 +25,20 @@ qint64 RangeStart(const QString& table) {
     return ((qFromBigEndian<quint32>(hash.constData()) >> 2) + qint64{1}) * kTableSpan;
 }
 
+/// The first and last row of each run of consecutive ones, in order.
+std::vector<std::pair<RecNo, RecNo>> Runs(std::vector<RecNo> rows) {
+    std::ranges::sort(rows);
+    std::vector<std::pair<RecNo, RecNo>> runs;
+    for (const RecNo row : rows) {
+        if (!runs.empty() && row <= runs.back().second + 1) {
+            runs.back().second = std::max(runs.back().second, row);
+        } else {
+            runs.emplace_back(row, row);
+        }
+    }
+    return runs;
+}
+
 }  // namespace
 
 LockFile::LockFile(const QString& containerPath, Clock& clock)
@@ -146,17 +160,26 @@ std::optional<Lock> LockFile::TryRows(qint64 start, std::span<const RecNo> rows)
         return std::nullopt;
     }
     Holdings& held = tables[start];
-    for (size_t taken = 0; taken < rows.size(); ++taken) {
-        const RecNo row = rows[taken];
-        if (held.whole == 0 && !held.rows.contains(row) && !bytes.TryLock(start + row, 1, Mode::Exclusive)) {
-            ReleaseRows(start, rows.first(taken));
+    std::vector<RecNo> taken;
+    // One lock for each run of consecutive rows: a colleague's lock on any row of it refuses the whole set.
+    for (const auto& [first, last] : Runs(std::vector<RecNo>(rows.begin(), rows.end()))) {
+        if (held.whole == 0 && !HoldsAll(held, first, last) &&
+            !bytes.TryLock(start + first, last - first + 1, Mode::Exclusive)) {
+            ReleaseRows(start, taken);
             return std::nullopt;
         }
-        ++held.rows[row];
+        for (RecNo row = first; row <= last; ++row) {
+            ++held.rows[row];
+            taken.push_back(row);
+        }
     }
-    return Lock([start, rows = std::vector(rows.begin(), rows.end()), self = shared_from_this()] {
-        self->ReleaseRows(start, rows);
-    });
+    return Lock(
+        [start, taken = std::move(taken), self = shared_from_this()] { self->ReleaseRows(start, taken); });
+}
+
+bool LockFile::HoldsAll(const Holdings& held, RecNo first, RecNo last) {
+    const auto end = held.rows.upper_bound(last);
+    return std::distance(held.rows.lower_bound(first), end) == last - first + 1;
 }
 
 void LockFile::ReleaseTable(qint64 start) {
@@ -175,12 +198,16 @@ void LockFile::ReleaseTable(qint64 start) {
 
 void LockFile::ReleaseRows(qint64 start, std::span<const RecNo> rows) {
     Holdings& held = tables[start];
+    std::vector<RecNo> freed;
     for (const RecNo row : rows) {
         if (--held.rows[row] == 0) {
             held.rows.erase(row);
-            if (held.whole == 0) {
-                bytes.Unlock(start + row, 1);
-            }
+            freed.push_back(row);
+        }
+    }
+    if (held.whole == 0) {
+        for (const auto& [first, last] : Runs(std::move(freed))) {
+            bytes.Unlock(start + first, last - first + 1);
         }
     }
 }

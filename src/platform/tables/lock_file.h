@@ -45,7 +45,7 @@ public:
     [[nodiscard]] std::optional<Lock> LockExclusive();
     /// Refused while another desktop holds the table or any row of it.
     [[nodiscard]] std::optional<Lock> LockTable(const QString& table);
-    /// All of the rows or none.
+    /// All of the rows or none. Each run of consecutive rows is one range of the file.
     [[nodiscard]] std::optional<Lock> LockRows(const QString& table, std::span<const RecNo> rows);
     /// The same for the moment of a write, when many rows may as well be covered by one lock on their table.
     [[nodiscard]] std::optional<Lock> LockForWriting(const QString& table, std::span<const RecNo> rows);
@@ -72,6 +72,7 @@ private:
     std::optional<Lock> TryRows(qint64 start, std::span<const RecNo> rows);
     void ReleaseTable(qint64 start);
     void ReleaseRows(qint64 start, std::span<const RecNo> rows);
+    static bool HoldsAll(const Holdings& held, RecNo first, RecNo last);
 
     ByteLocks bytes;
     ByteLocks container;  ///< Where the desktops that are in show it, whatever becomes of the lock file.

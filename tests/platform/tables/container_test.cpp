@@ -137,6 +137,29 @@ TEST_F(SharedContainer, AHeldRowOutlastsTheOtherLocksOfItsDesktop) {
     EXPECT_TRUE(theirs.LockRows(kNotes, std::vector<RecNo>{1, 3}));
 }
 
+TEST_F(SharedContainer, ALockSetIsTakenInRunsAndAColleagueOnAnyOfItsRowsRefusesItWhole) {
+    ASSERT_TRUE(mine.Transact([&] {
+        for (int id = 4; id <= 10; ++id) {
+            mine.Insert(Note{.id = id});
+        }
+    }));
+    const auto editing = theirs.LockRow(kNotes, 6);
+    const auto myEditor = mine.LockRow(kNotes, 2);
+
+    EXPECT_FALSE(mine.LockRows(kNotes, std::vector<RecNo>{9, 1, 2, 3, 5, 6, 7}));
+    EXPECT_TRUE(theirs.LockRows(kNotes, std::vector<RecNo>{1, 3, 5, 7, 9}));
+
+    std::optional set = mine.LockRows(kNotes, std::vector<RecNo>{2, 4, 8, 10, 2});
+    ASSERT_TRUE(set);
+    for (const RecNo row : {2, 4, 8, 10}) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(theirs.LockRow(kNotes, row));
+    }
+    set.reset();
+    EXPECT_FALSE(theirs.LockRow(kNotes, 2));  // still in my editor
+    EXPECT_TRUE(theirs.LockRows(kNotes, std::vector<RecNo>{4, 8, 10}));
+}
+
 TEST_F(SharedContainer, ABusyContainerIsARefusalAndNoFault) {
     EXPECT_TRUE(theirs.Transact([&] { return !Retitle(mine, {}, "behind a writer"); }));
     theirs.ReadConsistently([&] {
