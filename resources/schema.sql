@@ -4,6 +4,12 @@
 -- empty date is '', and NULL means the same. LOGICAL is 0 or 1. A row is never removed by ordinary work, only
 -- marked in `deleted`. Its rowid is its record number, so the file must never be vacuumed. Large fields stand
 -- last, so that lists can be read without touching them.
+--
+-- The folder may be a network share, where each page read is a round trip. The indexes of the company's
+-- tables therefore hold live rows only, with `deleted` among their fields, so that whatever a list or an
+-- aggregate asks of them they answer without reading the table. A text index is a virtual table that
+-- indexes the table's own texts without storing them again, which the program keeps in step with every write.
+-- The structure check brings an existing database's indexes to these.
 
 -- The container's own objects. The property of the first is the container's comment, a tag string.
 CREATE TABLE DBC_CATALOGUE (
@@ -33,7 +39,7 @@ CREATE TABLE ZQ_TARIFFS (
     t_stamp       DATETIME DEFAULT '',   -- When the status last changed.
     misc_other    TEXT     DEFAULT ''
 );
-CREATE INDEX ZQ_TARIFFS_tariff ON ZQ_TARIFFS (respondent_id, tariff_id);
+CREATE INDEX ZQ_TARIFFS_tariff ON ZQ_TARIFFS (respondent_id, tariff_id, deleted) WHERE NOT deleted;
 
 -- One row for each filing.
 CREATE TABLE ZQ_REVISIONS (
@@ -68,7 +74,8 @@ CREATE TABLE ZQ_REVISIONS (
     filing_comment     TEXT     DEFAULT '',
     ZEMB_comments      TEXT     DEFAULT ''
 );
-CREATE INDEX ZQ_REVISIONS_filing ON ZQ_REVISIONS (respondent_id, tariff_id, revision_id);
+CREATE INDEX ZQ_REVISIONS_filing ON ZQ_REVISIONS (respondent_id, tariff_id, revision_id, deleted)
+    WHERE NOT deleted;
 
 -- Every accepted version of every section, and the working copy of a tariff not yet baselined.
 CREATE TABLE ZQ_APPROVED (
@@ -103,8 +110,26 @@ CREATE TABLE ZQ_APPROVED (
     sect_plain     TEXT     DEFAULT '',   -- The body as plain text, for searching and comparing.
     sect_text      BLOB     DEFAULT x''   -- The body as RTF.
 );
--- With the dates in the index, finding the tariff in force on a day reads only the versions that are.
-CREATE INDEX ZQ_APPROVED_PKEY ON ZQ_APPROVED (respondent_id, tariff_id, sect_id, retired_date, effective_date);
+-- What a tree of the tariff shows of the versions in force on a day. Those without a retired date stand
+-- together at the end, so the versions in force are one range.
+CREATE INDEX ZQ_APPROVED_outline ON ZQ_APPROVED (respondent_id, tariff_id,
+    iif(ifnull(retired_date, '') = '', 'open', retired_date), effective_date, sect_id, parent_id, sect_num,
+    sect_alt_num, sect_title, tree_str, spec_type, retired_date, deleted) WHERE NOT deleted;
+-- A subtree is a range of paths, once the root that some paths carry twice is taken once.
+CREATE INDEX ZQ_APPROVED_tree ON ZQ_APPROVED (respondent_id, tariff_id,
+    replace(tree_str, '00000\00000\', '00000\'), tree_str, sect_id, deleted) WHERE NOT deleted;
+-- With the dates in the index, finding a section's version in force on a day reads only the index; it also
+-- gives the highest id of a tariff. Made last, so that it serves where the others would serve as well, being
+-- the smallest.
+CREATE INDEX ZQ_APPROVED_PKEY ON ZQ_APPROVED (respondent_id, tariff_id, sect_id, retired_date, effective_date,
+    deleted) WHERE NOT deleted;
+-- Every run of three letters, without regard to case, and the fields it stands in: the rows that may hold a
+-- text. The body and the short fields have an index each, since a new number must not index the body anew.
+-- Deleted rows stay in them, since the search reads the table for what they find.
+CREATE VIRTUAL TABLE ZQ_APPROVED_text USING fts5(sect_plain,
+    content='ZQ_APPROVED', tokenize='trigram', detail='column', columnsize=0);
+CREATE VIRTUAL TABLE ZQ_APPROVED_labels USING fts5(sect_title, sect_num, sect_alt_num,
+    content='ZQ_APPROVED', tokenize='trigram', detail='column', columnsize=0);
 
 -- The section versions proposed in filings: at most one for each filing, section and option.
 CREATE TABLE ZQ_UNDER_REVISION (
@@ -145,8 +170,14 @@ CREATE TABLE ZQ_UNDER_REVISION (
     sect_plain     TEXT     DEFAULT '',   -- The body as plain text, for searching and comparing.
     sect_text      BLOB     DEFAULT x''   -- The body as RTF.
 );
-CREATE INDEX ZQ_UNDER_REVISION_filing ON ZQ_UNDER_REVISION (respondent_id, tariff_id, revision_id, sect_id);
-CREATE INDEX ZQ_UNDER_REVISION_section ON ZQ_UNDER_REVISION (respondent_id, tariff_id, sect_id);
+CREATE INDEX ZQ_UNDER_REVISION_filing ON ZQ_UNDER_REVISION (respondent_id, tariff_id, revision_id, sect_id,
+    deleted) WHERE NOT deleted;
+CREATE INDEX ZQ_UNDER_REVISION_section ON ZQ_UNDER_REVISION (respondent_id, tariff_id, sect_id, deleted)
+    WHERE NOT deleted;
+CREATE VIRTUAL TABLE ZQ_UNDER_REVISION_text USING fts5(sect_plain,
+    content='ZQ_UNDER_REVISION', tokenize='trigram', detail='column', columnsize=0);
+CREATE VIRTUAL TABLE ZQ_UNDER_REVISION_labels USING fts5(sect_title, sect_num, sect_alt_num,
+    content='ZQ_UNDER_REVISION', tokenize='trigram', detail='column', columnsize=0);
 
 -- Section versions that no operation adds or reads; upgrades keep its structure in step.
 CREATE TABLE ZQ_HISTORY (
@@ -177,7 +208,10 @@ CREATE TABLE ZQ_REVISION_ATTACH (
     priv_cat         TEXT(1)  DEFAULT '',
     inc_rawdata      BLOB     DEFAULT x''
 );
-CREATE INDEX ZQ_REVISION_ATTACH_filing ON ZQ_REVISION_ATTACH (respondent_id, tariff_id, revision_id);
+CREATE INDEX ZQ_REVISION_ATTACH_filing ON ZQ_REVISION_ATTACH (respondent_id, tariff_id, revision_id, deleted)
+    WHERE NOT deleted;
+CREATE INDEX ZQ_REVISION_ATTACH_file ON ZQ_REVISION_ATTACH (respondent_id, tariff_id, file_id, deleted)
+    WHERE NOT deleted;
 
 -- Whole files linked to section versions.
 CREATE TABLE ZQ_SECT_FILES (
@@ -210,7 +244,8 @@ CREATE TABLE ZQ_S0_ID_ASSIGN (
     ref_str       TEXT(32) DEFAULT '',   -- "SECTION" or "ATTACHMENT".
     next_id       INTEGER  DEFAULT 0
 );
-CREATE INDEX ZQ_S0_ID_ASSIGN_PKEY ON ZQ_S0_ID_ASSIGN (respondent_id, tariff_id, ref_str);
+CREATE INDEX ZQ_S0_ID_ASSIGN_PKEY ON ZQ_S0_ID_ASSIGN (respondent_id, tariff_id, ref_str, deleted)
+    WHERE NOT deleted;
 
 -- The companies. This table and the following ones are delivered by ZEMB.
 CREATE TABLE ZQ_S0_RESPONDENT_ID (

@@ -129,11 +129,19 @@ bool UnpackAndSwap(Desktop& desktop, const QString& zip, const ZipOptions& optio
                     QString("%1 does not hold %2.").arg(zip, kContainerFile), zip);
     }
     RequireSoundDatabase(files, desktop.clock);
+    RebuildTextIndexes(PathIn(unpacked.path(), kContainerFile), desktop.clock);
     SwapIn(files, container, obsolete);
     return true;
 }
 
 }  // namespace
+
+void RebuildTextIndexes(const QString& path, Clock& clock) {
+    Container database = Container::Open(path, clock);
+    if (!database.Transact([&] { database.RebuildTextIndexes(); })) {
+        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy, QString("%1 is in use.").arg(path), path);
+    }
+}
 
 QStringList SnapshotFiles(Desktop& desktop, const QString& scratchFolder) {
     QStringList files = WithoutWorkingFiles(FilesIn(desktop.context.cDBDir));

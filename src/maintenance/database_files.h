@@ -15,6 +15,9 @@ namespace zq {
 /// Throws unless the files hold a whole and sound database of ours.
 void RequireSoundDatabase(const QStringList& files, Clock& clock);
 
+/// Builds the text indexes of a database from outside afresh, before anyone uses it.
+void RebuildTextIndexes(const QString& path, Clock& clock);
+
 /// Puts the files of a zip in the place of those in the database folder, and removes the files that match the
 /// `obsolete` patterns. The old container may be damaged or missing. Leaves the database closed.
 ///

@@ -1,5 +1,9 @@
 #include "maintenance/structure_check.h"
 
+#include <QRegularExpression>
+
+#include <map>
+
 #include "platform/os/error.h"
 #include "platform/os/folders.h"
 #include "tariff/id_counters.h"
@@ -29,11 +33,53 @@ Addition FilingTypeFlag(const QString& flag) {
             .needless = "ZQ_S0_SUB_TYPES: " + flag + " field already exists"};
 }
 
+/// An index of the schema, or a text index.
+struct IndexDefinition {
+    QString name;
+    QString table;
+    QString statement;  ///< Naming the index as main.NAME.
+    bool isTextIndex = false;
+};
+
+/// The statements of the schema, without their comments.
+QStringList SchemaStatements() {
+    QStringList statements;
+    for (const QString& statement : SchemaSql().split(";\n")) {
+        statements << statement.split('\n').filter(QRegularExpression(R"(\A(?!--))")).join('\n').trimmed();
+    }
+    return statements;
+}
+
+std::vector<IndexDefinition> SchemaIndexes() {
+    static const QRegularExpression index(R"(\ACREATE INDEX (\w+) ON (\w+) )");
+    static const QRegularExpression textIndex(R"(\ACREATE VIRTUAL TABLE (\w+) USING fts5\(.*content='(\w+)')",
+                                              QRegularExpression::DotMatchesEverythingOption);
+    std::vector<IndexDefinition> indexes;
+    for (const QString& statement : SchemaStatements()) {
+        const auto match = index.match(statement);
+        const auto textMatch = textIndex.match(statement);
+        if (match.hasMatch() || textMatch.hasMatch()) {
+            const auto& found = match.hasMatch() ? match : textMatch;
+            const QString kind = match.hasMatch() ? "CREATE INDEX " : "CREATE VIRTUAL TABLE ";
+            indexes.push_back({found.captured(1), found.captured(2),
+                               kind + "main." + statement.mid(kind.size()), textMatch.hasMatch()});
+        }
+    }
+    return indexes;
+}
+
+/// The statement as the database keeps it, and without regard to its spacing.
+QString Simplified(QString statement) {
+    return statement.replace(QRegularExpression(R"(\A(CREATE (INDEX|VIRTUAL TABLE)) main\.)"), "\\1 ")
+        .simplified();
+}
+
 class StructureCheck {
 public:
     StructureCheck(const AppMisc& app, Container& database) : app(app), database(database) {}
 
     void Run() {
+        Look();
         const QString working = "Performing update/check of database structure... ";
         const QString patience = "\nThis may take a few moments. Please wait...";
         app.Write2Log("About to check/update the ZQ DB Structure");
@@ -68,12 +114,13 @@ public:
              .finished = "dstart, dend fields added",
              .needless = "ZQ_S0_SUB_TYPES: dstart field already exists"});
         ConvertCatchAll();
+        UpdateIndexes();
         SetMaxIDs(app, database);
     }
 
 private:
     void Add(const Addition& step) {
-        if (Has(step.table, step.columns.first())) {
+        if (Knows(step.table, step.columns.first())) {
             Log(step.needless);
             return;
         }
@@ -83,7 +130,7 @@ private:
     }
 
     void ResizeUserText() {
-        const auto column = database.FindColumn(ProposedRow::kTable, "user_text");
+        const auto column = KnownColumn(ProposedRow::kTable, "user_text");
         if (column && column->type.toUpper() != "TEXT(10)" && Change(ProposedRow::kTable, [] {
                 return QString(
                            "ALTER TABLE main.%1 RENAME COLUMN user_text TO former_text;"
@@ -97,19 +144,19 @@ private:
     }
 
     void AddSectionFiles() {
-        if (database.HasTable(SectFileRow::kTable)) {
+        if (shape.contains(QString(SectFileRow::kTable).toUpper())) {
             return;
         }
         Log("trying to add ZQ_SECT_FILES table");
         if (Change(SectFileRow::kTable,
-                   [] { return SchemaSql().split(");").filter(" ZQ_SECT_FILES (").join(");") + ")"; })) {
+                   [] { return SchemaStatements().filter(" ZQ_SECT_FILES (").join(";\n"); })) {
             Log("finished adding ZQ_SECT_FILES table");
         }
     }
 
     void ConvertCatchAll() {
         const QString table = CatchAllRow::kTable;
-        if (Has(table, "item_val")) {
+        if (Knows(table, "item_val")) {
             return;
         }
         const bool converted = Change(table, [&] {
@@ -133,7 +180,87 @@ private:
                       : "could not open ZQ_S0_CATCHALL to add ind_type");
     }
 
+    // All in one transaction, so that a program stopped halfway leaves the indexes as they were. A table
+    // that a colleague is using is no reason to wait: the next start tries again.
+    void UpdateIndexes() {
+        const std::vector<IndexDefinition> wanted = SchemaIndexes();
+        std::map<QString, QString> changes;  // statements by table
+        for (const IndexDefinition& index : wanted) {
+            if (const QString statements = Renewal(index); !statements.isEmpty()) {
+                changes[index.table] += statements;
+            }
+        }
+        if (changes.empty()) {
+            return;
+        }
+        QStringList tables;
+        for (const auto& [table, statements] : changes) {
+            tables << table;
+        }
+        Log("updating the indexes of " + tables.join(", "));
+        const bool updated = Changed([&] {
+            for (const auto& [table, statements] : changes) {
+                database.ChangeStructure(table, statements);
+            }
+        });
+        Log(updated ? "indexes updated" : "could not open " + tables.join(", ") + " to update their indexes");
+    }
+
+    /// What makes the index as the schema has it; nothing when it is so already, or its table is missing.
+    QString Renewal(const IndexDefinition& index) {
+        if (!shape.contains(index.table.toUpper())) {
+            return {};
+        }
+        const auto stored = objects.find(index.name.toUpper());
+        if (stored != objects.end() && Simplified(stored->second.second) == Simplified(index.statement)) {
+            return {};
+        }
+        QString statements;
+        if (stored != objects.end()) {
+            statements += QString(stored->second.first == "index" ? "DROP INDEX main.\"%1\";"
+                                                                  : "DROP TABLE main.\"%1\";")
+                              .arg(index.name);
+        }
+        statements += index.statement + ';';
+        if (index.isTextIndex) {
+            statements += QString("INSERT INTO main.%1 (%1) VALUES ('rebuild');").arg(index.name);
+        }
+        return statements;
+    }
+
+    // On a share each look at the database outside a transaction costs several round trips, so the check
+    // takes in the whole structure at once, and again after it has changed it.
+    void Look() {
+        shape.clear();
+        objects.clear();
+        database.ReadConsistently([&] {
+            for (const QString& table : database.Tables()) {
+                shape[table.toUpper()] = database.Columns(table);
+            }
+            for (const auto& row : database.Query("SELECT name, type, sql FROM main.sqlite_master")) {
+                objects[row[0].ToText().toUpper()] = {row[1].ToText(), row[2].ToText()};
+            }
+        });
+    }
+
+    std::optional<Column> KnownColumn(const QString& table, const QString& name) const {
+        const auto columns = shape.find(table.toUpper());
+        if (columns != shape.end()) {
+            for (const Column& column : columns->second) {
+                if (column.name.compare(name, Qt::CaseInsensitive) == 0) {
+                    return column;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
     /// Takes a column's name, or its whole definition.
+    bool Knows(const QString& table, const QString& column) const {
+        return KnownColumn(table, column.section(' ', 0, 0)).has_value();
+    }
+
+    /// The same as it is now, within the change.
     bool Has(const QString& table, const QString& column) {
         return database.FindColumn(table, column.section(' ', 0, 0)).has_value();
     }
@@ -150,8 +277,16 @@ private:
 
     // The statements are worked out inside the transaction, since a colleague may be running the same check.
     bool Change(const QString& table, const std::function<QString()>& statements) {
+        return Changed([&] { database.ChangeStructure(table, statements()); });
+    }
+
+    bool Changed(const std::function<void()>& changes) {
         try {
-            return database.Transact([&] { database.ChangeStructure(table, statements()); });
+            const bool changed = database.Transact(changes);
+            if (changed) {
+                Look();
+            }
+            return changed;
         } catch (const Error& error) {
             Log(error.Text());
             return false;
@@ -166,20 +301,52 @@ private:
 
     const AppMisc& app;
     Container& database;
+    std::map<QString, std::vector<Column>> shape;            ///< By the table's name in upper case.
+    std::map<QString, std::pair<QString, QString>> objects;  ///< Type and statement, by name in upper case.
 };
 
 struct IdsInUse {
     IdCounter counter;
-    const char* highestByTariff;
+    const char* table;
+    const char* field;
 };
 
 constexpr IdsInUse kIdsInUse[] = {
-    {IdCounter::Section, "SELECT respondent_id, tariff_id, max(sect_id) FROM ZQ_APPROVED GROUP BY 1, 2"},
-    {IdCounter::Section,
-     "SELECT respondent_id, tariff_id, max(sect_id) FROM ZQ_UNDER_REVISION GROUP BY 1, 2"},
-    {IdCounter::Attachment,
-     "SELECT respondent_id, tariff_id, max(file_id) FROM ZQ_REVISION_ATTACH GROUP BY 1, 2"},
+    {IdCounter::Section, ApprovedRow::kTable, "sect_id"},
+    {IdCounter::Section, ProposedRow::kTable, "sect_id"},
+    {IdCounter::Attachment, AttachmentRow::kTable, "file_id"},
 };
+
+/// The highest id in use of each tariff that has rows in the table. The index goes from one tariff straight
+/// to the next, and to its highest id, so that a large tariff costs no more than a small one.
+std::vector<std::pair<TariffKey, int>> HighestByTariff(Container& database, const IdsInUse& ids) {
+    // Two steps, since the index seeks the pair of ids only by the first.
+    const QString laterTariff = QString(
+                                    "SELECT respondent_id, tariff_id FROM %1 WHERE respondent_id = ? AND "
+                                    "tariff_id > ? ORDER BY respondent_id, tariff_id LIMIT 1")
+                                    .arg(ids.table);
+    const QString laterCompany = QString(
+                                     "SELECT respondent_id, tariff_id FROM %1 WHERE respondent_id > ? "
+                                     "ORDER BY respondent_id, tariff_id LIMIT 1")
+                                     .arg(ids.table);
+    const QString highest =
+        QString("SELECT max(%2) FROM %1 WHERE respondent_id = ? AND tariff_id = ?").arg(ids.table, ids.field);
+    std::vector<std::pair<TariffKey, int>> found;
+    const auto next = [&](TariffKey after) {
+        auto rows = database.Query(qUtf8Printable(laterTariff), {after.respondent_id, after.tariff_id});
+        if (rows.empty()) {
+            rows = database.Query(qUtf8Printable(laterCompany), {after.respondent_id});
+        }
+        return rows.empty() ? std::nullopt : std::optional(TariffKey{rows[0][0].ToInt(), rows[0][1].ToInt()});
+    };
+    const int lowest = std::numeric_limits<int>::min();
+    for (auto tariff = next({lowest, lowest}); tariff; tariff = next(*tariff)) {
+        const Value max =
+            database.Query(qUtf8Printable(highest), {tariff->respondent_id, tariff->tariff_id}).at(0).at(0);
+        found.emplace_back(*tariff, max.ToInt());
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -194,10 +361,27 @@ void DoStructCheck(const AppMisc& app, Container& database) {
 
 void SetMaxIDs(const AppMisc& app, Container& database) {
     app.Write2Log("Updating ID Assignment table");
-    for (const auto& [counter, highestByTariff] : kIdsInUse) {
-        for (const auto& row : database.Query(highestByTariff)) {
-            std::ignore = SetNextID(database, {row[0].ToInt(), row[1].ToInt()}, counter, row[2].ToInt() + 1);
+    struct Raise {
+        TariffKey tariff;
+        IdCounter counter;
+        int next;
+    };
+    std::vector<Raise> raises;
+    // Read at once, so that a database whose counters are right costs one transaction.
+    database.ReadConsistently([&] {
+        for (const IdsInUse& ids : kIdsInUse) {
+            if (!database.HasTable(ids.table)) {
+                continue;
+            }
+            for (const auto& [tariff, highest] : HighestByTariff(database, ids)) {
+                if (NextID(database, tariff, ids.counter) < highest + 1) {
+                    raises.push_back({tariff, ids.counter, highest + 1});
+                }
+            }
         }
+    });
+    for (const Raise& raise : raises) {
+        std::ignore = SetNextID(database, raise.tariff, raise.counter, raise.next);
     }
 }
 

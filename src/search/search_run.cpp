@@ -131,6 +131,12 @@ public:
 
     [[nodiscard]] bool NeedsBody() const { return places.contains("sect_plain"); }
 
+    /// The versions that the text index finds, to be tested as every other; all when it cannot tell.
+    [[nodiscard]] Where IndexedText(Container& database, const QString& table) const {
+        return places.isEmpty() ? Where()
+                                : database.TextCandidates(table, places, options.text).value_or(Where());
+    }
+
     [[nodiscard]] bool PassesText(const Record& candidate) const {
         return places.isEmpty() || std::ranges::any_of(places, [&](const QString& place) {
                    return Occurs(candidate[place].ToText());
@@ -222,7 +228,11 @@ private:
     std::vector<RecNo> SrchGenerateResults(const Where& candidates) {
         std::vector<RecNo> passed;
         // The order of the index spares the database from sorting all the texts.
-        const Where rows = Of(tariff).And(candidates).And(restrictions.StatusAndDate()).OrderBy("sect_id");
+        const Where rows = Of(tariff)
+                               .And(candidates)
+                               .And(restrictions.StatusAndDate())
+                               .And(restrictions.IndexedText(database, Version::kTable))
+                               .OrderBy("sect_id");
         database.ForEach<Version>(rows, [&](const Version& candidate) {
             if (restrictions.PassesText(ToRecord(candidate)) &&
                 restrictions.PassesDocket(filings[candidate.FilingNumber()].ZEMB_docket) &&

@@ -191,6 +191,10 @@ bool Downloads::TakeInCompanyData(const QString& package, const QString& folder)
         Container local = Container::Open(PathIn(folder, kContainerFile), app.clock);
         Container downloaded = Container::OpenPackage(PathIn(unpackInto, kContainerFile), app.clock);
         arrived = MergeData(local, downloaded, status);
+    } else if (arrived) {
+        // The server fills the tables of what it sends without the text indexes.
+        Container fresh = Container::Open(PathIn(folder, kContainerFile), app.clock);
+        arrived = fresh.Transact([&] { fresh.RebuildTextIndexes(); });
     }
     status.PostMessage(QString("Return code of Decompression: %1 (0 implies success)").arg(code));
     if (arrived) {

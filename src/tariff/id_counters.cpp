@@ -50,6 +50,10 @@ std::optional<int> GetNewID(Container& database, TariffKey tariff, IdCounter cou
     return drawn ? std::optional(first) : std::nullopt;
 }
 
+int NextID(Container& database, TariffKey tariff, IdCounter counter) {
+    return CounterRow(database, tariff, counter).next_id;
+}
+
 bool SetNextID(Container& database, TariffKey tariff, IdCounter counter, int next) {
     return database.Transact([&] {
         IdCounterRow row = CounterRow(database, tariff, counter);

@@ -16,6 +16,9 @@ enum class IdCounter { Section, Attachment };
 [[nodiscard]] std::optional<int> GetNewID(Container& database, TariffKey tariff, IdCounter counter,
                                           int count = 1);
 
+/// The id that the counter would hand out next; 0 while the tariff has no such counter.
+[[nodiscard]] int NextID(Container& database, TariffKey tariff, IdCounter counter);
+
 /// Makes sure that the counter hands out nothing below `next`. It never lowers one.
 [[nodiscard]] bool SetNextID(Container& database, TariffKey tariff, IdCounter counter, int next);
 

@@ -7,6 +7,23 @@
 namespace zq {
 namespace {
 
+/// The fields of the index of outlines, resources/schema.sql.
+struct SectionOutline : VersionStart {
+    static constexpr auto kTable = ApprovedRow::kTable;
+
+    int sect_id = 0;
+    int parent_id = 0;
+    QString sect_num;
+    QString sect_alt_num;
+    QString sect_title;
+    QString tree_str;
+    QString spec_type;
+    QDate retired_date;
+
+    ZQ_MORE_FIELDS(VersionStart, sect_id, parent_id, sect_num, sect_alt_num, sect_title, tree_str, spec_type,
+                   retired_date);
+};
+
 template <class Version>
 void SortByNumber(std::vector<Version>& versions) {
     std::vector<std::pair<QString, size_t>> keys;
@@ -41,9 +58,11 @@ std::vector<Version> SelectInForce(Desktop& desktop, TariffKey tariff, QDate day
 
 }  // namespace
 
+// The end is written as the index of outlines has it, which puts the open-ended versions after every date.
 Where InForceOn(QDate day) {
-    return Where("ifnull(effective_date, '') <= ? AND (ifnull(retired_date, '') = '' OR retired_date > ?)",
-                 day, day);
+    return Where(
+        "ifnull(effective_date, '') <= ? AND iif(ifnull(retired_date, '') = '', 'open', retired_date) > ?",
+        day, day);
 }
 
 Where NotTitlePage() {
@@ -53,6 +72,24 @@ Where NotTitlePage() {
 std::vector<ApprovedRow> BuildTariffData(Desktop& desktop, TariffKey tariff, QDate day, SectionOrder order,
                                          TitlePage titlePage) {
     return SelectInForce<ApprovedRow>(desktop, tariff, day, order, titlePage);
+}
+
+std::vector<ApprovedRow> BuildTariffOutline(Desktop& desktop, TariffKey tariff, QDate day) {
+    std::vector<ApprovedRow> versions;
+    for (const SectionOutline& outline :
+         SelectInForce<SectionOutline>(desktop, tariff, day, SectionOrder::TreePath, TitlePage::Without)) {
+        ApprovedRow& version = versions.emplace_back();
+        static_cast<VersionStart&>(version) = outline;
+        version.sect_id = outline.sect_id;
+        version.parent_id = outline.parent_id;
+        version.sect_num = outline.sect_num;
+        version.sect_alt_num = outline.sect_alt_num;
+        version.sect_title = outline.sect_title;
+        version.tree_str = outline.tree_str;
+        version.spec_type = outline.spec_type;
+        version.retired_date = outline.retired_date;
+    }
+    return versions;
 }
 
 std::vector<WithText<ApprovedRow>> BuildTariffDataWithText(Desktop& desktop, TariffKey tariff, QDate day,

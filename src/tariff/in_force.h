@@ -19,6 +19,9 @@ enum class TitlePage { Without, With };
 [[nodiscard]] std::vector<ApprovedRow> BuildTariffData(Desktop& desktop, TariffKey tariff, QDate day,
                                                        SectionOrder order = SectionOrder::Number,
                                                        TitlePage titlePage = TitlePage::Without);
+/// What a tree of the tariff shows of each version in force on a day: ids, numbers, title, path and dates,
+/// every other field empty. The index holds all of it, so that a large tariff is read in few pages.
+[[nodiscard]] std::vector<ApprovedRow> BuildTariffOutline(Desktop& desktop, TariffKey tariff, QDate day);
 /// The same with the texts.
 [[nodiscard]] std::vector<WithText<ApprovedRow>> BuildTariffDataWithText(
     Desktop& desktop, TariffKey tariff, QDate day, SectionOrder order = SectionOrder::Number,

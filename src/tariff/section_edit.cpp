@@ -193,7 +193,8 @@ std::optional<QString> SectionEdit::WhySent() const {
 }
 
 bool SectionEdit::TellObstacle() const {
-    const auto obstacle = Obstacle();
+    Refusal obstacle;
+    desktop.Database().ReadConsistently([&] { obstacle = Obstacle(); });
     if (obstacle) {
         desktop.prompter.Tell(*obstacle);
     }
@@ -238,15 +239,21 @@ bool SectionEdit::Store(const SectionFields& fields, const std::optional<Section
     }
     Container& database = desktop.Database();
     Refusal obstacle;
+    std::optional<WithText<SectionVersion>> stored;
+    // Read back within the transaction, which on a share spares a round trip for each lock.
     const bool saved = database.Transact([&] {
         obstacle = Obstacle();
-        return !obstacle && database.Update(cTbl, AtRow(nRecord), changes) == 1;
+        if (obstacle || database.Update(cTbl, AtRow(nRecord), changes) != 1) {
+            return false;
+        }
+        stored = database.First<WithText<SectionVersion>>(AtRow(nRecord), cTbl);
+        return true;
     });
     if (!saved) {
         desktop.prompter.Tell(obstacle.value_or(CouldNotLock()));
         return false;
     }
-    Read();
+    version = std::move(stored.value());
     return true;
 }
 

@@ -57,10 +57,9 @@ void Renumber(Container& database, const std::vector<ApprovedRow>& rows, const N
 
 /// The rows of a section, of its siblings and of all their descendants.
 std::vector<RecNo> FamilyRows(Container& database, const ApprovedRow& section) {
-    const Where family =
-        section.parent_id == 0
-            ? Of(section.Tariff())
-            : InSubtree({section.Tariff(), section.parent_id}).And("sect_id <> ?", section.parent_id);
+    const Where family = section.parent_id == 0 ? Of(section.Tariff())
+                                                : SubtreeRows(database, {section.Tariff(), section.parent_id})
+                                                      .And("sect_id <> ?", section.parent_id);
     return database.RecNos(ApprovedRow::kTable, family);
 }
 
@@ -128,7 +127,7 @@ Message SectionNotFoundMessage() {
 }
 
 int SubtreeSize(Container& database, SectionKey section) {
-    return database.Count(ApprovedRow::kTable, InSubtree(section));
+    return database.Count(ApprovedRow::kTable, SubtreeRows(database, section));
 }
 
 bool SectionDelete(Desktop& desktop, SectionKey section) {
@@ -139,7 +138,7 @@ bool SectionDelete(Desktop& desktop, SectionKey section) {
             return false;
         }
         const auto lockSet = database.LockRows(ApprovedRow::kTable, FamilyRows(database, *row));
-        return lockSet && database.Delete(ApprovedRow::kTable, InSubtree(section)) > 0;
+        return lockSet && database.Delete(ApprovedRow::kTable, SubtreeRows(database, section)) > 0;
     });
     if (!deleted) {
         desktop.prompter.Tell({"Data Access for Deletion Denied",
@@ -156,16 +155,19 @@ bool SectionRenumber(Desktop& desktop, SectionKey section, const QString& number
         return false;
     }
     Container& database = desktop.Database();
+    // Held past the commit, so that the set is given up at once rather than row by row with each write's own.
+    std::optional<Lock> lockSet;
     const bool renumbered = database.Transact([&] {
         const ScopedProgress progress(desktop.prompter, "Finding effected sections...");
-        const auto subtree = database.Select<ApprovedRow>(InSubtree(section));
+        const auto subtree = database.Select<ApprovedRow>(SubtreeRows(database, section));
         const auto root = std::ranges::find(subtree, section.sect_id, &ApprovedRow::sect_id);
         if (root == subtree.end() || !IsEditedInPlace(database, section.tariff)) {
             return false;
         }
         progress.Show("Checking access to effected sections...");
-        const auto lockSet =
-            database.LockRows(ApprovedRow::kTable, database.RecNos(ApprovedRow::kTable, InSubtree(section)));
+        std::vector<RecNo> rows;
+        std::ranges::transform(subtree, std::back_inserter(rows), &ApprovedRow::recno);
+        lockSet = database.LockRows(ApprovedRow::kTable, rows);
         if (!lockSet) {
             return false;
         }

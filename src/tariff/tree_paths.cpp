@@ -12,6 +12,16 @@ struct ParentLink : Row {
     ZQ_FIELDS(sect_id, parent_id);
 };
 
+/// As the index of paths has it: the root once.
+QString WithSingleRoot(QString path) {
+    return path.replace(PathStep(0) + PathStep(0), PathStep(0));
+}
+
+// The same expression as in the index, resources/schema.sql, so that the database can use it.
+constexpr auto kPathsFrom =
+    "replace(tree_str, '00000\\00000\\', '00000\\') >= ? AND "
+    "replace(tree_str, '00000\\00000\\', '00000\\') < ?";
+
 }  // namespace
 
 QString PathStep(int sectionId) {
@@ -27,6 +37,34 @@ Where InSubtree(SectionKey section) {
     return Of(section.tariff)
         .And("(sect_id = ? OR (? > 0 AND instr(tree_str, ?) > 0))", section.sect_id, section.sect_id,
              PathStep(section.sect_id));
+}
+
+Where SubtreeRows(Container& database, SectionKey section) {
+    std::vector<RecNo> rows;
+    QStringList paths;
+    // The whole rows, which the index of the section finds at once and the change needs anyway: for their
+    // paths alone the database would rather scan the index of paths.
+    for (const ApprovedRow& own : database.Select<ApprovedRow>(Of(section))) {
+        rows.push_back(own.recno);
+        if (const QString path = WithSingleRoot(own.tree_str); !path.isEmpty() && !paths.contains(path)) {
+            paths << path;
+        }
+    }
+    for (const QString& path : paths) {
+        // Only a search of every path finds the descendants of a section whose own path is amiss.
+        if (!path.endsWith(PathStep(section.sect_id)) || section.sect_id <= 0) {
+            return InSubtree(section);
+        }
+        // Ids are digits and every step ends in a backslash, which the closing bracket follows.
+        const QString end = path.chopped(1) + ']';
+        for (const RecNo row :
+             database.RecNos(ApprovedRow::kTable, Of(section.tariff).And(kPathsFrom, path, end))) {
+            rows.push_back(row);
+        }
+    }
+    std::ranges::sort(rows);
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return Where::In("recno", rows);
 }
 
 int PathLevel(const QString& path) {

@@ -17,6 +17,9 @@ namespace zq {
 [[nodiscard]] bool PathContains(const QString& path, int sectionId);
 /// The rows of a section and of all its descendants, in either table of versions.
 [[nodiscard]] Where InSubtree(SectionKey section);
+/// The same among the accepted versions, found through their paths: those of the descendants begin with the
+/// section's own, so they are one range of the index. Reads the section's rows and that range once.
+[[nodiscard]] Where SubtreeRows(Container& database, SectionKey section);
 
 /// The level of a complete path; the top level is 1.
 [[nodiscard]] int PathLevel(const QString& path);

@@ -18,6 +18,16 @@ protected:
         }
     }
 
+    QStringList Objects() {
+        QStringList objects;
+        for (const auto& row :
+             Database().Query("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' "
+                              "OR sql LIKE 'CREATE VIRTUAL TABLE%' ORDER BY name")) {
+            objects << row[0].ToText() + ": " + row[1].ToText();
+        }
+        return objects;
+    }
+
     QStringList Shape() {
         QStringList shape;
         for (
@@ -43,6 +53,14 @@ protected:
 
 TEST_F(OlderDatabase, ComesOutCurrentWithItsDataAndASecondCheckChangesNothing) {
     const QStringList current = Shape();
+    const QStringList indexes = Objects();
+    Reshape(
+        "ZQ_APPROVED",
+        "DROP INDEX main.ZQ_APPROVED_outline; DROP INDEX main.ZQ_APPROVED_tree; DROP TABLE main.ZQ_APPROVED_text;"
+        "DROP INDEX main.ZQ_APPROVED_PKEY; CREATE INDEX main.ZQ_APPROVED_PKEY ON ZQ_APPROVED "
+        "(respondent_id, tariff_id, sect_id, retired_date, effective_date)");
+    Reshape("ZQ_TARIFFS", "DROP INDEX main.ZQ_TARIFFS_tariff");
+    In(1, WithText<ApprovedRow>{.sect_plain = "Separate rates"});
     Drop("ZQ_S0_ATT_DEFS", {"setaccess"});
     Drop("ZQ_REVISIONS", {"ap_date", "sect_gen_status"});
     Drop("ZQ_S0_SUB_TYPES", {"is_amend", "is_cancel", "req_fee", "dstart", "dend"});
@@ -64,6 +82,9 @@ TEST_F(OlderDatabase, ComesOutCurrentWithItsDataAndASecondCheckChangesNothing) {
     DoStructCheck(mine.app, Database());
 
     EXPECT_EQ(Shape(), current);
+    EXPECT_EQ(Objects(), indexes);
+    const auto rate = colleague.Database().TextCandidates(ApprovedRow::kTable, {"sect_plain"}, "rate");
+    EXPECT_EQ(colleague.Database().Count(ApprovedRow::kTable, rate.value()), 1);
     EXPECT_EQ(colleague.Database().First<ProposedRow>()->user_text, "far more t");
     EXPECT_EQ(Database().First<CatchAllRow>()->other, "template");
     EXPECT_FALSE(QFile::exists(mine.app.Path("zqstruc.dbf")));

@@ -89,11 +89,14 @@ private:
         std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive);
     }
 
-    /// A digest of every row, but for the stamp that an open editor leaves.
+    /// A digest of every row, but for the stamp that an open editor leaves, and of every index.
     QByteArray State() {
         Container database = Container::Open(containerPath, clock);
         EXPECT_TRUE(database.IsSound());
         QCryptographicHash digest(QCryptographicHash::Sha1);
+        for (const auto& row : database.Query("SELECT name, sql FROM main.sqlite_master ORDER BY name")) {
+            digest.addData(row[0].ToBytes() + '|' + row[1].ToBytes() + '|');
+        }
         for (const QString& table : database.Tables()) {
             database.ForEachRecord(table, {}, [&](const Record& row) {
                 for (const auto& [name, value] : row) {
@@ -160,6 +163,18 @@ TEST_F(Kills, DuringAnUpgradeStep) {
     WriteForeignTable(mine.app.Path("S0CODES.dbf"),
                       "tbl_ref C(32); fld_ref C(32); code_val1 C(5); code_desc C(40)",
                       "*[('GENERIC', 'UNIT', str(n), 'A unit') for n in range(1500)]");
+    ExpectWholeOrNothing([&] { return dbmodcheck(mine, [] {}); });
+}
+
+TEST_F(Kills, DuringTheIndexUpgrade) {
+    ASSERT_TRUE(Database().Transact([&] {
+        Database().ChangeStructure(
+            ApprovedRow::kTable,
+            "DROP INDEX main.ZQ_APPROVED_outline; DROP INDEX main.ZQ_APPROVED_tree;"
+            "DROP TABLE main.ZQ_APPROVED_text; DROP TABLE main.ZQ_APPROVED_labels; DROP INDEX main.ZQ_APPROVED_PKEY;"
+            "CREATE INDEX main.ZQ_APPROVED_PKEY ON ZQ_APPROVED (respondent_id, tariff_id, sect_id, retired_date, "
+            "effective_date)");
+    }));
     ExpectWholeOrNothing([&] { return dbmodcheck(mine, [] {}); });
 }
 

@@ -2,10 +2,13 @@
 
 #include <QScopeGuard>
 
+#include <random>
+
 #include "platform/os/files.h"
 #include "support/shared_tariff.h"
 #include "tariff/in_force.h"
 #include "tariff/section_files.h"
+#include "tariff/tree_paths.h"
 
 namespace zq {
 
@@ -38,6 +41,35 @@ TEST_F(Sections, DeletionTakesTheSubtreeButWaitsForTheWholeFamily) {
     EXPECT_TRUE(SectionDelete(mine, Section("1.2.")));
 
     EXPECT_THAT(Numbers(), ElementsAre("1.", "1.1.", "1.1.1.", "1.3.", "2."));
+}
+
+// Stored paths carry the root once or twice, and a range of the index of paths must still find them all.
+TEST_F(Sections, ASubtreeFoundByItsPathsIsTheOneFoundByItsIds) {
+    const auto seed = std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::minstd_rand random(seed);
+    std::vector<QString> paths = {""};  // by id; 0 stands for the top
+    ASSERT_TRUE(Database().Transact([&] {
+        for (int id = 1; id <= 60; ++id) {
+            ApprovedRow row;
+            row.SetTariff(tariff);
+            row.sect_id = id;
+            row.parent_id = static_cast<int>(random() % id) * static_cast<int>(random() % 3 != 0);
+            paths.push_back(paths[row.parent_id] + PathStep(id));
+            row.tree_str = QString(PathStep(0)).repeated(1 + static_cast<int>(random() % 2)) + paths[id];
+            for (int version = 0; version < 2; ++version) {
+                const RecNo stored = Database().Insert(row);
+                if (random() % 10 == 0) {
+                    Database().Delete(ApprovedRow::kTable, AtRow(stored));
+                }
+            }
+        }
+    }));
+    for (int id = 1; id <= 60; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Database().RecNos(ApprovedRow::kTable, SubtreeRows(Database(), {tariff, id})),
+                  Database().RecNos(ApprovedRow::kTable, InSubtree({tariff, id})));
+    }
 }
 
 TEST_F(Sections, RenumberingCarriesThoseDescendantsThatShareTheNumber) {

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <map>
+
 #include "platform/os/error.h"
 #include "platform/tables/connection.h"
 #include "platform/tables/names.h"
@@ -12,6 +14,7 @@ namespace zq {
 namespace {
 
 using names::Quoted;
+using names::SameName;
 
 void RemoveWithJournal(const QString& path) {
     QFile::remove(path);
@@ -136,6 +139,45 @@ int Container::Max(const QString& table, const QString& field, const Where& wher
     const QString sql =
         "SELECT max(" + Quoted(field) + ") FROM " + Quoted(TableNamed(table).name) + where.Sql();
     return Query(qUtf8Printable(sql), where.Values()).at(0).at(0).ToInt();
+}
+
+std::optional<Where> Container::TextCandidates(const QString& table, const QStringList& fields,
+                                               const QString& text) {
+    constexpr qsizetype kTrigram = 3;
+    const Table& target = TableNamed(table);
+    const bool plain = std::ranges::all_of(text, [](QChar letter) { return letter.unicode() < 128; });
+    if (!plain || fields.isEmpty() || text.size() < kTrigram) {
+        return std::nullopt;
+    }
+    std::map<const TextIndex*, QStringList> byIndex;
+    for (const QString& field : fields) {
+        const auto index = std::ranges::find_if(target.textIndexes, [&](const TextIndex& index) {
+            return index.fields.contains(field, Qt::CaseInsensitive);
+        });
+        if (index == target.textIndexes.end()) {
+            return std::nullopt;
+        }
+        byIndex[&*index] << field;
+    }
+    // Every run of three letters of the text is in each row that holds it. The indexes keep no positions,
+    // which would make them several times larger, so they cannot tell whether the runs stand together.
+    QStringList trigrams;
+    for (qsizetype start = 0; start + kTrigram <= text.size(); ++start) {
+        if (const QString trigram = text.mid(start, kTrigram).toLower(); !trigrams.contains(trigram)) {
+            trigrams << trigram;
+        }
+    }
+    for (QString& trigram : trigrams) {
+        trigram = '"' + trigram.replace('"', "\"\"") + '"';
+    }
+    const QString all = "(" + trigrams.join(" AND ") + ")";
+    std::vector<Where> found;
+    for (const auto& [index, indexed] : byIndex) {
+        const QString condition =
+            QString("recno IN (SELECT rowid FROM main.%1 WHERE %1 MATCH ?)").arg(Quoted(index->name));
+        found.emplace_back(qUtf8Printable(condition), "{" + indexed.join(' ') + "}: " + all);
+    }
+    return Where::AnyOf(found);
 }
 
 std::vector<std::vector<Value>> Container::Query(const char* sql, const std::vector<Value>& values) {

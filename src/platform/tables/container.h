@@ -96,6 +96,15 @@ public:
     [[nodiscard]] bool Exists(const QString& table, const Where& where);
     /// The largest value of a whole-number field; 0 without a row.
     [[nodiscard]] int Max(const QString& table, const QString& field, const Where& where = {});
+    /// The rows that may hold `text` in one of the fields, as the table's text indexes find them: a superset
+    /// of those that hold it without regard to case, to be tested one by one. Nothing when they cannot say:
+    /// no index holds one of the fields, or the text is shorter than three letters or has other letters than
+    /// those of plain ASCII, whose case an index might fold otherwise.
+    ///
+    /// A text index is a trigram index of the database's full-text kind over fields of a table, whose texts
+    /// it does not store again. The container keeps it in step with every write of the table.
+    [[nodiscard]] std::optional<Where> TextCandidates(const QString& table, const QStringList& fields,
+                                                      const QString& text);
     /// A hand-written SELECT, for joins and groups: the values of each result row.
     [[nodiscard]] std::vector<std::vector<Value>> Query(const char* sql,
                                                         const std::vector<Value>& values = {});
@@ -134,6 +143,9 @@ public:
         Update(Fields::kTable, AtRow(row.recno), ToRecord(row));
     }
 
+    /// Builds every text index afresh from its table: a database from outside may have filled its tables
+    /// without them.
+    void RebuildTextIndexes();
     /// Marks the matching rows deleted and returns their number.
     int Delete(const QString& table, const Where& where);
     /// Removes every row of a table for good. Needs the whole table.
@@ -184,10 +196,15 @@ public:
 private:
     static constexpr auto kDeletionMark = "deleted";
 
+    struct TextIndex {
+        QString name;
+        QStringList fields;
+    };
     struct Table {
         QString name;
         std::vector<Column> columns;
         bool marksDeletions = false;
+        std::vector<TextIndex> textIndexes;
     };
     using Reader = std::function<bool(std::span<const Value>)>;
 
@@ -210,11 +227,15 @@ private:
     void RequireTransaction() const;
     void Claim(std::optional<Lock> lock);
     int ChangeRows(const Table& table, const Where& where, const QString& change,
-                   std::span<const Value> values);
+                   std::span<const Value> values, const std::vector<const TextIndex*>& changedTexts = {});
+    /// Notes that a row's texts in an index are about to change, with what the index holds of them now.
+    void NoteText(const Table& table, const TextIndex& index, RecNo row, bool isNew);
+    /// Brings the text indexes up to the noted rows, at the commit.
+    void IndexTexts();
 
     void LearnTables();
     void ForgetTables();
-    Table ReadTable(const QString& name);
+    Table ReadTable(const QString& name, const std::vector<std::pair<QString, QString>>& textIndexes);
     const Table& TableNamed(const QString& name);
 
     QString path;
@@ -226,6 +247,14 @@ private:
     bool writing = false;
     std::vector<Lock> claims;  ///< On what the open transaction has written.
     std::function<void()> lockFileLost;
+    /// The rows of each text index that the open transaction has changed. The index learns of them in one
+    /// statement at the commit: it writes a new part of itself for each statement that changes it.
+    struct PendingTexts {
+        QString table;
+        QStringList fields;
+        std::map<RecNo, std::optional<std::vector<Value>>> rows;  ///< What it holds of each; nothing if new.
+    };
+    std::map<QString, PendingTexts> pendingTexts;  ///< By the index's name.
 };
 
 }  // namespace zq

@@ -76,10 +76,24 @@ void Container::LearnTables() {
         return;
     }
     ForgetTables();
+    // A text index of another kind, or over a table of another name, is left alone, whoever made it.
+    static const QRegularExpression textIndex(
+        R"(\ACREATE VIRTUAL TABLE .* USING fts5\(.*content='(\w+)')",
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    std::vector<std::pair<QString, QString>> textIndexes;  // each with its table
     for (const auto& row :
-         Query("SELECT name FROM main.sqlite_master WHERE type = 'table' AND rootpage > 0")) {
+         Query("SELECT name, sql FROM main.sqlite_master WHERE type = 'table' AND rootpage = 0")) {
+        if (const auto match = textIndex.match(row[1].ToText());
+            match.hasMatch() && IsPlainName(row[0].ToText())) {
+            textIndexes.emplace_back(row[0].ToText(), match.captured(1));
+        }
+    }
+    // Neither the text indexes nor the tables in which they keep their entries are tables of ours.
+    for (const auto& row :
+         Query("SELECT name FROM main.sqlite_master WHERE type = 'table' AND rootpage > 0 AND name IN "
+               "(SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table')")) {
         if (const QString name = row[0].ToText(); IsPlainName(name) && !name.startsWith("sqlite_")) {
-            const Table& table = tables.emplace_back(ReadTable(name));
+            const Table& table = tables.emplace_back(ReadTable(name, textIndexes));
             connection->RunScript(
                 QString("CREATE TEMP VIEW %1 AS SELECT rowid AS recno, * FROM main.%1 WHERE %2")
                     .arg(Quoted(name), table.marksDeletions ? QString("NOT ") + kDeletionMark : "TRUE"));
@@ -96,7 +110,8 @@ void Container::ForgetTables() {
     knownStructure = -1;
 }
 
-Container::Table Container::ReadTable(const QString& name) {
+Container::Table Container::ReadTable(const QString& name,
+                                      const std::vector<std::pair<QString, QString>>& textIndexes) {
     Table table{name};
     for (const auto& row : Query("SELECT name, type FROM pragma_table_info(?, 'main')", {name})) {
         const Column column{row[0].ToText(), row[1].ToText()};
@@ -104,6 +119,23 @@ Container::Table Container::ReadTable(const QString& name) {
             table.marksDeletions = true;
         } else if (IsPlainName(column.name)) {
             table.columns.push_back(column);
+        }
+    }
+    for (const auto& [index, indexed] : textIndexes) {
+        if (!SameName(indexed, name)) {
+            continue;
+        }
+        TextIndex text{index};
+        for (const auto& row : Query("SELECT name FROM pragma_table_info(?, 'main')", {index})) {
+            if (const Column* column = FindNamed(table.columns, row[0].ToText())) {
+                text.fields << column->name;
+            }
+        }
+        // One that names a field the table lacks could be kept in step with nothing.
+        if (text.fields.size() ==
+            static_cast<qsizetype>(
+                Query("SELECT count(*) FROM pragma_table_info(?, 'main')", {index}).at(0).at(0).ToInt64())) {
+            table.textIndexes.push_back(text);
         }
     }
     return table;

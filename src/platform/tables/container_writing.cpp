@@ -1,5 +1,7 @@
 // The transactions, writes and locks of a Container.
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QScopeGuard>
 
 #include <tuple>
@@ -43,10 +45,15 @@ bool Container::RunOutermost(const std::function<bool()>& action) {
     const auto end = qScopeGuard([this] {
         connection->Abandon();
         claims.clear();
+        pendingTexts.clear();
         writing = false;
     });
     try {
-        return action() && connection->TryClaim("COMMIT");
+        if (!action()) {
+            return false;
+        }
+        IndexTexts();
+        return connection->TryClaim("COMMIT");
     } catch (const LockRefused&) {
         return false;
     }
@@ -103,13 +110,80 @@ RecNo Container::Insert(const QString& table, const Record& fields) {
     connection->Run("INSERT INTO main." + Quoted(target.name) + " (" + names + ") VALUES (NULL" +
                         QString(", ?").repeated(std::ssize(values)) + ")",
                     values);
-    return connection->LastInsertedRow();
+    const RecNo row = connection->LastInsertedRow();
+    for (const TextIndex& index : target.textIndexes) {
+        NoteText(target, index, row, true);
+    }
+    return row;
+}
+
+void Container::NoteText(const Table& table, const TextIndex& index, RecNo row, bool isNew) {
+    PendingTexts& pending = pendingTexts[index.name];
+    pending.table = table.name;
+    pending.fields = index.fields;
+    if (pending.rows.contains(row)) {
+        return;  // it holds what the row had before the transaction
+    }
+    std::optional<std::vector<Value>> held;
+    if (!isNew) {
+        QStringList fields;
+        for (const QString& field : index.fields) {
+            fields << Quoted(field);
+        }
+        const Value recno = row;
+        connection->Run(
+            "SELECT " + fields.join(", ") + " FROM main." + Quoted(table.name) + " WHERE rowid = ?",
+            {&recno, 1}, [&](std::span<const Value> values) {
+                held.emplace(values.begin(), values.end());
+                return false;
+            });
+    }
+    pending.rows.emplace(row, std::move(held));
+}
+
+// The index keeps none of the texts itself, so it is told what it held of each row to take out, and reads the
+// rows as they are now.
+void Container::IndexTexts() {
+    constexpr size_t kRowsAtOnce = 500;
+    for (const auto& [name, pending] : pendingTexts) {
+        QStringList fields;
+        for (const QString& field : pending.fields) {
+            fields << Quoted(field);
+        }
+        const QString list = fields.join(", ");
+        const QString slots = QString(", ?").repeated(fields.size() + 1);
+        auto row = pending.rows.begin();
+        while (row != pending.rows.end()) {
+            QStringList removals;
+            QJsonArray entries;
+            std::vector<Value> values;
+            for (size_t taken = 0; taken < kRowsAtOnce && row != pending.rows.end(); ++taken, ++row) {
+                entries.append(row->first);
+                if (row->second) {
+                    removals << "('delete'" + slots + ")";
+                    values.emplace_back(row->first);
+                    values.insert(values.end(), row->second->begin(), row->second->end());
+                }
+            }
+            values.emplace_back(QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
+            const QString entered = "SELECT NULL, rowid, " + list + " FROM main." + Quoted(pending.table) +
+                                    " WHERE rowid IN (SELECT value FROM json_each(?))";
+            connection->Run(
+                "INSERT INTO main." + Quoted(name) + " (" + Quoted(name) + ", rowid, " + list + ") " +
+                    (removals.isEmpty()
+                         ? entered
+                         : "SELECT * FROM (VALUES " + removals.join(", ") + ") UNION ALL " + entered),
+                values);
+        }
+    }
+    pendingTexts.clear();
 }
 
 int Container::Update(const QString& table, const Where& where, const Record& fields) {
     const Table& target = TableNamed(table);
     QStringList assignments;
     std::vector<Value> values;
+    std::vector<const TextIndex*> changedTexts;
     for (const auto& [name, value] : fields) {
         const Column* column = FindNamed(target.columns, name);
         if (column == nullptr) {
@@ -118,12 +192,17 @@ int Container::Update(const QString& table, const Where& where, const Record& fi
         }
         assignments << Quoted(column->name) + " = ?";
         values.push_back(value);
+        for (const TextIndex& index : target.textIndexes) {
+            if (index.fields.contains(column->name) && std::ranges::count(changedTexts, &index) == 0) {
+                changedTexts.push_back(&index);
+            }
+        }
     }
     if (assignments.isEmpty()) {
         return Count(table, where);
     }
     return ChangeRows(target, where, "UPDATE main." + Quoted(target.name) + " SET " + assignments.join(", "),
-                      values);
+                      values, changedTexts);
 }
 
 int Container::Delete(const QString& table, const Where& where) {
@@ -136,7 +215,7 @@ int Container::Delete(const QString& table, const Where& where) {
 }
 
 int Container::ChangeRows(const Table& table, const Where& where, const QString& change,
-                          std::span<const Value> values) {
+                          std::span<const Value> values, const std::vector<const TextIndex*>& changedTexts) {
     const std::vector<RecNo> rows = RecNos(table.name, where);
     Claim(locks ? locks->LockForWriting(table.name, rows) : Lock());
     const QString sql = change + " WHERE rowid = ?";
@@ -144,14 +223,37 @@ int Container::ChangeRows(const Table& table, const Where& where, const QString&
     Value& recno = bound.emplace_back();
     for (const RecNo row : rows) {
         recno = row;
+        for (const TextIndex* index : changedTexts) {
+            NoteText(table, *index, row, false);
+        }
         connection->Run(sql, bound);
     }
     return static_cast<int>(rows.size());
 }
 
+void Container::RebuildTextIndexes() {
+    RequireTransaction();
+    for (const Table& table : tables) {
+        if (!table.textIndexes.empty()) {
+            Claim(LockTable(table.name));
+        }
+        for (const TextIndex& index : table.textIndexes) {
+            const QString name = Quoted(index.name);
+            connection->Run("INSERT INTO main." + name + " (" + name + ") VALUES ('rebuild')");
+            pendingTexts.erase(index.name);
+        }
+    }
+}
+
 void Container::Empty(const QString& table) {
     Claim(LockTable(table));
-    connection->Run("DELETE FROM main." + Quoted(TableNamed(table).name));
+    const Table& target = TableNamed(table);
+    connection->Run("DELETE FROM main." + Quoted(target.name));
+    for (const TextIndex& index : target.textIndexes) {
+        const QString name = Quoted(index.name);
+        connection->Run("INSERT INTO main." + name + " (" + name + ") VALUES ('delete-all')");
+        pendingTexts.erase(index.name);
+    }
 }
 
 Record Container::Fitting(const QString& table, const Record& fields) {

@@ -18,6 +18,15 @@ Where Where::In(const char* field, const std::vector<Value>& values) {
     return where;
 }
 
+Where Where::AnyOf(const std::vector<Where>& alternatives) {
+    Where any("FALSE");
+    for (const Where& alternative : alternatives) {
+        any.condition += " OR (" + alternative.condition + ")";
+        any.values.insert(any.values.end(), alternative.values.begin(), alternative.values.end());
+    }
+    return any;
+}
+
 Where Where::And(const Where& other) const {
     Where both = *this;
     both.condition = "(" + condition + ") AND (" + other.condition + ")";

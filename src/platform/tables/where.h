@@ -23,6 +23,9 @@ public:
         return In(field, std::vector<Value>(std::begin(values), std::end(values)));
     }
 
+    /// Rows that meet at least one of the conditions; none without one.
+    [[nodiscard]] static Where AnyOf(const std::vector<Where>& alternatives);
+
     [[nodiscard]] Where And(const Where& other) const;
     template <class... Values>
     [[nodiscard]] Where And(const char* more, const Values&... moreValues) const {

@@ -170,7 +170,7 @@ void CONTENTS::FollowTariffList() {
 }
 
 void CONTENTS::LoadTree() {
-    oTree1->Load(BuildTariffData(desktop, tariff, dCurrEffDate, SectionOrder::TreePath));
+    oTree1->Load(BuildTariffOutline(desktop, tariff, dCurrEffDate));
 }
 
 // ZEMB's answers decide which sections are in force, whereas a draft keeps its nodes whatever dates they get.

@@ -63,7 +63,7 @@ Piece PRINTTARIFF::Choices() {
 }
 
 void PRINTTARIFF::LoadContents() {
-    oTree1->Load(BuildTariffData(desktop, tariff, {}, SectionOrder::TreePath));
+    oTree1->Load(BuildTariffOutline(desktop, tariff, {}));
 }
 
 void PRINTTARIFF::ShowTree(bool shown) {

@@ -160,6 +160,53 @@ TEST_F(SharedContainer, ALockSetIsTakenInRunsAndAColleagueOnAnyOfItsRowsRefusesI
     EXPECT_TRUE(theirs.LockRows(kNotes, std::vector<RecNo>{4, 8, 10}));
 }
 
+TEST(TextIndex, FollowsEveryWriteAndOnlyNarrowsWhatIsTested) {
+    const ScratchFolder folder;
+    FakeClock clock;
+    Container notes =
+        Container::Create(folder.Path("NOTES.DBC"), clock,
+                          QString(kSchema) +
+                              "; CREATE VIRTUAL TABLE NOTES_text USING fts5(title, content='NOTES', "
+                              "tokenize='trigram', detail='column', columnsize=0)");
+    const auto found = [&](const QString& text) {
+        // The index itself would say if it no longer matched its table.
+        std::ignore = notes.Query("INSERT INTO main.NOTES_text (NOTES_text) VALUES ('integrity-check')");
+        return notes.RecNos(kNotes, notes.TextCandidates(kNotes, {"title"}, text).value());
+    };
+    ASSERT_TRUE(notes.Transact([&] {
+        for (const char* title : {"Separate rates", "RATE CARD", "nothing", "ratio, late"}) {
+            notes.Insert(Note{.title = title});
+        }
+    }));
+    // Its runs of three letters may stand apart in what is found; the caller tests each.
+    EXPECT_THAT(found("rate"), ElementsAre(1, 2, 4));
+    EXPECT_THAT(found("a t"), IsEmpty());
+
+    ASSERT_TRUE(notes.Transact([&] {
+        notes.Update(kNotes, AtRow(3), {{"title", "accurate"}});
+        EXPECT_FALSE(notes.Transact([&] { return notes.Update(kNotes, AtRow(1), {{"title", "none"}}) < 0; }));
+        notes.Update(kNotes, AtRow(2), {{"title", "card"}, {"done", true}});
+        notes.Update(kNotes, AtRow(2), {{"title", "rate card"}});
+        notes.Update(kNotes, AtRow(4), {{"done", true}});
+    }));
+    EXPECT_THAT(found("RATE"), ElementsAre(1, 2, 3, 4));
+
+    ASSERT_TRUE(notes.Transact([&] { notes.Delete(kNotes, AtRow(1)); }));
+    EXPECT_THAT(found("rate"), ElementsAre(2, 3, 4));
+    ASSERT_TRUE(notes.Transact([&] {
+        notes.Empty(kNotes);
+        notes.Insert(Note{.title = "moderate"});
+    }));
+    EXPECT_THAT(found("rate"), ElementsAre(1));
+
+    for (const auto& [fields, text] :
+         {std::pair(QStringList{"title"}, QString("ra")), std::pair(QStringList{"title"}, QString("räte")),
+          std::pair(QStringList{"title", "body"}, QString("rate"))}) {
+        SCOPED_TRACE(qPrintable(text + " in " + fields.join(", ")));
+        EXPECT_FALSE(notes.TextCandidates(kNotes, fields, text));
+    }
+}
+
 TEST_F(SharedContainer, ABusyContainerIsARefusalAndNoFault) {
     EXPECT_TRUE(theirs.Transact([&] { return !Retitle(mine, {}, "behind a writer"); }));
     theirs.ReadConsistently([&] {
