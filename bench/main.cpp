@@ -1,4 +1,5 @@
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <QElapsedTimer>
 
@@ -53,8 +54,30 @@ Cost CostOf(Work (*prepare)(LargeTariff&), LargeTariff& site, int rounds) {
     return {times[times.size() / 2], peak, most};
 }
 
+/// The size of the database, and what its indexes take of it, on the error stream.
+void DescribeFile(const QString& path) {
+    sqlite3* database = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &database, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(database,
+                       "SELECT sum(pgsize), sum(iif(name LIKE '%\\_text\\_%' ESCAPE '\\' OR name LIKE "
+                       "'%\\_labels\\_%' ESCAPE '\\', pgsize, 0)), sum(iif(name IN (SELECT name FROM "
+                       "sqlite_master WHERE type = 'index'), pgsize, 0)) FROM dbstat",
+                       -1, &statement, nullptr);
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        constexpr double kMegabyte = 1 << 20;
+        std::fprintf(stderr, "  file: %.1f MB, of which text indexes %.1f MB and other indexes %.1f MB\n",
+                     static_cast<double>(sqlite3_column_int64(statement, 0)) / kMegabyte,
+                     static_cast<double>(sqlite3_column_int64(statement, 1)) / kMegabyte,
+                     static_cast<double>(sqlite3_column_int64(statement, 2)) / kMegabyte);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(database);
+}
+
 void Run(const Measure& measure) {
     auto site = std::make_optional<LargeTariff>(1);
+    DescribeFile(site->mine.Database().Path());
     const Cost ours = CostOf(measure.ours, *site, measure.rounds);
     const Cost reference = CostOf(measure.reference, *site, measure.rounds);
     const Cost fourfold = CostOf(measure.ours, site.emplace(4), measure.rounds);

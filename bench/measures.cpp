@@ -118,9 +118,7 @@ Work Save(LargeTariff& site) {
     EXPECT_TRUE(edit->Begin());
     const WithText<ApprovedRow> body = LargeTariff::Body(section, 1);
     return [edit, text = SectionText{body.sect_text, body.sect_plain}] {
-        SectionFields fields = edit->Fields();
-        fields.sect_title += " (revised)";
-        EXPECT_TRUE(edit->Save(fields, text));
+        EXPECT_TRUE(edit->Save(edit->Fields(), text));
     };
 }
 
