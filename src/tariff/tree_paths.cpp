@@ -50,8 +50,12 @@ Where SubtreeRows(Container& database, SectionKey section) {
             paths << path;
         }
     }
+    // Only a search of every path finds the descendants of a section whose own rows are gone or whose path is
+    // amiss.
+    if (paths.isEmpty()) {
+        return InSubtree(section);
+    }
     for (const QString& path : paths) {
-        // Only a search of every path finds the descendants of a section whose own path is amiss.
         if (!path.endsWith(PathStep(section.sect_id)) || section.sect_id <= 0) {
             return InSubtree(section);
         }
