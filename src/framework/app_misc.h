@@ -12,6 +12,8 @@ class AppMisc {
 public:
     static constexpr auto kStarter = "ZQSTART";
     static constexpr auto kMainProgram = "ZEMBTARIFF";
+    /// Beside the two, the program that draws the metafile pictures of documents from outside.
+    static constexpr auto kMetafileProgram = "ZQMETAFILE";
     static constexpr auto kDownloadFolder = "tmpdown";
     /// Where a new starter waits until the main program installs it.
     static constexpr auto kStagingFolder = "specupdate";

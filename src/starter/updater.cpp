@@ -31,7 +31,8 @@ QStringList FilesOfStem(const QString& folder, const QString& stem) {
 
 /// Otherwise an update could put anything in the place of a program, or bring its own maker's key.
 bool NeedsSignature(const QString& file) {
-    const QStringList guarded{AppMisc::kStarter, AppMisc::kMainProgram, Installation::kFile};
+    const QStringList guarded{AppMisc::kStarter, AppMisc::kMainProgram, AppMisc::kMetafileProgram,
+                              Installation::kFile};
     return IsProgramFile(file) || guarded.contains(QFileInfo(file).fileName(), Qt::CaseInsensitive);
 }
 

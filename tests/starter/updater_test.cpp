@@ -105,13 +105,14 @@ TEST_F(Updates, NothingThatTheMakerDidNotSignCanBecomeAProgram) {
     Publish(Offer("unsigned.txt", "\177ELF and so on"));
     Publish(Zipped("inside.zip", {Offer("inside.dbf", "rows"), Offer("inside.so", kProgram)}));
     Publish(Offer("zembtariff", "echo a script without its first line"));
+    Publish(Offer("zqmetafile", "echo a script without its first line"));
     Signed(Offer("tampered", kProgram));
     Publish(Offer("tampered", QByteArray(kProgram) + "echo more\n"));
 
     Start();
 
-    EXPECT_THAT(Outstanding(), SizeIs(6));
-    EXPECT_THAT(shown.filter("Signature check failed"), SizeIs(6));
+    EXPECT_THAT(Outstanding(), SizeIs(7));
+    EXPECT_THAT(shown.filter("Signature check failed"), SizeIs(7));
     EXPECT_THAT(
         QDir(app.cStartDir).entryList(QDir::Files),
         UnorderedElementsAre(Installation::kFile, AppMisc::kInfoFile, AppMisc::kLogFile, "ZQSUBVER.DBF"));
