@@ -1,5 +1,6 @@
 #include "platform/os/process_group.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -8,11 +9,22 @@
 
 namespace zq {
 
-ProcessGroup::ProcessGroup(const QString& program, const QStringList& arguments) {
+ProcessGroup::ProcessGroup(const QString& program, const QStringList& arguments, ProcessLimits limits) {
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] { setpgid(0, 0); });
+    process.setChildProcessModifier([limits] {
+        setpgid(0, 0);
+        // A file or a time past its limit ends the program, a file cut there.
+        for (const auto& [resource, value] :
+             {std::pair{RLIMIT_AS, limits.memoryBytes}, std::pair{RLIMIT_FSIZE, limits.fileBytes},
+              std::pair{RLIMIT_CPU, limits.cpuSeconds}}) {
+            if (value > 0) {
+                const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+                setrlimit(resource, &limit);
+            }
+        }
+    });
     process.start(program, arguments);
     if (!process.waitForStarted()) {
         throw Error(ErrorKind::Outside, ErrorNumber::OutsideProgram,
@@ -25,6 +37,11 @@ ProcessGroup::~ProcessGroup() {
         kill(-leader, SIGKILL);
         process.waitForFinished();
     }
+}
+
+bool ProcessGroup::Succeeded() const {
+    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 bool ProcessGroup::WaitForEnd(int milliseconds) {

@@ -20,6 +20,21 @@ constexpr auto kConverter = "ZQMETAFILE";
 constexpr int kPollMilliseconds = 20;
 /// Far more than any picture on a tariff's page needs; a larger drawing comes from a hostile file.
 constexpr qint64 kLargestSvg = 32 << 20;
+/// Far more than the converter needs for the largest drawing, so that a hostile file cannot make it starve
+/// the user's programs of memory. A build that checks its use of memory reserves terabytes of addresses at
+/// start.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZQ_CHECKS_MEMORY
+#endif
+#endif
+#ifdef ZQ_CHECKS_MEMORY
+constexpr qint64 kConverterMemory = 0;
+#else
+constexpr qint64 kConverterMemory = qint64{1} << 30;
+#endif
+/// Longer than any document gives its pictures.
+constexpr qint64 kConverterSeconds = 60;
 /// Enough for a sharp picture on a page, and few enough pixels that no picture costs much memory.
 constexpr qreal kLargestSide = 2400;
 
@@ -47,14 +62,19 @@ QByteArray Svg(const QByteArray& metafile, QDeadlineTimer deadline) {
     const QString output = folder.filePath("picture.svg");
     try {
         WriteFile(input, metafile);
-        ProcessGroup converter(program, {input, output});
+        // One byte past the largest drawing, so that a drawing cut short there is told from a whole one. The
+        // time is for a converter that this program, ended meanwhile, can no longer stop.
+        ProcessGroup converter(
+            program, {input, output},
+            {.memoryBytes = kConverterMemory, .fileBytes = kLargestSvg + 1, .cpuSeconds = kConverterSeconds});
         while (!converter.WaitForEnd(kPollMilliseconds)) {
             if (deadline.hasExpired()) {
                 return {};
             }
         }
         const QFileInfo drawing(output);
-        return drawing.exists() && drawing.size() <= kLargestSvg ? ReadFile(output) : QByteArray();
+        return converter.Succeeded() && drawing.exists() && drawing.size() <= kLargestSvg ? ReadFile(output)
+                                                                                          : QByteArray();
     } catch (const Error&) {
         return {};
     }
