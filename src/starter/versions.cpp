@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <optional>
+
 #include "framework/error_handlers.h"
 #include "platform/os/error.h"
 #include "platform/os/folders.h"
@@ -12,6 +14,9 @@
 
 namespace zq {
 namespace {
+
+/// The width of FILENAME in the local table, in bytes.
+constexpr qsizetype kNameWidth = 32;
 
 struct InstalledFile : Row {
     QString filename;
@@ -25,9 +30,12 @@ FreeTable LocalTable(const AppMisc& app) {
         return FreeTable::Open(path);
     }
     using enum FreeField::Type;
-    std::vector<FreeField> fields{{"FILENAME", Character, 32},  {"update_num", Integer},
-                                  {"filetype", Character, 5},   {"runtype", Character, 10},
-                                  {"where_put", Character, 10}, {"file_cmnt", Character, 60},
+    std::vector<FreeField> fields{{"FILENAME", Character, kNameWidth},
+                                  {"update_num", Integer},
+                                  {"filetype", Character, 5},
+                                  {"runtype", Character, 10},
+                                  {"where_put", Character, 10},
+                                  {"file_cmnt", Character, 60},
                                   {"filesize", Integer}};
     for (FreeField& field : fields) {
         field.nullable = true;
@@ -48,6 +56,25 @@ bool IsNewOrNewer(const Update& offer, const std::vector<Record>& installed) {
     const Value ours = (*local)["update_num"];
     const Value theirs = offer.row["update_num"];
     return !ours.IsNull() && !theirs.IsNull() && ours.ToInt64() < theirs.ToInt64();
+}
+
+/// Why a row that the local table cannot hold as it came is refused, or nothing. Recorded cut short, it would
+/// never match the server's row again: the file would be fetched and installed anew at every start, and the
+/// table would grow by a row each time.
+std::optional<QString> Unrecordable(const Update& offer) {
+    if (offer.Name().toUtf8().size() > kNameWidth) {
+        return QString(
+                   "Update refused: the name %1 is longer than the %2 characters that the version table "
+                   "holds")
+            .arg(offer.Name())
+            .arg(kNameWidth);
+    }
+    if (const Value number = offer.row["update_num"];
+        !number.IsNull() && number.ToInt64() != qint64{number.ToInt()}) {
+        return QString("Update refused: %1 has the update number %2, which the version table cannot hold")
+            .arg(offer.Name(), number.ToText());
+    }
+    return std::nullopt;
 }
 
 /// A damaged table must never keep the main program from starting: made anew, it counts every file as new.
@@ -102,7 +129,13 @@ std::vector<Update> CheckUpdate(AppMisc& app, const StatusLine& status) {
     status.PostMessage("Scanning for version updates...");
     std::vector<Update> updates;
     for (Record& row : offers) {
-        if (Update offer{std::move(row)}; IsPlainName(offer.Name()) && IsNewOrNewer(offer, installed)) {
+        Update offer{std::move(row)};
+        if (!IsPlainName(offer.Name()) || !IsNewOrNewer(offer, installed)) {
+            continue;
+        }
+        if (const std::optional<QString> refusal = Unrecordable(offer)) {
+            status.PostMessage(*refusal);
+        } else {
             updates.push_back(std::move(offer));
         }
     }

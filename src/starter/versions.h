@@ -24,7 +24,8 @@ struct Update {
 
 /// Fetches the server's table and gives, in its order, the files that are new or newer than those installed.
 /// Gives none when the server or its table is of no use. A local table that cannot be read is made anew,
-/// empty, so that the server's fills it again.
+/// empty, so that the server's fills it again. A row whose name or number the local table could not hold is
+/// refused, and the user told.
 [[nodiscard]] std::vector<Update> CheckUpdate(AppMisc& app, const StatusLine& status);
 
 /// Records a file as installed. Throws when the local table cannot be written.

@@ -188,6 +188,41 @@ TEST_F(Updates, AVersionTableThatCannotBeReadIsMadeAnewFromTheServers) {
     }
 }
 
+TEST_F(Updates, ARowThatTheLocalTableCouldNotHoldIsRefusedBeforeItIsFetched) {
+    Publish(Offer("after.txt", "the rows after a refused one still arrive"));
+    // The server's table may have wider fields than ours, which would keep neither of these whole.
+    const QString longName = QString("a%1.txt").arg(QString(28, 'n'));
+    ASSERT_EQ(longName.size(), 33);
+    const QString folder = server.FtpPath("ZQCURRENTFILES");
+    for (const QString& name : {longName, QString("big.txt")}) {
+        WriteFile(PathIn(folder, name), "hostile");
+    }
+    using enum FreeField::Type;
+    FreeTable table = FreeTable::Create(PathIn(folder, "ZQsubver.dbf"), {{"FILENAME", Character, 64},
+                                                                         {"update_num", Numeric, 15},
+                                                                         {"where_put", Character, 10},
+                                                                         {"file_cmnt", Character, 60}});
+    const auto row = [](const QString& name, qint64 number) {
+        return Record{{"FILENAME", name}, {"update_num", number}, {"where_put", QString("PROG DIR")}};
+    };
+    table.Append(std::vector{row(longName, 1), row("big.txt", qint64{1} << 32), row("after.txt", 1)});
+
+    Start();
+
+    EXPECT_EQ(ReadFile(app.Path("after.txt")), "the rows after a refused one still arrive");
+    EXPECT_FALSE(QFile::exists(app.Path(longName)));
+    EXPECT_FALSE(QFile::exists(app.Path("big.txt")));
+    EXPECT_THAT(shown, Contains("Update refused: the name " + longName +
+                                " is longer than the 32 characters that the version table holds"));
+    EXPECT_THAT(shown, Contains("Update refused: big.txt has the update number 4294967296, which the version "
+                                "table cannot hold"));
+    EXPECT_THAT(Log(), HasText("Update refused: big.txt"));
+    EXPECT_THAT(FreeTable::Open(app.Path("ZQSUBVER.DBF")).Records(), SizeIs(1));
+    shown.clear();
+    EXPECT_THAT(Outstanding(), IsEmpty());
+    EXPECT_THAT(shown.filter("Update refused"), SizeIs(2)) << "told again at every start";
+}
+
 TEST_F(Updates, ANameWithAPathIsIgnored) {
     for (const char* name : {"../escape.txt", "sub\\file.txt", "c:file.txt", "*.txt", ".."}) {
         Publish(Offer("file.txt", "x"), {"--name", name});
