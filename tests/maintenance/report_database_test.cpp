@@ -60,6 +60,7 @@ TEST_F(ReportDatabase, AnEarlierCopyGivesWayOnlyToACompleteOne) {
     };
 
     EXPECT_EQ(replace(Answer::No), "Delete previous DB Copy");
+    EXPECT_EQ(prompter.presets["Delete previous DB Copy"], Answer::No);
     Container::OpenPackage(path, clock).ForEachRecord("zqr_tariffs", {}, [&](const Record&) {
         EXPECT_EQ(replace(Answer::Yes), "Cannot delete existing DB Copy");
     });

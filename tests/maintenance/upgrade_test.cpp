@@ -230,6 +230,7 @@ TEST_F(CleanOut, EmptiesTheCompanyTablesAfterABackupAndRaisesTheVersion) {
     Start();
 
     EXPECT_THAT(prompter.Titles(), ElementsAre("Deleting all Tariffs in local database", "Backup created"));
+    EXPECT_EQ(prompter.presets["Deleting all Tariffs in local database"], Answer::No);
     EXPECT_THAT(Rows("SELECT 1 FROM main.ZQ_APPROVED UNION SELECT 2 FROM main.ZQ_TARIFFS UNION "
                      "SELECT 3 FROM main.ZQ_REVISIONS UNION SELECT 4 FROM main.ZQ_S0_ID_ASSIGN"),
                 IsEmpty());
@@ -246,6 +247,7 @@ TEST_F(CleanOut, CanBeCalledOffWhenNoBackupWasMade) {
     Start();
 
     EXPECT_EQ(prompter.Titles().last(), "Database Backup File not found");
+    EXPECT_EQ(prompter.presets["Database Backup File not found"], Answer::No);
     EXPECT_EQ(mine.app.Info("TAR DEL SKIPS"), "");
     ExpectUntouched();
 }

@@ -88,6 +88,7 @@ TEST_F(CompanyDownload, ASecondDownloadReplacesWhatZembKnowsAndKeepsTheRest) {
 
     prompter.WillAnswer(Answer::No);
     EXPECT_FALSE(Download());
+    EXPECT_EQ(prompter.presets["Company already exists"], Answer::No);
     EXPECT_TRUE(DownloadAgain());
 
     EXPECT_EQ(RowCounts(), before);

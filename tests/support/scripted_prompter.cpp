@@ -33,6 +33,7 @@ QStringList ScriptedPrompter::Titles() const {
 Answer ScriptedPrompter::Ask(const Message& message, Buttons buttons, std::optional<Answer> preset) {
     shown.push_back(message);
     lastPreset = preset;
+    presets[message.title] = preset;
     return Next(answers, message.title, buttons == Buttons::YesNo ? Answer::No : Answer::Cancel);
 }
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "framework/prompter.h"
@@ -31,6 +32,8 @@ public:
 
     std::vector<Message> shown;
     std::optional<Answer> lastPreset;
+    /// The button that Enter pressed in the last question of each title.
+    std::map<QString, std::optional<Answer>> presets;
     std::vector<FileRequest> requests;
     QStringList progress;
 

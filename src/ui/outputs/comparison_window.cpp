@@ -46,7 +46,7 @@ SECTSELECT::SECTSELECT(Workspace& workspace, TariffKey tariff, const std::vector
     HideBanner();
     Arrange(lstItems,
             {MakeDefaultButton("btnSelect", "&Select", [this] { Accept(); }),
-             MakeCloseButton("Cancel", "btnCancel")},
+             MakeCloseButton("&Cancel", "btnCancel")},
             {420, 260});
     lstItems->SetRows(hasItems ? versions : std::vector<OtherProposal>{{.revision_title = "No Items"}});
     connect(lstItems, &basegrid::RowActivated, this, &baseform::Accept);

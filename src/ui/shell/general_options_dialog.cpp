@@ -46,7 +46,7 @@ GENOPTIONS::GENOPTIONS(Workspace& workspace, TariffKey tariff)
     Arrange(Pages("PF1", {{"Page Size/Margins", PageSetup()},
                           {"Default Contact Info",
                            Down({Labelled(contacts.Lines()), MakeNote(ContactBoxes::kPurpose), Gap()})}}),
-            {btnSave, MakeCloseButton("Cancel")}, {500, 0});
+            {btnSave, MakeCloseButton("&Cancel")}, {500, 0});
 }
 
 Piece GENOPTIONS::PageSetup() {

@@ -1,6 +1,7 @@
 #include "ui/widgets/base_form.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
@@ -71,6 +72,11 @@ void baseform::Arrange(Piece body, std::vector<Piece> buttons, QSize designSize)
 }
 
 QPushButton* baseform::MakeCloseButton(const QString& caption, const QString& name) {
+    // Whoever works by keyboard must be able to leave every window the same way.
+    if (QKeySequence::mnemonic(caption).isEmpty()) {
+        throw Error(ErrorKind::Program, ErrorNumber::Internal,
+                    "The button " + name + " of the window " + objectName() + " has no access key.");
+    }
     return MakeButton(name, caption, [this] { Close(); });
 }
 

@@ -181,6 +181,7 @@ TEST_F(MaintenanceDialogs, AFailedSendIsShownAndKeepsWhatWasTyped) {
 
     EXPECT_THAT(prompter.Titles(), ElementsAre("Required Information Missing", "Database not Sent",
                                                "Replace database with ZEMB corrections", "Process Complete"));
+    EXPECT_EQ(prompter.presets["Replace database with ZEMB corrections"], Answer::No);
 }
 
 }  // namespace

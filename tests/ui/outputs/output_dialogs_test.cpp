@@ -113,6 +113,7 @@ TEST_F(OutputDialogs, TheNaesbSetTakesThePlaceOfWhatAnAllowedFolderHeld) {
     EXPECT_THAT(prompter.Titles(),
                 ElementsAre("Cannot use selected directory", "Selected directory not found",
                             "Delete existing files", "NAESB Generation Complete"));
+    EXPECT_EQ(prompter.presets["Delete existing files"], Answer::No);
     EXPECT_FALSE(QFile::exists(output + "/old.htm"));
     EXPECT_TRUE(QFile::exists(output + "/Gas Transportation T_contents.htm"));
 }

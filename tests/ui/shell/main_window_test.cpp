@@ -221,6 +221,7 @@ TEST_F(Shell, ADatabaseCanBeRestoredUntilATariffIsFiled) {
     ChooseFromMenu("Restore from Archive");
     EXPECT_THAT(prompter.Titles(), ElementsAre("Proceed with Backup?", "Backup created", "Process Complete",
                                                "Restore not Allowed"));
+    EXPECT_EQ(prompter.presets["Proceed with Backup?"], Answer::No);
 }
 
 TEST_F(Shell, TroubleshootingLetsGoOfTheDatabaseForItsDuration) {

@@ -92,6 +92,13 @@ private:
     const std::unique_ptr<QLineEdit> forgotten{MakeTextBox("txtForgotten")};
 };
 
+class Unreachable final : public baseform {
+public:
+    Unreachable(AppMisc& app, const QString& close) : baseform(app, "UNREACHABLE", "Unreachable") {
+        Arrange(MakeLabel("Nothing to do"), {MakeCloseButton(close)});
+    }
+};
+
 /// Turns every complaint of Qt's model tester into a failure of the test.
 class ModelChecks {
 public:
@@ -350,6 +357,22 @@ TEST_F(WindowKit, AControlThatEndsInNoLayoutIsRefused) {
     } catch (const Error& error) {
         EXPECT_THAT(error.Text(), HasText("txtForgotten"));
         EXPECT_THAT(error.Text(), Not(HasText("txtPlaced")));
+    }
+}
+
+TEST_F(WindowKit, EveryCloseButtonHasAnAccessKey) {
+    for (const QString close : {"Close", "Cancel", "Fish && Chips"}) {
+        SCOPED_TRACE(close.toStdString());
+        try {
+            const Unreachable window(mine.app, close);
+            ADD_FAILURE() << "The window was built";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.Text(), HasText("btnClose"));
+        }
+    }
+    for (const QString close : {"&Close", "Ca&ncel", "Fish && &Chips"}) {
+        SCOPED_TRACE(close.toStdString());
+        EXPECT_NO_THROW(Unreachable(mine.app, close));
     }
 }
 

@@ -8,8 +8,8 @@ FormatDialog::FormatDialog(TextSheet& sheet, AppMisc& app, const QString& name, 
     : baseform(app, name, caption), sheet(sheet) {}
 
 void FormatDialog::ArrangeWithOk(Piece body) {
-    Arrange(body,
-            {MakeDefaultButton("btnOK", "OK", [this] { Accept(); }), MakeCloseButton("Cancel", "btnCancel")});
+    Arrange(body, {MakeDefaultButton("btnOK", "OK", [this] { Accept(); }),
+                   MakeCloseButton("Ca&ncel", "btnCancel")});
 }
 
 void FormatDialog::Run() {
