@@ -71,6 +71,10 @@ TEST_F(SearchWindow, AFirstSearchIsPreviewedAndStillThereAtTheNextOpening) {
     Type(window, "txtEffStart", "12/31/2026");
     Type(window, "txtEffEnd", "1/1/2026");
     Screenshot(window, "search_options");
+    // It can be closed and enlarged, but it is never put away as an icon.
+    const Qt::WindowFlags frame = window.parentWidget()->windowFlags();
+    EXPECT_FALSE(frame.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(frame.testFlag(Qt::WindowCloseButtonHint));
     Click(window, "btnDoSearch");
     Screenshot(window, "search_results");
 
