@@ -8,6 +8,7 @@
 #include "ui/starter/download_dialog.h"
 #include "ui/starter/shown_in.h"
 #include "ui/starter/updater_window.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/look.h"
 
 namespace zq {
@@ -74,9 +75,40 @@ void ZQSPLASH::Schedule(Step step, std::chrono::milliseconds delay) {
     }
 }
 
+QString ZQSPLASH::StepName(Step step) {
+    switch (step) {
+        case Step::CheckEnv:
+            return "Checking System";
+        case Step::CheckDownload:
+            return "Checking Data Download Status";
+        case Step::CheckUpdate:
+            return "Checking for Updates";
+        case Step::RunDataEntry:
+            return "Starting the ZEMB Tariff Program";
+        case Step::Quit:
+            break;
+    }
+    return "Ending the Start";
+}
+
+// A step runs as the user's command would: a fault the user can mend (a folder that cannot be written, a
+// file that cannot be read) is told, and the start goes on with the next step, so that the window never
+// waits for a timer that nobody started again.
 void ZQSPLASH::RunStep() {
     btnDataDownload->hide();
-    switch (cNextStep) {
+    const Step step = cNextStep;
+    bool ran = false;
+    RunCommand(this, StepName(step), [&] {
+        RunTheStep(step);
+        ran = true;
+    });
+    if (!ran && step != Step::Quit) {
+        Schedule(static_cast<Step>(static_cast<int>(step) + 1), 500ms);
+    }
+}
+
+void ZQSPLASH::RunTheStep(Step step) {
+    switch (step) {
         case Step::CheckEnv:
             status.PostMessage("Checking System");
             CheckEnv(app, OpenWindows());

@@ -22,7 +22,9 @@ private:
     void keyPressEvent(QKeyEvent* event) override;
 
     void Schedule(Step step, std::chrono::milliseconds delay);
+    static QString StepName(Step step);
     void RunStep();
+    void RunTheStep(Step step);
     void OfferDataDownload();
     /// Whether there were any.
     bool DownloadUpdates();

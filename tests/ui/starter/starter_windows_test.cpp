@@ -122,6 +122,25 @@ TEST_F(StarterWindows, ARightClickSkipsTheChecksButNeverStartsTheProgramTwice) {
     EXPECT_FALSE(QFile::exists(app.Path(AppMisc::kLogFile)));
 }
 
+TEST_F(StarterWindows, AStepThatCannotWriteItsFileIsToldAndTheStartEndsWithoutThatProgram) {
+    // The sign that the starter leaves for the main program cannot be written where a folder of its name is.
+    ASSERT_TRUE(QDir().mkpath(app.Path("appsq5_.bin")));
+    dialogs.Expect("ZQSPLASH", [&](QWidget& splash) {
+        Settle();
+        QTest::mouseClick(&splash, Qt::RightButton);
+        Tick(splash);
+        Tick(splash);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }));
+        splash.hide();  // Where the step stopped the start, so that the test ends.
+    });
+
+    EXPECT_TRUE(ZQSPLASH(app).ShowModal());
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Starting the ZEMB Tariff Program"));
+    EXPECT_TRUE(prompter.LastText().contains("could not be done")) << qPrintable(prompter.LastText());
+    EXPECT_FALSE(QFile::exists(app.Path("starts")));
+}
+
 TEST_F(StarterWindows, TariffsAreCopiedByChoiceAndAnExistingDatabaseIsAdopted) {
     const StandIn server;
     server.Connect(app);
