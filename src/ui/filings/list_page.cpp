@@ -9,6 +9,7 @@
 #include "ui/filings/definition_dialog.h"
 #include "ui/outputs/report_commands.h"
 #include "ui/outputs/review_package_dialog.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/pop_menu.h"
 
 namespace zq {
@@ -85,8 +86,10 @@ QLayout* FilingListPage::FilterBoxes() {
     }
     cboRevShow->setCurrentText("All");
     txtSectNum->setPlaceholderText("Section number");
-    connect(cboRevShow, &QComboBox::activated, this, &FilingListPage::RevisionFilterSet);
-    connect(txtSectNum, &QLineEdit::editingFinished, this, &FilingListPage::RevisionFilterSet);
+    // Filtering reads the list again, which may meet a database that someone else holds.
+    const auto filter = [this] { RunCommand(this, "Filter", [this] { RevisionFilterSet(); }); };
+    connect(cboRevShow, &QComboBox::activated, this, filter);
+    connect(txtSectNum, &QLineEdit::editingFinished, this, filter);
     QLabel* label = MakeLabel("Fi&lter:");
     label->setBuddy(cboRevShow);
     return Across({label, WithTip("Revision Status", cboRevShow),

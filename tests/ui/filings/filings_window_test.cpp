@@ -2,6 +2,7 @@
 #include "filing/filing_fee.h"
 #include "filing/filing_lists.h"
 #include "framework/tags.h"
+#include "platform/tables/connection.h"
 #include "support/sample_company.h"
 #include "tariff/filing_types.h"
 #include "tariff/lookups.h"
@@ -97,6 +98,22 @@ TEST(FilingColour, WarnsOfAFilingThatGetsNoDocket) {
         filing.ZEMB_docket_date = docketed ? filing.submitted : QDateTime();
         EXPECT_EQ(ColorCodeRevStatus(filing, today), colour) << daysAgo;
     }
+}
+
+TEST_F(FilingsWindow, AFilterThatMeetsABusyDatabaseIsToldAndTheWindowStays) {
+    FilingAt(Pending, kNormalType, "Sent");
+    OpenWindow();
+    {
+        Connection colleague(containerPath, Connection::Access::ReadWrite, clock);
+        colleague.RunScript("BEGIN EXCLUSIVE");
+        Pick(*window, "cboRevShow", "Pending");
+        colleague.RunScript("ROLLBACK");
+    }
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Filter"));
+    EXPECT_TRUE(window->isVisible());
+
+    Pick(*window, "cboRevShow", "Pending");
+    EXPECT_THAT(Titles(), ElementsAre("Sent"));
 }
 
 TEST_F(FilingsWindow, ThePickerOffersFittingFilingsAndRemembersTheLastOne) {
