@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include "platform/os/error.h"
+
 void PrintTo(const QString& text, std::ostream* out) {
     *out << testing::PrintToString(text.toStdString());
 }
@@ -57,6 +59,15 @@ QString RunTool(const QString& program, const QStringList& arguments, const QStr
                 process.exitCode() == 0)
         << qPrintable(program) << " failed: " << process.readAllStandardError().constData();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString ErrorText(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.Text();
+    }
+    return "no error";
 }
 
 }  // namespace zq

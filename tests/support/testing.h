@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <ostream>
 
 #include "platform/os/clock.h"
@@ -62,5 +63,8 @@ public:
 
 /// Runs a program to its end and returns what it printed. The test fails when the program does.
 QString RunTool(const QString& program, const QStringList& arguments, const QString& folder = {});
+
+/// The text of the error that an action throws, or "no error".
+[[nodiscard]] QString ErrorText(const std::function<void()>& action);
 
 }  // namespace zq

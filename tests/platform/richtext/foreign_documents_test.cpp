@@ -17,15 +17,6 @@ QString Words(const RichDocument& document) {
     return PlainText(*document.body).trimmed();
 }
 
-QString ErrorText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.Text();
-    }
-    return "no error";
-}
-
 TEST(ForeignText, MacAndOtherCodePagesAreDecodedAndAGuessIsTold) {
     struct Case {
         const char* name;

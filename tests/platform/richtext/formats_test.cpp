@@ -109,15 +109,6 @@ QTextTable* FirstTable(const RichDocument& document) {
     return qobject_cast<QTextTable*>(document.body->rootFrame()->childFrames().value(0));
 }
 
-QString ErrorText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.Text();
-    }
-    return "no error";
-}
-
 TEST(StoredText, EveryFeatureSurvivesSavingAndLoading) {
     const RichDocument original = EveryFeature();
     const RichDocument loaded = ReadDocument(WriteDocument(original));
