@@ -80,11 +80,19 @@ void Container::LearnTables() {
     static const QRegularExpression textIndex(
         R"(\ACREATE VIRTUAL TABLE .* USING fts5\(.*content='(\w+)')",
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    // So is one that a database from outside brought with other options: one that told case apart, split
+    // the texts into words or took its rows by another field would miss rows that hold a text, and a search
+    // would then leave them out.
+    static const QRegularExpression ourOptions(
+        R"(\ACREATE VIRTUAL TABLE \S+ USING fts5\((\s*\w+\s*,)+\s*content\s*=\s*'\w+'\s*,\s*)"
+        R"(tokenize\s*=\s*'trigram'\s*,\s*detail\s*=\s*'(column|full)'\s*,\s*columnsize\s*=\s*0\s*\)\z)",
+        QRegularExpression::CaseInsensitiveOption);
     std::vector<std::pair<QString, QString>> textIndexes;  // each with its table
     for (const auto& row :
          Query("SELECT name, sql FROM main.sqlite_master WHERE type = 'table' AND rootpage = 0")) {
         if (const auto match = textIndex.match(row[1].ToText());
-            match.hasMatch() && IsPlainName(row[0].ToText())) {
+            match.hasMatch() && ourOptions.match(row[1].ToText().simplified()).hasMatch() &&
+            IsPlainName(row[0].ToText())) {
             textIndexes.emplace_back(row[0].ToText(), match.captured(1));
         }
     }

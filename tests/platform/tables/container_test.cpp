@@ -3,7 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QRegularExpression>
+
 #include <csignal>
+#include <random>
 #include <thread>
 
 #include "platform/os/error.h"
@@ -204,6 +207,108 @@ TEST(TextIndex, FollowsEveryWriteAndOnlyNarrowsWhatIsTested) {
           std::pair(QStringList{"title", "body"}, QString("rate"))}) {
         SCOPED_TRACE(qPrintable(text + " in " + fields.join(", ")));
         EXPECT_FALSE(notes.TextCandidates(kNotes, fields, text));
+    }
+}
+
+// Over random histories of commits, refusals and undone nested actions, the index stays in step with its
+// table, and whatever a search would find in a title is among what the index says may hold it.
+TEST(TextIndex, NeverMissesARowThatHoldsTheTextWhateverTheHistory) {
+    const auto seed = std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::minstd_rand random(seed);
+    const ScratchFolder folder;
+    FakeClock clock;
+    Container notes =
+        Container::Create(folder.Path("NOTES.DBC"), clock,
+                          QString(kSchema) +
+                              "; CREATE VIRTUAL TABLE NOTES_text USING fts5(title, content='NOTES', "
+                              "tokenize='trigram', detail='column', columnsize=0)");
+    // Cases, letters that fold to plain ones, blanks, and what the index's own queries are written with.
+    const QString letters = QString("aArRtTeE kK\u212AsS\u017F\u00E9\"*-():^") + QChar(0x2014);
+    const auto anyText = [&](int most) {
+        QString text;
+        for (int length = static_cast<int>(random() % (most + 1)); length > 0; --length) {
+            text += random() % 6 == 0 ? QString(random() % 2 ? " AND " : "NEAR(")
+                                      : QString(letters[static_cast<qsizetype>(random() % letters.size())]);
+        }
+        return text;
+    };
+    const auto anyRow = [&] { return AtRow(static_cast<RecNo>(1 + random() % 12)); };
+    const auto change = [&] {
+        switch (random() % 4) {
+            case 0:
+                notes.Insert(Note{.title = anyText(12)});
+                break;
+            case 1:
+                notes.Update(kNotes, anyRow(), {{"title", anyText(12)}});
+                break;
+            case 2:
+                notes.Update(kNotes, anyRow(), {{"done", true}, {"title", anyText(12)}});
+                break;
+            default:
+                notes.Delete(kNotes, anyRow());
+                break;
+        }
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::ignore = notes.Transact([&] {
+            for (int step = static_cast<int>(random() % 6); step > 0; --step) {
+                if (random() % 4 == 0) {
+                    std::ignore = notes.Transact([&] {
+                        change();
+                        change();
+                        return random() % 2 == 0;
+                    });
+                } else {
+                    change();
+                }
+            }
+            return random() % 4 != 0;
+        });
+        // The index itself would say if it no longer matched its table.
+        std::ignore = notes.Query("INSERT INTO main.NOTES_text (NOTES_text) VALUES ('integrity-check')");
+        std::vector<Note> all = notes.Select<Note>({});
+        for (int search = 0; search < 10; ++search) {
+            QString text = anyText(5);
+            if (random() % 2 == 0 && !all.empty()) {
+                const QString& title = all[random() % all.size()].title;
+                const auto from = static_cast<qsizetype>(random() % (title.size() + 1));
+                text = title.mid(from, static_cast<qsizetype>(1 + random() % 5));
+                text = random() % 2 ? text.toUpper() : text.toLower();
+            }
+            SCOPED_TRACE(qPrintable("round " + QString::number(round) + ", text [" + text + "]"));
+            const QRegularExpression pattern(QRegularExpression::escape(text),
+                                             QRegularExpression::CaseInsensitiveOption);
+            std::vector<RecNo> holding;
+            for (const Note& note : all) {
+                if (pattern.match(note.title).hasMatch()) {
+                    holding.push_back(note.recno);
+                }
+            }
+            std::vector<RecNo> candidates =
+                notes.RecNos(kNotes, notes.TextCandidates(kNotes, {"title"}, text).value_or(Where()));
+            std::ranges::sort(candidates);
+            for (const RecNo row : holding) {
+                EXPECT_TRUE(std::ranges::binary_search(candidates, row)) << "row " << row;
+            }
+        }
+    }
+}
+
+TEST(TextIndex, OneOfOtherOptionsFromOutsideNeverNarrowsWhatIsTested) {
+    // Either would miss "SEPARATE RATES" when asked for "rate": by case, or by words.
+    for (const char* tokenizer : {"trigram case_sensitive 1", "unicode61"}) {
+        SCOPED_TRACE(tokenizer);
+        const ScratchFolder folder;
+        FakeClock clock;
+        Container notes = Container::Create(
+            folder.Path("NOTES.DBC"), clock,
+            QString(kSchema) +
+                "; CREATE VIRTUAL TABLE NOTES_text USING fts5(title, content='NOTES', tokenize='" +
+                tokenizer + "', detail='column', columnsize=0)");
+        ASSERT_TRUE(notes.Transact([&] { notes.Insert(Note{.title = "SEPARATE RATES"}); }));
+        EXPECT_THAT(notes.RecNos(kNotes, notes.TextCandidates(kNotes, {"title"}, "rate").value_or(Where())),
+                    ElementsAre(1));
     }
 }
 
