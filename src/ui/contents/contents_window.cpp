@@ -122,7 +122,10 @@ void CONTENTS::Connect() {
         });
     });
     connect(gridSections, &basegrid::CurrentRowChanged, this, &CONTENTS::ShowVersion);
-    connect(chkUseAltNum, &QCheckBox::toggled, this, &CONTENTS::ShowCompanyNumbers);
+    // The tree is built again from the database, which someone else may hold at that moment.
+    connect(chkUseAltNum, &QCheckBox::toggled, this, [this](bool show) {
+        RunCommand(this, "Use Company Numbers", [this, show] { ShowCompanyNumbers(show); });
+    });
     SetPopMenu(oTree1, [this](PopMenu& menu) { IsBaselined() ? base_content(menu) : nonbase_content(menu); });
     SetPopMenu(gridSections, [this](PopMenu& menu) { sect_hist(menu); });
 

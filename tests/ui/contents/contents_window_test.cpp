@@ -1,5 +1,6 @@
 #include "ui/contents/contents_window.h"
 
+#include "platform/tables/connection.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "tariff/sections.h"
@@ -266,6 +267,19 @@ TEST_F(Contents, TheJumpFindsWhicheverNumbersAreShown) {
     EXPECT_EQ(Preview(), "Text of 1.");
     EXPECT_EQ(jump({"", "GT.7"}, Qt::Key_Tab), "Text of 2.");
     EXPECT_THAT(prompter.Titles(), ElementsAre("Section Not Found"));
+}
+
+TEST_F(Contents, TurningToCompanyNumbersWhileTheDatabaseIsHeldIsToldAndTheWindowStays) {
+    AddSections({"1."});
+    Open();
+    {
+        Connection colleague(containerPath, Connection::Access::ReadWrite, clock);
+        colleague.RunScript("BEGIN EXCLUSIVE");
+        Click(*window, "chkUseAltNum");
+        colleague.RunScript("ROLLBACK");
+    }
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Use Company Numbers"));
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(Contents, PopUpsStandWhereTheMenuWasAndAnEditorGivesTheFrontBackToItsOpener) {
