@@ -119,17 +119,19 @@ void Response::CopySections(const std::vector<Record>& sections) {
     }
 }
 
+// The type is the company's own: what it filed decides what ZEMB's answer does, whatever the answer's copy
+// says.
 bool Response::ApplyByType(const FilingRow& stored) {
     const FilingTypes types(database);
-    if (types.IsInitRevision(filing.submission_type)) {
+    if (types.IsInitRevision(stored.submission_type)) {
         ApplyBaseline();
         return true;
     }
-    if (types.IsWithdrawRevision(filing.submission_type)) {
+    if (types.IsWithdrawRevision(stored.submission_type)) {
         ApplyWithdrawal();
         return true;
     }
-    return types.IsCancelRevision(filing.submission_type) ? ApplyTariffCancellation(stored) : ApplyRevision();
+    return types.IsCancelRevision(stored.submission_type) ? ApplyTariffCancellation(stored) : ApplyRevision();
 }
 
 void Response::ApplyBaseline() {

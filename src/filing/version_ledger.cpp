@@ -53,10 +53,26 @@ std::optional<QDate> TariffEnd(Container& database, TariffKey tariff) {
     return end;
 }
 
+/// The cancellations of sections that ZEMB has accepted, and that have been applied, by section.
+std::map<int, QDate> Cancelled(Container& database, TariffKey tariff) {
+    std::map<int, QDate> ends;
+    const Where standing =
+        Of(tariff)
+            .And("sect_status IN (?, ?)", StatusCode::Accepted, StatusCode::ConditionallyAccepted)
+            .And("ifnull(fielddone, '') <> ''");
+    database.ForEach<ProposedRow>(standing, [&](const ProposedRow& row) {
+        if (row.IsCancellation() && row.effective_date.isValid()) {
+            const auto [end, added] = ends.try_emplace(row.sect_id, row.effective_date);
+            end->second = std::min(end->second, row.effective_date);
+        }
+    });
+    return ends;
+}
+
 }  // namespace
 
 VersionLedger::VersionLedger(Container& database, TariffKey tariff)
-    : database(database), tariffEnd(TariffEnd(database, tariff)) {
+    : database(database), tariffEnd(TariffEnd(database, tariff)), cancelled(Cancelled(database, tariff)) {
     const auto keep = [this](DatedVersion&& version) {
         storedRetirements.emplace(version.recno, version.retired_date);
         if (!parents.contains(version.sect_id)) {
@@ -168,6 +184,9 @@ std::optional<QDate> VersionLedger::EndOf(int sectionId) const {
     for (const QString& step : WholePath(parents, sectionId).split('\\', Qt::SkipEmptyParts)) {
         if (const auto versions = sections.find(step.toInt()); versions != sections.end()) {
             end = Earlier(end, zq::EndOf(versions->second));
+        }
+        if (const auto cancellation = cancelled.find(step.toInt()); cancellation != cancelled.end()) {
+            end = Earlier(end, cancellation->second);
         }
     }
     return end;

@@ -42,6 +42,9 @@ private:
     ParentLinks parents;
     std::map<RecNo, QDate> storedRetirements;  ///< Of every row that the table holds.
     std::optional<QDate> tariffEnd;            ///< Set by an accepted cancellation of the whole tariff.
+    /// The days from which ZEMB's standing acceptances end sections, by section. A section that a rejection
+    /// took out altogether has no versions left to carry its end, and may be accepted again.
+    std::map<int, QDate> cancelled;
 };
 
 }  // namespace zq

@@ -214,6 +214,27 @@ TEST_F(Responses, AnAddedSectionGoesWithAllThatWasBuiltOnIt) {
     EXPECT_EQ(Database().Count(ApprovedRow::kTable), 3);
 }
 
+TEST_F(Responses, AnAddedSectionThatComesBackStaysCancelled) {
+    const FilingKey adding = OpenFiling();
+    const ProposedRow added = AddUnder(adding, 0, "3.", 6);
+    Decide(adding, Accepted);
+    const FilingKey below = OpenFiling();
+    AddUnder(below, added.sect_id, "3.1.", 7);
+    Decide(below, Accepted);
+    Decide(Cancel("3.", 8), Accepted);
+
+    // The rejection takes the section out with all its versions, and nothing of them recalls the end.
+    Decide(adding, Rejected);
+    EXPECT_EQ(Database().Count(ApprovedRow::kTable, InSubtree({tariff, added.sect_id})), 0);
+    Decide(adding, Accepted);
+    Decide(below, Accepted);
+
+    EXPECT_EQ(History("3."), "2:6-8");
+    EXPECT_EQ(History("3.1."), "3:7-8");
+    EXPECT_THAT(Numbers(Month(7)), ElementsAre("1.", "1.1.", "2.", "3.", "3.1."));
+    EXPECT_THAT(Numbers(Month(8)), ElementsAre("1.", "1.1.", "2."));
+}
+
 TEST_F(Responses, ALockedRowOrAMissingDateLeavesEverythingAsItWas) {
     const FilingKey revision = Revise("2.", 6);
     Propose(revision, "1.1.", Month(6));
@@ -251,7 +272,10 @@ TEST_F(Responses, ACancellationOfTheTariffEndsEverySectionOnItsDay) {
     const FilingKey ending = OpenFiling(kCancellationType);
     Set(FilingRow::kTable, Of(ending), {{"misc_other", TagAdd("CANCEL DATE", DateText(Month(6)), {})}});
 
-    Decide(ending, Accepted);
+    // What was filed decides, whatever type ZEMB's copy of the filing has.
+    Reply answer = NextReply(ending, Accepted);
+    answer.filing.submission_type = 0;
+    ASSERT_EQ(Apply(answer), ResponseResult::Applied);
     Decide(Revise("1.", 9), Accepted);
     Decide(Revise("1.1.", 5), Accepted);
 
