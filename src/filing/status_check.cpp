@@ -112,16 +112,22 @@ void TellRefusal(Desktop& desktop, const StatusReply& reply, FilingKey asked) {
                            Icon::Stop});
 }
 
-Message Outcome(bool applied, const QStringList& failed) {
+/// What the user is told at the end, if anything is left to tell. After a refusal, which the user has just
+/// been shown, nothing is up to date.
+std::optional<Message> Outcome(bool applied, const QStringList& failed, bool refused) {
     if (!failed.isEmpty()) {
-        return {"Status not Applied",
-                "  ZEMB's response to filing " + failed.join(", ") +
-                    " could not be applied. Someone may be\n"
-                    "working with its data, or a cancellation may have no date. It will be\n"
-                    "tried again at the next status check.",
-                Icon::Stop};
+        return Message{"Status not Applied",
+                       "  ZEMB's response to filing " + failed.join(", ") +
+                           " could not be applied. Someone may be\n"
+                           "working with its data, or a cancellation may have no date. It will be\n"
+                           "tried again at the next status check." +
+                           (applied ? "\nThe other revision status updates have been applied." : ""),
+                       Icon::Stop};
     }
-    return {
+    if (!applied && refused) {
+        return std::nullopt;
+    }
+    return Message{
         "Status Received",
         applied ? "Revision status updates have been retrieved and applied" : "Revision status is up to date",
         Icon::Information};
@@ -150,7 +156,9 @@ bool ProcZEMBResp(Desktop& desktop, StatusReply reply) {
             }
         }
     }
-    desktop.prompter.Tell(Outcome(applied, failed));
+    if (const auto outcome = Outcome(applied, failed, !reply.refused.empty())) {
+        desktop.prompter.Tell(*outcome);
+    }
     return applied;
 }
 

@@ -4,6 +4,9 @@
 
 #include <set>
 
+#include "filing/filing_tags.h"
+#include "framework/tags.h"
+#include "tariff/lookups.h"
 #include "tariff/status_code.h"
 
 namespace zq {
@@ -156,6 +159,41 @@ QString FilingProblem(const Record& filing, const std::vector<Record>& sections,
     return {};
 }
 
+/// ZEMB decides on what the company filed, and may not change it: these fields steer what the decision does.
+QString FiledProblem(const Record& theirs, const Record& filed) {
+    for (const char* field :
+         {"sect_rev_type", "parent_id", "spec_type", "linked_rev", "linked_sect", "linked_opt"}) {
+        if (!theirs[field].IsNull() && theirs[field].ToText().trimmed() != filed[field].ToText().trimmed()) {
+            return QString("its %1 is not what was filed").arg(field);
+        }
+    }
+    const auto operation = [](const Record& row) {
+        return TagGet(kOperationTag, row["misc_other"].ToText()).trimmed();
+    };
+    if (!theirs["misc_other"].IsNull() && operation(theirs) != operation(filed)) {
+        return "its operation is not what was filed";
+    }
+    return {};
+}
+
+/// Why ZEMB's rows of a filing's sections do not fit the sections that we filed; empty when they do.
+QString FiledProblem(Container& ours, FilingKey filing, const std::vector<Record>& sections) {
+    std::map<std::pair<qint64, QString>, Record> filed;
+    ours.ForEach<ProposedRow>(Of(filing), [&](const ProposedRow& row) {
+        filed.emplace(std::pair(qint64{row.sect_id}, row.option_letter), ToRecord(row));
+    });
+    for (const Record& section : sections) {
+        const auto mine = filed.find({section["sect_id"].ToInt64(), section["option_letter"].ToText()});
+        if (mine == filed.end()) {
+            continue;  // not ours, and ignored
+        }
+        if (const QString problem = FiledProblem(section, mine->second); !problem.isEmpty()) {
+            return QString("the row of section %1: %2").arg(section["sect_id"].ToInt64()).arg(problem);
+        }
+    }
+    return {};
+}
+
 std::vector<Record> RowsOf(Container& package, const char* table) {
     std::vector<Record> rows;
     package.ForEachRecord(table, {}, [&](const Record& row) { rows.push_back(row); });
@@ -201,6 +239,18 @@ StatusReply ReadStatusReply(Container& package, Container& ours, FilingKey asked
         QString problem = rowsOf[id] > 1
                               ? "it comes twice"
                               : FilingProblem(filing, sectionsOf[id], filingCheck, sectionCheck, now);
+        // The type decides what the answer does to the tariff, and it is what the company filed.
+        const FilingKey key{asked.tariff, static_cast<int>(id)};
+        if (const auto held = FindFiling(ours, key); problem.isEmpty() && held) {
+            if (!filing["submission_type"].IsNull() &&
+                filing["submission_type"].ToInt64() != held->submission_type) {
+                problem = QString("its submission_type %1 is not that of the filing, %2")
+                              .arg(filing["submission_type"].ToInt64())
+                              .arg(held->submission_type);
+            } else {
+                problem = FiledProblem(ours, key, sectionsOf[id]);
+            }
+        }
         if (!problem.isEmpty()) {
             reply.refused.emplace(static_cast<int>(id), problem);
             continue;

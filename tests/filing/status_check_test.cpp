@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 
+#include "filing/filing_tags.h"
+#include "framework/tags.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/tables/copying.h"
@@ -167,6 +169,14 @@ TEST_F(HostileReplies, AReplyThatFailsACheckIsUsedForNothing) {
         {"a text wider than its field", set("ZQMSG_REVSECT", "user_text", "eleven char"),
          "user_text is longer than 10 characters"},
         {"a row of another tariff", set("ZQMSG_REV", "tariff_id", 2), "another company, tariff or filing"},
+        {"another type of filing", set("ZQMSG_REV", "submission_type", kNewType),
+         "submission_type 1 is not that of the filing, 3"},
+        {"a revision made a cancellation", set("ZQMSG_REVSECT", "sect_rev_type", "CANCEL SECT"),
+         "sect_rev_type is not what was filed"},
+        {"a revision made an added section",
+         set("ZQMSG_REVSECT", "misc_other", TagAdd(kOperationTag, kAddedSection, {})),
+         "operation is not what was filed"},
+        {"a section moved", set("ZQMSG_REVSECT", "parent_id", 9), "parent_id is not what was filed"},
         {"a section twice",
          [](Container& package) {
              std::vector<Record> rows;
@@ -213,6 +223,45 @@ TEST_F(HostileReplies, AReplyThatFailsACheckIsUsedForNothing) {
     EXPECT_TRUE(CheckFilingStatus(mine, revision));
     EXPECT_EQ(SectGetEffRec(Database(), {tariff, section}, Day("2026-06-01"))->rev_id, revision.revision_id);
     EXPECT_TRUE(Acknowledged());
+}
+
+TEST_F(HostileReplies, ARefusedFilingIsNeverCalledUpToDate) {
+    served = Of(tariff);
+    for (const bool baselineIsNew : {false, true}) {
+        SCOPED_TRACE(baselineIsNew ? "the baseline's answer is new" : "the baseline's answer is old");
+        prompter.shown.clear();
+        ServeAcceptance(true, Accepted, [&](Container& package) {
+            package.Update("ZQMSG_REVSECT", Of(revision), {{"sect_status", 777}});
+            if (!baselineIsNew) {
+                package.Update("ZQMSG_REV", Of(filing), {{"ZEMB_response_date", Value()}});
+            }
+        });
+        clock.now = clock.now.addDays(1);
+
+        EXPECT_EQ(RevisionStatusCheck(mine, tariff), baselineIsNew);
+
+        if (baselineIsNew) {
+            EXPECT_THAT(prompter.Titles(), ElementsAre("Status not Used", "Status Received"));
+            EXPECT_THAT(prompter.LastText(), HasText("retrieved and applied"));
+        } else {
+            EXPECT_THAT(prompter.Titles(), ElementsAre("Status not Used"));
+        }
+        EXPECT_EQ(Filing(revision).revision_status, Pending);
+    }
+}
+
+TEST_F(HostileReplies, AFilingThatCouldNotBeAppliedIsToldApartFromTheRest) {
+    served = Of(tariff);
+    ServeAcceptance(true, Accepted);
+    const Lock editing = ColleagueLocks(*Database().First<ProposedRow>(Of(revision)));
+
+    EXPECT_TRUE(RevisionStatusCheck(mine, tariff));
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Status not Applied"));
+    EXPECT_THAT(prompter.LastText(), HasText("filing 2 could not be applied"));
+    EXPECT_THAT(prompter.LastText(), HasText("The other revision status updates have been applied"));
+    EXPECT_EQ(Filing(filing).revision_status, Accepted);
+    EXPECT_EQ(Filing(revision).revision_status, Pending);
 }
 
 }  // namespace zq
