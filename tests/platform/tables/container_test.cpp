@@ -37,6 +37,13 @@ struct Note : Row {
     ZQ_FIELDS(id, title, due, sent, done, body);
 };
 
+/// The notes' schema with a text index over their titles, split by `tokenizer`.
+QString WithTextIndex(const QString& tokenizer = "trigram") {
+    return QString(kSchema) +
+           "; CREATE VIRTUAL TABLE NOTES_text USING fts5(title, content='NOTES', tokenize='" + tokenizer +
+           "', detail='column', columnsize=0)";
+}
+
 class SharedContainer : public testing::Test {
 protected:
     SharedContainer() {
@@ -166,11 +173,7 @@ TEST_F(SharedContainer, ALockSetIsTakenInRunsAndAColleagueOnAnyOfItsRowsRefusesI
 TEST(TextIndex, FollowsEveryWriteAndOnlyNarrowsWhatIsTested) {
     const ScratchFolder folder;
     FakeClock clock;
-    Container notes =
-        Container::Create(folder.Path("NOTES.DBC"), clock,
-                          QString(kSchema) +
-                              "; CREATE VIRTUAL TABLE NOTES_text USING fts5(title, content='NOTES', "
-                              "tokenize='trigram', detail='column', columnsize=0)");
+    Container notes = Container::Create(folder.Path("NOTES.DBC"), clock, WithTextIndex());
     const auto found = [&](const QString& text) {
         // The index itself would say if it no longer matched its table.
         std::ignore = notes.Query("INSERT INTO main.NOTES_text (NOTES_text) VALUES ('integrity-check')");
@@ -218,11 +221,7 @@ TEST(TextIndex, NeverMissesARowThatHoldsTheTextWhateverTheHistory) {
     std::minstd_rand random(seed);
     const ScratchFolder folder;
     FakeClock clock;
-    Container notes =
-        Container::Create(folder.Path("NOTES.DBC"), clock,
-                          QString(kSchema) +
-                              "; CREATE VIRTUAL TABLE NOTES_text USING fts5(title, content='NOTES', "
-                              "tokenize='trigram', detail='column', columnsize=0)");
+    Container notes = Container::Create(folder.Path("NOTES.DBC"), clock, WithTextIndex());
     // Cases, letters that fold to plain ones, blanks, and what the index's own queries are written with.
     const QString letters = QString("aArRtTeE kK\u212AsS\u017F\u00E9\"*-():^") + QChar(0x2014);
     const auto anyText = [&](int most) {
@@ -301,11 +300,7 @@ TEST(TextIndex, OneOfOtherOptionsFromOutsideNeverNarrowsWhatIsTested) {
         SCOPED_TRACE(tokenizer);
         const ScratchFolder folder;
         FakeClock clock;
-        Container notes = Container::Create(
-            folder.Path("NOTES.DBC"), clock,
-            QString(kSchema) +
-                "; CREATE VIRTUAL TABLE NOTES_text USING fts5(title, content='NOTES', tokenize='" +
-                tokenizer + "', detail='column', columnsize=0)");
+        Container notes = Container::Create(folder.Path("NOTES.DBC"), clock, WithTextIndex(tokenizer));
         ASSERT_TRUE(notes.Transact([&] { notes.Insert(Note{.title = "SEPARATE RATES"}); }));
         EXPECT_THAT(notes.RecNos(kNotes, notes.TextCandidates(kNotes, {"title"}, "rate").value_or(Where())),
                     ElementsAre(1));
