@@ -6,6 +6,7 @@
 #include "framework/start_checks.h"
 #include "maintenance/program_run.h"
 #include "platform/os/host.h"
+#include "platform/os/scratch.h"
 #include "ui/shell/main_window.h"
 #include "ui/widgets/application.h"
 #include "ui/widgets/window_prompter.h"
@@ -25,6 +26,8 @@ bool Vorpashinit(MainWindow& window) {
         mqMutex::DisplayPrevInstance(app.prompter);
         return false;
     }
+    // Folders that a killed run left behind, as the readers of documents and pictures make them.
+    RemoveAbandonedScratch();
     // Brings the window onto the screen, so that it can show the progress of an upgrade.
     Application::processEvents(QEventLoop::ExcludeUserInputEvents);
 

@@ -9,7 +9,13 @@
 
 namespace zq {
 
-ProcessGroup::ProcessGroup(const QString& program, const QStringList& arguments, ProcessLimits limits) {
+ProcessGroup::ProcessGroup(const QString& program, const QStringList& arguments, ProcessLimits limits,
+                           const QString& temporaryFolder) {
+    if (!temporaryFolder.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", temporaryFolder);
+        process.setProcessEnvironment(environment);
+    }
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

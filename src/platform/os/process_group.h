@@ -14,8 +14,10 @@ struct ProcessLimits {
 /// A running program that ends with this object, together with whatever programs it has started.
 class ProcessGroup {
 public:
-    /// Throws when the program cannot be started. What it prints is dropped.
-    ProcessGroup(const QString& program, const QStringList& arguments, ProcessLimits limits = {});
+    /// Throws when the program cannot be started. What it prints is dropped. Its temporary files go into
+    /// `temporaryFolder`, when one is given.
+    ProcessGroup(const QString& program, const QStringList& arguments, ProcessLimits limits = {},
+                 const QString& temporaryFolder = {});
     ~ProcessGroup();
 
     /// False when it is still running after that time.

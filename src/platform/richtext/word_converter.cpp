@@ -47,12 +47,7 @@ bool IsBinaryWord(const QByteArray& bytes) {
     return bytes.startsWith(kCompoundFileMark) || bytes.startsWith(kZipMark);
 }
 
-WordConverter::WordConverter(std::chrono::milliseconds patience) : patience(patience) {
-    if (!folder.isValid()) {
-        throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
-                    "Could not create a working folder: " + folder.errorString());
-    }
-}
+WordConverter::WordConverter(std::chrono::milliseconds patience) : patience(patience) {}
 
 // Copies under names of our own keep the user's file names off the command line, and lock files out of the
 // user's folders.
@@ -60,7 +55,7 @@ int WordConverter::Add(const QByteArray& bytes) {
     const int number = static_cast<int>(inputs.size());
     const WordFileKind kind = WordFileKindOf(bytes);
     inputs.push_back(
-        {folder.filePath(QString::number(number) + (kind == WordFileKind::Docx ? ".docx" : ".doc")), kind});
+        {folder.FilePath(QString::number(number) + (kind == WordFileKind::Docx ? ".docx" : ".doc")), kind});
     if (std::ranges::any_of(kImportFilters,
                             [kind](const Filters& filters) { return filters.kind == kind; })) {
         WriteFile(inputs.back().path, bytes);
@@ -96,12 +91,16 @@ void WordConverter::Run(const std::function<void(int)>& progress) {
 }
 
 void WordConverter::Convert(const std::vector<Batch>& batches, const std::function<void(int)>& progress) {
-    const QDir results(folder.filePath(kResultFolder));
+    const QDir results(folder.FilePath(kResultFolder));
+    // LibreOffice's own temporary files stay inside the folder, which goes with them whatever becomes of
+    // them.
+    const QString temporary = folder.FilePath("temp");
+    QDir().mkpath(temporary);
     std::vector<std::unique_ptr<ProcessGroup>> offices;
     for (const Batch& batch : batches) {
         for (qsizetype first = 0; first < batch.files.size(); first += kFilesToOneProcess) {
             const QString profile =
-                QUrl::fromLocalFile(folder.filePath(QString("profile%1").arg(offices.size())))
+                QUrl::fromLocalFile(folder.FilePath(QString("profile%1").arg(offices.size())))
                     .toString(QUrl::FullyEncoded);
             const QStringList options = {"-env:UserInstallation=" + profile,
                                          "--headless",
@@ -112,7 +111,8 @@ void WordConverter::Convert(const std::vector<Batch>& batches, const std::functi
                                          "--outdir",
                                          results.path()};
             offices.push_back(std::make_unique<ProcessGroup>(
-                FindLibreOffice(), options + batch.files.mid(first, kFilesToOneProcess)));
+                FindLibreOffice(), options + batch.files.mid(first, kFilesToOneProcess), ProcessLimits{},
+                temporary));
         }
     }
     QDeadlineTimer deadline(patience);
@@ -133,7 +133,7 @@ void WordConverter::Convert(const std::vector<Batch>& batches, const std::functi
 }
 
 QString WordConverter::ResultPath(int number) const {
-    return folder.filePath(QString("%1/%2.rtf").arg(kResultFolder).arg(number));
+    return folder.FilePath(QString("%1/%2.rtf").arg(kResultFolder).arg(number));
 }
 
 QByteArray WordConverter::Rtf(int number) const {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <functional>
 
+#include "platform/os/scratch.h"
 #include "platform/richtext/word_file.h"
 
 namespace zq {
@@ -46,7 +46,7 @@ private:
     [[nodiscard]] QString ResultPath(int number) const;
 
     std::chrono::milliseconds patience;
-    QTemporaryDir folder;
+    ProgramScratch folder{"word"};
     std::vector<Input> inputs;
 };
 
