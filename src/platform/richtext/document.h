@@ -20,7 +20,9 @@
 //             a paragraph with a hanging indent.
 // Tables      TableFormat(), with an alignment or left margin, heading rows and merged cells. Borders,
 //             padding, background and vertical alignment belong to each cell. Tables do not nest.
-// Pictures    PictureFormat(). The name is a data URL, so a picture travels with any copy of its text.
+// Pictures    PictureFormat(). The name is a data URL, so a picture travels with any copy of its text. One
+//             that came as a metafile, or could not be read, also keeps its RTF as it came (see
+//             kSourcePictureProperty), and is saved as that.
 // Fields      See PageField.
 
 namespace zq {
@@ -93,6 +95,13 @@ constexpr QChar kPageFieldMark = u'#';
 
 /// The field that a kPageFieldMark in this format stands for.
 [[nodiscard]] PageField PageFieldOf(const QTextCharFormat& format);
+
+/// A picture shown as a drawing of a metafile, or as a frame because it could not be read, holds in this
+/// property the RTF group that it came in, and in kSourcePictureSizeProperty the size at which it was shown
+/// then. Saved at that size, it is written as that group again, so that the user's picture outlives every
+/// saving.
+constexpr int kSourcePictureProperty = QTextFormat::UserProperty + 2;
+constexpr int kSourcePictureSizeProperty = QTextFormat::UserProperty + 3;
 
 /// Makes what follows the cursor start a page. Does nothing inside a table.
 void InsertPageBreak(QTextCursor& cursor);

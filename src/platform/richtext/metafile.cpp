@@ -1,17 +1,23 @@
 #include "platform/richtext/metafile.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QTemporaryDir>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
 
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/os/process_group.h"
+#include "platform/os/scratch.h"
 
 namespace zq {
 namespace {
@@ -20,6 +26,8 @@ constexpr auto kConverter = "ZQMETAFILE";
 constexpr int kPollMilliseconds = 20;
 /// Far more than any picture on a tariff's page needs; a larger drawing comes from a hostile file.
 constexpr qint64 kLargestSvg = 32 << 20;
+/// The drawings remembered, in bytes of PNG: the pictures of many sections.
+constexpr qsizetype kRememberedBytes = 64 << 20;
 /// Far more than the converter needs for the largest drawing, so that a hostile file cannot make it starve
 /// the user's programs of memory. A build that checks its use of memory reserves terabytes of addresses at
 /// start.
@@ -49,41 +57,80 @@ QByteArray Png(const QImage& image) {
     return png.data();
 }
 
-/// The converter's SVG of the metafile, or empty.
-QByteArray Svg(const QByteArray& metafile, QDeadlineTimer deadline) {
+std::atomic<int> converterRuns = 0;
+
+/// What became of the pictures drawn so far, by their bytes and size: the PNG, or empty for one that could
+/// not be read. The program's one memory of this kind, so that a text shown again costs no conversions;
+/// shared by every desktop of the program, since a picture's drawing depends on nothing else.
+class Drawings {
+public:
+    std::optional<QByteArray> Find(const QByteArray& key) {
+        const std::scoped_lock lock(mutex);
+        const QByteArray* png = cache.object(key);
+        return png != nullptr ? std::optional(*png) : std::nullopt;
+    }
+
+    void Keep(const QByteArray& key, const QByteArray& png) {
+        const std::scoped_lock lock(mutex);
+        cache.insert(key, new QByteArray(png), std::max<qsizetype>(png.size(), 1));
+    }
+
+private:
+    std::mutex mutex;
+    QCache<QByteArray, QByteArray> cache{kRememberedBytes};
+};
+
+Drawings& Remembered() {
+    static Drawings drawings;
+    return drawings;
+}
+
+QByteArray KeyOf(const QByteArray& metafile, QSize pixels) {
+    return QCryptographicHash::hash(metafile, QCryptographicHash::Sha256) +
+           QByteArray::number(pixels.width()) + 'x' + QByteArray::number(pixels.height());
+}
+
+/// The converter's SVG of the metafile, empty when it cannot be read; nothing when `deadline` cut it short.
+std::optional<QByteArray> Svg(const QByteArray& metafile, QDeadlineTimer deadline) {
     const QString program = QCoreApplication::instance() != nullptr
                                 ? QCoreApplication::applicationDirPath() + '/' + kConverter
                                 : QString();
-    const QTemporaryDir folder;
-    if (program.isEmpty() || !QFile::exists(program) || !folder.isValid() || deadline.hasExpired()) {
-        return {};
+    if (deadline.hasExpired()) {
+        return std::nullopt;
     }
-    const QString input = folder.filePath("picture");
-    const QString output = folder.filePath("picture.svg");
+    if (program.isEmpty() || !QFile::exists(program)) {
+        return QByteArray();
+    }
+    const QDeadlineTimer ownTime(kLongestMetafile);
     try {
+        const ProgramScratch folder("metafile");
+        const QString input = folder.FilePath("picture");
+        const QString output = folder.FilePath("picture.svg");
         WriteFile(input, metafile);
         // One byte past the largest drawing, so that a drawing cut short there is told from a whole one. The
         // time is for a converter that this program, ended meanwhile, can no longer stop.
         ProcessGroup converter(
             program, {input, output},
             {.memoryBytes = kConverterMemory, .fileBytes = kLargestSvg + 1, .cpuSeconds = kConverterSeconds});
+        ++converterRuns;
         while (!converter.WaitForEnd(kPollMilliseconds)) {
+            if (ownTime.hasExpired()) {
+                return QByteArray();
+            }
             if (deadline.hasExpired()) {
-                return {};
+                return std::nullopt;
             }
         }
         const QFileInfo drawing(output);
         return converter.Succeeded() && drawing.exists() && drawing.size() <= kLargestSvg ? ReadFile(output)
                                                                                           : QByteArray();
     } catch (const Error&) {
-        return {};
+        return std::nullopt;
     }
 }
 
-}  // namespace
-
-QByteArray PngOfMetafile(const QByteArray& metafile, QSizeF size, QDeadlineTimer deadline) {
-    QSvgRenderer svg(Svg(metafile, deadline));
+QByteArray Draw(const QByteArray& svgBytes, QSizeF size) {
+    QSvgRenderer svg(svgBytes);
     if (!svg.isValid() || svg.viewBoxF().isEmpty()) {
         return {};
     }
@@ -95,6 +142,29 @@ QByteArray PngOfMetafile(const QByteArray& metafile, QSizeF size, QDeadlineTimer
     svg.render(&painter, QRectF(QPointF(), image.size()));
     painter.end();
     return Png(image);
+}
+
+}  // namespace
+
+QByteArray PngOfMetafile(const QByteArray& metafile, QSizeF size, QDeadlineTimer deadline) {
+    if (metafile.size() > kLargestMetafile) {
+        return {};
+    }
+    const QByteArray key = KeyOf(metafile, size.isEmpty() ? QSize() : PixelSize(size));
+    if (std::optional<QByteArray> known = Remembered().Find(key)) {
+        return *known;
+    }
+    const std::optional<QByteArray> svg = Svg(metafile, deadline);
+    if (!svg) {
+        return {};
+    }
+    QByteArray png = Draw(*svg, size);
+    Remembered().Keep(key, png);
+    return png;
+}
+
+int MetafileReaderRuns() {
+    return converterRuns;
 }
 
 QByteArray EmptyFramePng(QSizeF size) {

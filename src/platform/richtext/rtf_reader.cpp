@@ -1,6 +1,7 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -97,6 +98,26 @@ struct Picture {
     QSizeF size;
     bool metafile = false;
 };
+
+/// The group of a picture as RTF that a text here can store: as it came, unless it holds more than printable
+/// ASCII (raw bytes after \bin), in which case its words are kept and its bytes spelt as digits.
+QByteArray SourceOf(const Node& group, const Picture& picture) {
+    const QByteArray source = QByteArray::fromRawData(group.text.data(), std::ssize(group.text));
+    const auto printable = [](char c) {
+        return (c >= ' ' && c <= '~') || c == '\r' || c == '\n' || c == '\t';
+    };
+    if (std::ranges::all_of(source, printable)) {
+        return QByteArray(source.constData(), source.size());
+    }
+    QByteArray words = "{";
+    for (const Node& node : group.children) {
+        if (node.kind == Node::Kind::Word) {
+            words += '\\' + QByteArray(node.text.data(), std::ssize(node.text)) +
+                     (node.value ? QByteArray::number(*node.value) : QByteArray(" "));
+        }
+    }
+    return words + '\n' + picture.bytes.toHex() + '}';
+}
 
 Picture PictureOf(const Node& group) {
     QByteArray digits;
@@ -470,16 +491,19 @@ private:
             return;
         }
         const QByteArray image =
-            picture.metafile
-                ? PngOfMetafile(picture.bytes, picture.size,
-                                QDeadlineTimer(std::min(metafileTime.remainingTime(), kLongestMetafile)))
-                : picture.bytes;
+            picture.metafile ? PngOfMetafile(picture.bytes, picture.size, metafileTime) : picture.bytes;
         QTextImageFormat format = image.isEmpty() ? QTextImageFormat() : PictureFormat(image, picture.size);
-        if (format.name().isEmpty()) {
+        const bool framed = format.name().isEmpty();
+        if (framed) {
             ++content.losses.unreadPictures;
             constexpr qreal kUnknownSide = 96;
             const QSizeF size = picture.size.isEmpty() ? QSizeF(kUnknownSide, kUnknownSide) : picture.size;
             format = PictureFormat(EmptyFramePng(size), size);
+        }
+        // What stands in for the picture here must not take its place in the file.
+        if (framed || picture.metafile) {
+            format.setProperty(kSourcePictureProperty, SourceOf(group, picture));
+            format.setProperty(kSourcePictureSizeProperty, QSizeF(format.width(), format.height()));
         }
         AddText(QChar(QChar::ObjectReplacementCharacter), &format);
     }
@@ -556,8 +580,7 @@ private:
         }
     }
 
-    /// What the metafiles of one document may take to draw, and one of them.
-    static constexpr qint64 kLongestMetafile = 10'000;
+    /// What the metafiles of one document may take to draw.
     QDeadlineTimer metafileTime{30'000};
 
     const Node root;

@@ -31,18 +31,22 @@ bool IsLetter(char c) {
 class Parser {
 public:
     explicit Parser(const QByteArray& bytes)
-        : at(bytes.constData() + bytes.indexOf('{') + 1), end(bytes.constData() + bytes.size()) {}
+        : opening(bytes.constData() + bytes.indexOf('{')),
+          at(opening + 1),
+          end(bytes.constData() + bytes.size()) {}
 
     /// Reads the outermost group. Open groups are kept on a stack of our own rather than the call stack, so
     /// that no depth of nesting can overflow it.
     Node Root() {
         std::vector<Node> open(1);
+        open.back().text = {opening, 0};
         size_t nodes = 1;
         for (;;) {
             const char c = Take();
             if (c == '}') {
                 Node group = std::move(open.back());
                 open.pop_back();
+                group.text = {group.text.data(), at};
                 if (open.empty()) {
                     return group;
                 }
@@ -54,7 +58,7 @@ public:
                             "The document is too large to read: it would need more than 1 GB of memory.");
             }
             if (c == '{') {
-                open.emplace_back();
+                open.emplace_back().text = {at - 1, 0};
             } else if (c == '\\') {
                 open.back().children.push_back(Control());
             } else if (c != '\r' && c != '\n') {
@@ -124,6 +128,7 @@ private:
         return word;
     }
 
+    const char* opening;  ///< Of the outermost group.
     const char* at;
     const char* end;
 };

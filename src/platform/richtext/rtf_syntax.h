@@ -13,7 +13,9 @@ struct Node {
     enum class Kind { Group, Word, Text, Byte, Binary };
 
     Kind kind = Kind::Group;
-    std::string_view text;     ///< A control word or symbol without its backslash, or raw bytes.
+    /// A control word or symbol without its backslash, raw bytes, or a group as the file spells it, braces
+    /// and all.
+    std::string_view text;
     std::optional<int> value;  ///< The number after a word, or the byte of \'hh.
     std::vector<Node> children;
 

@@ -70,6 +70,10 @@ QByteArray TabWords(const QTextBlockFormat& format) {
 }
 
 QByteArray Picture(const QTextImageFormat& format) {
+    if (format.hasProperty(kSourcePictureProperty) &&
+        format.property(kSourcePictureSizeProperty).toSizeF() == QSizeF(format.width(), format.height())) {
+        return format.property(kSourcePictureProperty).toByteArray();
+    }
     constexpr qsizetype kBytesPerLine = 64;
     const QByteArray bytes = PictureBytes(format);
     const QTextImageFormat own = PictureFormat(bytes);

@@ -3,11 +3,14 @@
 
 #include <QImage>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QTextBlock>
 
 #include "platform/os/error.h"
 #include "platform/richtext/formats.h"
+#include "platform/richtext/metafile.h"
 #include "platform/richtext/rtf.h"
+#include "support/metafiles.h"
 #include "support/testing.h"
 
 namespace zq {
@@ -137,67 +140,6 @@ TEST(ForeignText, PastedWebPagesKeepTheirIndentsAndPageBreaks) {
     EXPECT_EQ(saved.body->find("styled").charFormat().fontPointSize(), 11);
 }
 
-/// Little-endian numbers of 16 or 32 bits.
-template <class Number>
-void Append(QByteArray& bytes, std::initializer_list<qint64> values) {
-    for (const qint64 value : values) {
-        for (size_t byte = 0; byte < sizeof(Number); ++byte) {
-            bytes.append(static_cast<char>((value >> (8 * byte)) & 0xFF));
-        }
-    }
-}
-
-constexpr qint64 kRed = 0x0000FF;
-constexpr qint64 kBlue = 0xFF0000;
-
-/// A metafile of a window 100 units square that paints its left half red and its right half blue.
-QByteArray StandardMetafile() {
-    QByteArray records;
-    const auto record = [&](int function, std::initializer_list<qint64> parameters) {
-        Append<quint32>(records, {static_cast<qint64>(3 + parameters.size())});
-        Append<quint16>(records, {function});
-        Append<quint16>(records, parameters);
-    };
-    record(0x020B, {0, 0});                    // window origin
-    record(0x020C, {100, 100});                // window extent
-    record(0x02FA, {5, 0, 0, 0, 0});           // an invisible pen
-    record(0x012D, {0});                       // selected
-    record(0x02FC, {0, kRed & 0xFFFF, 0, 0});  // a red brush
-    record(0x012D, {1});                       // selected
-    record(0x041B, {100, 50, 0, 0});           // rectangle: bottom, right, top, left
-    record(0x02FC, {0, 0, kBlue >> 16, 0});    // a blue brush
-    record(0x012D, {2});                       // selected
-    record(0x041B, {100, 100, 0, 50});         // rectangle
-    record(0x0000, {});                        // the end
-    QByteArray header;
-    const qint64 words = (18 + records.size()) / 2;
-    Append<quint16>(header, {1, 9, 0x300, words & 0xFFFF, words >> 16, 3, 8, 0, 0});
-    return header + records;
-}
-
-/// The same picture as an enhanced metafile, 100 pixels square.
-QByteArray EnhancedMetafile() {
-    QByteArray records;
-    const auto record = [&](int type, std::initializer_list<qint64> parameters) {
-        Append<quint32>(records, {type, static_cast<qint64>(8 + 4 * parameters.size())});
-        Append<quint32>(records, parameters);
-    };
-    record(39, {1, 0, kRed, 0});    // brush 1, red
-    record(37, {1});                // selected
-    record(37, {0x80000008});       // the stock invisible pen, selected
-    record(43, {0, 0, 50, 100});    // rectangle: left, top, right, bottom
-    record(39, {2, 0, kBlue, 0});   // brush 2, blue
-    record(37, {2});                // selected
-    record(43, {50, 0, 100, 100});  // rectangle
-    record(14, {0, 16, 20});        // the end
-    QByteArray header;
-    Append<quint32>(header,
-                    {1, 88, 0, 0, 99, 99, 0, 0, 2646, 2646, 0x464D4520, 0x10000, 88 + records.size(), 9});
-    Append<quint16>(header, {3, 0});
-    Append<quint32>(header, {0, 0, 0, 1024, 768, 271, 203});
-    return header + records;
-}
-
 /// The pictures of a text in their order.
 std::vector<QTextImageFormat> Pictures(const QTextDocument& text) {
     std::vector<QTextImageFormat> pictures;
@@ -249,6 +191,87 @@ TEST(ForeignText, APictureThatCannotBeReadLeavesAFrameOfItsSizeAndIsCounted) {
     const QImage frame = QImage::fromData(PictureBytes(pictures[0]));
     EXPECT_EQ(frame.pixelColor(0, 0), QColor(Qt::gray));
     EXPECT_EQ(frame.pixelColor(20, 10), QColor(Qt::white));
+}
+
+/// A picture group of a drawn metafile, one of a metafile that cannot be read and one of a broken PNG.
+QByteArray PicturesFromOutside() {
+    return R"({\pict\wmetafile8\picw2646\pich2646\picwgoal1500\pichgoal750{\*\blipuid 0a1b}
+)" + StandardMetafile().toHex() +
+           "}";
+}
+
+TEST(ForeignText, APictureThatCameAsAMetafileOrCouldNotBeReadIsSavedAsItCame) {
+    const QByteArray groups[] = {PicturesFromOutside(),
+                                 R"({\pict\emfblip\picwgoal600\pichgoal300 0102030405})",
+                                 R"({\pict\pngblip\picwgoal300\pichgoal300 0102})"};
+    const RichDocument document =
+        ReadRtf("{\\rtf1 a" + groups[0] + " b" + groups[1] + " c" + groups[2] + " d}");
+    QTextCursor(document.body.get()).insertText("Edited ");
+
+    const QByteArray saved = WriteRtf(document);
+
+    for (const QByteArray& group : groups) {
+        SCOPED_TRACE(group.left(30).toStdString());
+        EXPECT_EQ(saved.count(group), 1);
+    }
+    const RichDocument again = ReadRtf(saved);
+    EXPECT_EQ(PlainText(*again.body).trimmed(), "Edited a  b  c  d");
+    EXPECT_EQ(again.losses.unreadPictures, 2);
+    const QImage drawn = QImage::fromData(PictureBytes(Pictures(*again.body).at(0)));
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 4, drawn.height() / 2), QColor(Qt::red));
+    EXPECT_EQ(WriteRtf(again), saved);
+
+    // A picture shown at another size than it came at is no longer the one that came.
+    QTextCursor picture(again.body.get());
+    picture.setPosition(PlainText(*again.body).indexOf(u'a') + 1);
+    picture.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QTextImageFormat larger = picture.charFormat().toImageFormat();
+    larger.setWidth(larger.width() * 2);
+    picture.setCharFormat(larger);
+    const QByteArray resized = WriteRtf(again);
+    EXPECT_EQ(resized.count(groups[0]), 0);
+    EXPECT_EQ(resized.count(groups[1]), 1);
+    EXPECT_EQ(Pictures(*ReadRtf(resized).body).at(0).width(), 200);
+}
+
+TEST(ForeignText, AMetafileIsReadOnceForTheLifeOfTheProgram) {
+    // Bytes after the end that no other test uses, so that no earlier reading is remembered.
+    const QByteArray metafile =
+        StandardMetafile() + QByteArray::number(QRandomGenerator::global()->generate());
+    const QByteArray broken = "0102" + QByteArray::number(QRandomGenerator::global()->generate()).toHex();
+    const auto rtf = [&](int widthInTwips) {
+        return "{\\rtf1 {\\pict\\wmetafile8\\picwgoal" + QByteArray::number(widthInTwips) + "\\pichgoal750 " +
+               metafile.toHex() + "}{\\pict\\emfblip " + broken + "}}";
+    };
+    const auto runsReading = [&](const QByteArray& text) {
+        const int before = MetafileReaderRuns();
+        const RichDocument document = ReadRtf(text);
+        EXPECT_EQ(document.losses.unreadPictures, 1);
+        return MetafileReaderRuns() - before;
+    };
+
+    EXPECT_EQ(runsReading(rtf(1500)), 2);
+    EXPECT_EQ(runsReading(rtf(1500)), 0);
+    EXPECT_EQ(runsReading(rtf(3000)), 1);  // drawn anew at its new size; the broken one stays known
+    EXPECT_EQ(runsReading(rtf(1500)), 0);
+}
+
+TEST(ForeignText, AMetafileLargerThanAnyPictureIsRefusedUnread) {
+    const auto rtf = [](qsizetype size) {
+        QByteArray metafile = StandardMetafile();
+        metafile.resize(size, '\0');
+        return "{\\rtf1 {\\pict\\wmetafile8\\picwgoal1500\\pichgoal750\\bin" +
+               QByteArray::number(metafile.size()) + " " + metafile + "}}";
+    };
+    const int before = MetafileReaderRuns();
+
+    const RichDocument document = ReadRtf(rtf(kLargestMetafile + 1));
+
+    EXPECT_EQ(MetafileReaderRuns(), before);
+    EXPECT_EQ(document.losses.unreadPictures, 1);
+    const QImage frame = QImage::fromData(PictureBytes(Pictures(*document.body).at(0)));
+    EXPECT_EQ(frame.pixelColor(0, 0), QColor(Qt::gray));
+    EXPECT_EQ(ReadRtf(rtf(kLargestMetafile)).losses.unreadPictures, 0);
 }
 
 }  // namespace

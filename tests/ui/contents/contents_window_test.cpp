@@ -1,6 +1,10 @@
 #include "ui/contents/contents_window.h"
 
+#include <QRandomGenerator>
+
+#include "platform/richtext/metafile.h"
 #include "platform/tables/connection.h"
+#include "support/metafiles.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "tariff/sections.h"
@@ -59,6 +63,27 @@ TEST_F(Contents, ATariffIsWrittenFromNothingAndFoundAgain) {
     EXPECT_EQ(Preview(), "Five cents");
     ClickRow(*window, "oTree1", "Winter");
     EXPECT_EQ(Preview(), "");
+}
+
+TEST_F(Contents, APictureIsDrawnOnceHoweverOftenItsSectionIsShown) {
+    const ApprovedRow logo = AddSection("1.", "Logo");
+    AddSection("2.", "Rates");
+    // Bytes after its end that no other test uses, so that no earlier drawing of it is remembered.
+    const QByteArray metafile =
+        StandardMetafile() + QByteArray::number(QRandomGenerator::global()->generate());
+    Set(ApprovedRow::kTable, AtRow(logo.recno),
+        {{"sect_text",
+          "{\\rtf1 Our logo {\\pict\\wmetafile8\\picwgoal1500\\pichgoal750 " + metafile.toHex() + "}}"}});
+    const int before = MetafileReaderRuns();
+    Open();
+    for (int round = 0; round < 3; ++round) {
+        ClickRow(*window, "oTree1", "Rates");
+        EXPECT_EQ(Preview(), "Text of 2.");
+        ClickRow(*window, "oTree1", "Logo");
+        EXPECT_EQ(Preview(), "Our logo \uFFFC");
+    }
+    Screenshot(*window, "contents_picture");
+    EXPECT_EQ(MetafileReaderRuns() - before, 1);
 }
 
 TEST_F(Contents, ASectionThatGetsNoIdIsToldAndKeepsItsTitleForASecondTry) {

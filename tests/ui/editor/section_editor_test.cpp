@@ -7,6 +7,7 @@
 #include "platform/os/files.h"
 #include "platform/richtext/formats.h"
 #include "support/faults.h"
+#include "support/metafiles.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "tariff/sections.h"
@@ -288,6 +289,27 @@ TEST_F(SectionEditor, WhatAnImportOrAPasteLeftOutIsToldOnceEach) {
 
     EXPECT_EQ(Text(editor).trimmed(), "Rates and fees");
     EXPECT_THAT(prompter.Titles(), ElementsAre("Document Imported in Part", "Pasted in Part"));
+}
+
+TEST_F(SectionEditor, PicturesFromOutsideOutliveASaveOfOtherText) {
+    const QByteArray drawn =
+        "{\\pict\\wmetafile8\\picwgoal1500\\pichgoal750\n" + StandardMetafile().toHex() + "}";
+    const QByteArray unread =
+        "{\\pict\\emfblip\\picwgoal600\\pichgoal300 " + QByteArray("no picture of any kind").toHex() + "}";
+    Set(ApprovedRow::kTable, AtRow(section.recno),
+        {{"sect_text", "{\\rtf1 Logo " + drawn + " and " + unread + " here}"}});
+    EDSECTION& editor = Open(section);
+    Screenshot(editor, "editor_pictures_from_outside");
+    Write(editor, "New ");
+    Click(editor, "btnSave");
+
+    const auto stored = Stored(section);
+    EXPECT_EQ(stored.sect_plain, "New Logo   and   here");
+    for (const QByteArray& picture : {drawn, unread}) {
+        SCOPED_TRACE(picture.left(24).toStdString());
+        EXPECT_EQ(stored.sect_text.count(picture), 1);
+    }
+    EXPECT_THAT(prompter.shown, IsEmpty());
 }
 
 TEST_F(SectionEditor, ClosingWithUnsavedTextAsksAndWithNothingUnsavedDoesNot) {
