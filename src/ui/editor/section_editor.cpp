@@ -79,9 +79,7 @@ EDSECTION::EDSECTION(Workspace& workspace, SectionEdit&& work)
     SetPopMenu(oTx, [this](PopMenu& menu) { BuildTextMenu(menu); });
     CheckBoxesOnLeaving();
     MarkModifiedBy({txtSectNum, txtSectTitle, txtSectAltNum, txtEffectiveDate, txtApplyOrd, txtUserText});
-    connect(oTx, &TextSheet::PasteLeftOut, this, [this](const QString& text) {
-        prompter.Tell({"Pasted in Part", text, Icon::Information});
-    });
+    TellWhatPastesLeaveOut(*oTx, prompter);
     connect(oTx, &TextSheet::Changed, this, [this] {
         keepStoredText = false;
         SetMadeMod(true);

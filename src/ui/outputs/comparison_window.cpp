@@ -23,6 +23,7 @@ SECTCOMP::SECTCOMP(Workspace& workspace, TariffKey tariff, const SectionComparis
             {MakeButton("btnPrint", "&Print", print, "print"), Gap(), next, MakeCloseButton("&Close")},
             {720, 480});
     oTx->Show(DifferenceReport(comparison));
+    TellWhatPastesLeaveOut(*oTx, prompter);
 }
 
 void SECTCOMP::ShowNextChange() {

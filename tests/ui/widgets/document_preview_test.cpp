@@ -1,10 +1,14 @@
 #include "ui/widgets/rich_text/document_preview.h"
 
+#include <QClipboard>
+#include <QMimeData>
 #include <QPrinter>
 #include <QScrollBar>
 
 #include "support/shared_tariff.h"
 #include "support/windows.h"
+#include "ui/editor/section_editor.h"
+#include "ui/outputs/comparison_window.h"
 #include "ui/widgets/rich_text/notice_viewer.h"
 #include "ui/widgets/rich_text/text_sheet.h"
 
@@ -55,6 +59,33 @@ TEST_F(Previewing, WhatIsTypedIsPrintedAndSavedButMarksNothing) {
     EXPECT_EQ(RunTool("pdftotext", {folder.Path("a.pdf"), "-"}), text);
     EXPECT_THAT(PlainText(*LoadDocument(folder.Path("a.doc")).body), HasText("Draft Sheet 1"));
     EXPECT_TRUE(preview.oTx->IsReadOnly());
+}
+
+TEST_F(Previewing, EveryWindowWhoseTextCanBeEditedTellsWhatAPasteLeftOut) {
+    AddSection("1.", "Rates", "Rates");
+    Baseline();
+    const ProposedRow proposal = Propose(OpenFiling(), "1.");
+    BaselineCompare(workspace, proposal);
+    const std::pair<const char*, QWidget*> windows[] = {
+        {"preview", &Preview(1)},
+        {"comparison", workspace.Forms<SECTCOMP>().at(0)},
+        {"section editor",
+         workspace.DoForm<EDSECTION>(proposal.recno, ProposedRow::kTable, EditorMode::Edit)}};
+    for (const auto& [name, window] : windows) {
+        SCOPED_TRACE(name);
+        prompter.shown.clear();
+        auto* clip = new QMimeData;
+        clip->setData("text/rtf", R"({\rtf1  and {\v secret}fees})");
+        QGuiApplication::clipboard()->setMimeData(clip);
+        TextSheet& sheet = Find<TextSheet>(*window, "oTx");
+        QTest::keyClick(&sheet, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&sheet, Qt::Key_V, Qt::ControlModifier);
+
+        EXPECT_THAT(PlainText(sheet.Text()), HasText(" and fees"));
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Pasted in Part"));
+        EXPECT_EQ(prompter.LastText(), "Hidden text was left out.");
+        Screenshot(*window, QString("pasted_into_") + name);
+    }
 }
 
 TEST_F(Previewing, FailuresAreNotReportedAsSuccess) {

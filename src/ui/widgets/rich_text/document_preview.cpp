@@ -27,6 +27,7 @@ DocumentPreview::DocumentPreview(Workspace& workspace, TariffKey tariff, const P
     lAlwaysCentred = true;
     infoEdit->setToolTip({});
     connect(oTx, &TextSheet::ViewChanged, this, &DocumentPreview::ShowPageNumber);
+    TellWhatPastesLeaveOut(*oTx, prompter);
     oTx->Show(std::move(document));
 
     const auto savePdf = [this] {

@@ -217,6 +217,12 @@ void TextSheet::Paste() {
     }
 }
 
+void TellWhatPastesLeaveOut(TextSheet& sheet, Prompter& prompter) {
+    QObject::connect(&sheet, &TextSheet::PasteLeftOut, &sheet, [&prompter](const QString& text) {
+        prompter.Tell({"Pasted in Part", text, Icon::Information});
+    });
+}
+
 TextSheet::Column TextSheet::CaretColumn() const {
     const Frame frame = layout->FrameAt(caret.position());
     return {frame.left / kTwipsPerPixel, frame.width / kTwipsPerPixel};

@@ -12,6 +12,7 @@
 namespace zq {
 
 class AppMisc;
+class Prompter;
 class SheetLayout;
 
 /// The rich-text control, `oTx` in every window that has one: shows a document and lets the user edit it.
@@ -155,5 +156,8 @@ private:
     std::optional<QPointF> draggedTo;  ///< While the mouse selects.
     QTimer dragScrolling;
 };
+
+/// Has the user of an editable sheet told, in a message of its own, what each paste into it left out.
+void TellWhatPastesLeaveOut(TextSheet& sheet, Prompter& prompter);
 
 }  // namespace zq
