@@ -364,6 +364,7 @@ TEST_F(SectionEditor, AStoredFileIsLinkedBySavingAndRemovedOnlyOnYesAndWhileUnse
         return Database().Count(SectFileRow::kTable);
     };
     EXPECT_EQ(filesAfterAnswering(Answer::Cancel), 1);
+    EXPECT_EQ(prompter.presets["Removing Image File"], Answer::No);
     SetTariffStatus(StatusCode::BaselinePending);
     EXPECT_EQ(filesAfterAnswering(Answer::Yes), 1);
     EXPECT_FALSE(editor.lMadeMod());

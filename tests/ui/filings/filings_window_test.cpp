@@ -203,16 +203,25 @@ TEST_F(FilingsWindow, ACopyBecomesTheCurrentFiling) {
     EXPECT_EQ(CurrentTitle(), "Copy of Rate Change");
 }
 
-TEST_F(FilingsWindow, ACopyIntoAnotherTariffClosesThatTariffsWindow) {
+TEST_F(FilingsWindow, ACopyIntoAnotherTariffAsksBeforeItTakesASectionsPlaceAndClosesThatTariffsWindow) {
     const FilingKey original = OpenFiling();
+    const ProposedRow proposal = Propose(original, "2.");
     tariff = AddTariff("Storage Tariff");
+    Set(ApprovedRow::kTable, AtRow(AddSection("2.", "Penalties").recno), {{"sect_id", proposal.sect_id}});
     Baseline();
     OpenWindow();
     const TariffKey target = std::exchange(tariff, original.tariff);
     OpenOn(original);
 
-    dialogs.Expect("POPCOPYREV", [](QWidget& dialog) {
+    dialogs.Expect("POPCOPYREV", [&](QWidget& dialog) {
         ClickRow(dialog, "basegrid1", "Storage Tariff");
+        prompter.WillAnswer(Answer::No);
+        Click(dialog, "btnCopy");
+        EXPECT_THAT(prompter.LastText(), HasText("would take the place of 2. Penalties"));
+        EXPECT_EQ(prompter.presets["Copying to Another Tariff"], Answer::No);
+        EXPECT_THAT(FilingsOf(Database(), target), SizeIs(1));
+        EXPECT_TRUE(dialog.isVisible());
+        prompter.WillAnswer(Answer::Yes);
         Click(dialog, "btnCopy");
     });
     Choose(RightClick(*window, "gridFilings"), "Copy Filing");

@@ -121,6 +121,7 @@ TEST_F(SearchWindow, TheSortOrderOutlastsRemovalsAndAddedResults) {
         prompter.WillAnswer(answer);
         Click(window, "Basebtn1");
     }
+    EXPECT_EQ(prompter.presets["Remove Selected Result Item"], Answer::No);
     EXPECT_THAT(Titles(window), ElementsAre("", "Charges", "Rates"));
     EXPECT_EQ(TextOf(window, "txtEffectiveDate") + TextOf(window, "txtSectTitle"), "01/01/2026Rates");
 
