@@ -23,6 +23,8 @@ public:
 
     /// The process is killed with the display, unless it has ended by then.
     QProcess& Launch(const QString& program, const QStringList& arguments = {});
+    /// For the programs launched from now on.
+    void SetEnvironment(const QString& name, const QString& value) { environment.insert(name, value); }
 
     /// Waits for a window and gives it the keyboard.
     void TurnTo(const QString& title) const;

@@ -1,5 +1,6 @@
 #include "framework/start_checks.h"
 #include "platform/os/files.h"
+#include "platform/os/scratch.h"
 #include "support/display.h"
 #include "support/project_paths.h"
 #include "support/shared_tariff.h"
@@ -50,7 +51,22 @@ TEST_F(MainProgram, RefusesAStartThatDidNotComeThroughTheStarter) {
 TEST_F(MainProgram, TurnsASecondInstanceAwayAndLogsItsOwnExit) {
     const QString leftover = mine.app.Path("curSRVFILES.dbf");
     WriteFile(leftover, "");
+    // The working folders of a reader of documents: one that a killed run left, and one still in use.
+    const QString temporary = folder.Make("temporary");
+    display.SetEnvironment("TMPDIR", temporary);
+    const QString abandoned = temporary + "/ZQ-word-Ab12Cd";
+    ASSERT_TRUE(QDir().mkpath(abandoned));
+    WriteFile(abandoned + "/1.doc", "text");
+    const ProgramScratch inUse("word", temporary);
+    for (const QString& owner : {abandoned + "/.owner", inUse.FilePath(".owner")}) {
+        QFile file(owner);
+        ASSERT_TRUE(
+            file.open(QIODevice::ReadWrite) &&
+            file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
     QProcess& first = StartAndWait();
+    EXPECT_FALSE(QFile::exists(abandoned));
+    EXPECT_TRUE(QFile::exists(inUse.FilePath(".owner")));
 
     QProcess& second = StartAsTheStarterDoes();
     display.Close("Program already running");
