@@ -3,15 +3,21 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace zq {
 namespace {
 
 // One process, one set of counters: SQLite's file systems are process-wide too.
 FileCalls counted;
+std::vector<FileCalls::Read> databaseReads;
+std::vector<std::string> databasePaths;
 
 sqlite3_vfs* Real() {
     static sqlite3_vfs* const real = sqlite3_vfs_find(nullptr);
@@ -22,6 +28,7 @@ sqlite3_vfs* Real() {
 struct CountingFile {
     sqlite3_file base;
     sqlite3_file* real;
+    int database;  ///< Its path in databasePaths; -1 for a journal or another file.
 };
 
 sqlite3_file* RealOf(sqlite3_file* file) {
@@ -35,6 +42,9 @@ int Close(sqlite3_file* file) {
 
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
     ++counted.reads;
+    if (const int database = reinterpret_cast<CountingFile*>(file)->database; database >= 0) {
+        databaseReads.push_back({database, offset, amount});
+    }
     return RealOf(file)->pMethods->xRead(RealOf(file), buffer, amount, offset);
 }
 
@@ -107,6 +117,14 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     ++counted.other;
     auto* ours = reinterpret_cast<CountingFile*>(file);
     ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
+    ours->database = -1;
+    if ((flags & SQLITE_OPEN_MAIN_DB) != 0 && name != nullptr) {
+        const auto known = std::ranges::find(databasePaths, std::string(name));
+        ours->database = static_cast<int>(known - databasePaths.begin());
+        if (known == databasePaths.end()) {
+            databasePaths.emplace_back(name);
+        }
+    }
     const int result = Real()->xOpen(Real(), name, ours->real, flags, outFlags);
     ours->base.pMethods = ours->real->pMethods != nullptr ? &kMethods : nullptr;
     return result;
@@ -191,6 +209,39 @@ void FileCalls::Install() {
 
 FileCalls FileCalls::SoFar() {
     return counted;
+}
+
+const std::vector<FileCalls::Read>& FileCalls::DatabaseReads() {
+    return databaseReads;
+}
+
+std::map<QString, qint64> FileCalls::ByObject(const QString& path, std::span<const Read> reads) {
+    std::map<qint64, QString> owners;
+    qint64 pageSize = 0;
+    sqlite3* database = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &database, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(database, "SELECT pageno, name, pgsize FROM dbstat", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        owners[sqlite3_column_int64(statement, 0)] =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+        pageSize = sqlite3_column_int64(statement, 2);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(database);
+    std::map<QString, qint64> byObject;
+    const std::string canonical = QFileInfo(path).canonicalFilePath().toStdString();
+    for (const auto& [database, offset, amount] : reads) {
+        if (databasePaths[database] != canonical) {
+            continue;
+        }
+        const qint64 page = pageSize > 0 ? offset / pageSize + 1 : 0;
+        // The header of the file is read on its own, to learn whether a colleague has changed it.
+        ++byObject[amount < pageSize       ? QString("header")
+                   : owners.contains(page) ? owners[page]
+                                           : QString("free pages")];
+    }
+    return byObject;
 }
 
 }  // namespace zq

@@ -1,6 +1,10 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
+
+#include <map>
+#include <span>
+#include <vector>
 
 namespace zq {
 
@@ -19,6 +23,16 @@ struct FileCalls {
     static void Install();
     /// Those made since the program started.
     [[nodiscard]] static FileCalls SoFar();
+    /// A read of a database file, not of its journal.
+    struct Read {
+        int file;  ///< Each path that the program opened has a number.
+        qint64 offset;
+        int amount;
+    };
+    /// Those since the program started.
+    [[nodiscard]] static const std::vector<Read>& DatabaseReads();
+    /// Those of the reads that are of the database at the path, by the table or index whose page they read.
+    [[nodiscard]] static std::map<QString, qint64> ByObject(const QString& path, std::span<const Read> reads);
 
     [[nodiscard]] qint64 Total() const { return reads + writes + syncs + locks + other; }
     [[nodiscard]] FileCalls Since(const FileCalls& earlier) const {

@@ -16,7 +16,8 @@ namespace {
 struct Cost {
     double milliseconds = 0;
     double peakMegabytes = 0;
-    FileCalls calls;  ///< Of the round that made the most.
+    FileCalls calls;                     ///< Of the round that made the most.
+    std::vector<FileCalls::Read> reads;  ///< Of databases in that round.
 };
 
 void ForgetPeakMemory() {
@@ -37,21 +38,27 @@ Cost CostOf(Work (*prepare)(LargeTariff&), LargeTariff& site, int rounds) {
     std::vector<double> times;
     double peak = 0;
     FileCalls most;
+    std::vector<FileCalls::Read> reads;
     while (std::ssize(times) < rounds) {
         const Work work = prepare(site);
         site.CoolCache();
         ForgetPeakMemory();
         const FileCalls before = FileCalls::SoFar();
+        const size_t readsBefore = FileCalls::DatabaseReads().size();
         QElapsedTimer timer;
         timer.start();
         work();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         const FileCalls made = FileCalls::SoFar().Since(before);
-        most = made.Total() > most.Total() ? made : most;
+        if (made.Total() > most.Total()) {
+            most = made;
+            reads.assign(FileCalls::DatabaseReads().begin() + static_cast<std::ptrdiff_t>(readsBefore),
+                         FileCalls::DatabaseReads().end());
+        }
         peak = std::max(peak, PeakMegabytes());
     }
     std::ranges::sort(times);
-    return {times[times.size() / 2], peak, most};
+    return {times[times.size() / 2], peak, most, reads};
 }
 
 /// The size of the database, and what its indexes take of it, on the error stream.
@@ -79,21 +86,32 @@ void Run(const Measure& measure) {
     auto site = std::make_optional<LargeTariff>(1);
     DescribeFile(site->mine.Database().Path());
     const Cost ours = CostOf(measure.ours, *site, measure.rounds);
+    // The pages are those of the file as the work left it.
+    const auto ourReads = FileCalls::ByObject(site->mine.Database().Path(), ours.reads);
     const Cost reference = CostOf(measure.reference, *site, measure.rounds);
     const Cost fourfold = CostOf(measure.ours, site.emplace(4), measure.rounds);
+    const auto fourfoldReads = FileCalls::ByObject(site->mine.Database().Path(), fourfold.reads);
     std::printf("%-12s %9.1f %12.1f %6.2f %6.2f %7.0f %7lld\n", measure.name, ours.milliseconds,
                 reference.milliseconds, ours.milliseconds / reference.milliseconds,
                 fourfold.milliseconds / ours.milliseconds, ours.peakMegabytes,
                 static_cast<long long>(ours.calls.Total()));
-    const auto details = [](const char* size, const FileCalls& calls) {
+    const auto details = [](const char* size, const FileCalls& calls,
+                            const std::map<QString, qint64>& reads) {
         std::fprintf(stderr,
                      "  %s: %lld calls: %lld reads, %lld writes, %lld syncs, %lld locks, %lld other\n", size,
                      static_cast<long long>(calls.Total()), static_cast<long long>(calls.reads),
                      static_cast<long long>(calls.writes), static_cast<long long>(calls.syncs),
                      static_cast<long long>(calls.locks), static_cast<long long>(calls.other));
+        QStringList objects;
+        for (const auto& [object, count] : reads) {
+            objects << QString("%1 %2").arg(object).arg(count);
+        }
+        if (!objects.isEmpty()) {
+            std::fprintf(stderr, "      reads of the database: %s\n", qPrintable(objects.join(", ")));
+        }
     };
-    details("1x", ours.calls);
-    details("4x", fourfold.calls);
+    details("1x", ours.calls, ourReads);
+    details("4x", fourfold.calls, fourfoldReads);
     std::fflush(stdout);
     if (measure.callLimit > 0) {
         EXPECT_LE(ours.calls.Total(), measure.callLimit) << measure.name << " on the tariff";

@@ -131,10 +131,9 @@ public:
 
     [[nodiscard]] bool NeedsBody() const { return places.contains("sect_plain"); }
 
-    /// The versions that the text index finds, to be tested as every other; all when it cannot tell.
-    [[nodiscard]] Where IndexedText(Container& database, const QString& table) const {
-        return places.isEmpty() ? Where()
-                                : database.TextCandidates(table, places, options.text).value_or(Where());
+    /// The versions that the text index finds, to be tested as every other; nothing when it cannot tell.
+    [[nodiscard]] std::optional<Where> IndexedText(Container& database, const QString& table) const {
+        return places.isEmpty() ? std::nullopt : database.TextCandidates(table, places, options.text);
     }
 
     [[nodiscard]] bool PassesText(const Record& candidate) const {
@@ -227,12 +226,15 @@ private:
     template <class Version>
     std::vector<RecNo> SrchGenerateResults(const Where& candidates) {
         std::vector<RecNo> passed;
-        // The order of the index spares the database from sorting all the texts.
-        const Where rows = Of(tariff)
-                               .And(candidates)
-                               .And(restrictions.StatusAndDate())
-                               .And(restrictions.IndexedText(database, Version::kTable))
-                               .OrderBy("sect_id");
+        const auto indexed = restrictions.IndexedText(database, Version::kTable);
+        // The rows that a text index names are read by their numbers: the index of the tariff's sections,
+        // which would otherwise serve, would be read whole to find them. Without a text index, the order of
+        // that one spares the database from sorting all the texts.
+        const Where tariffRows =
+            indexed ? Where("+respondent_id = ? AND +tariff_id = ?", tariff.respondent_id, tariff.tariff_id)
+                          .And(*indexed)
+                    : Of(tariff).OrderBy("sect_id");
+        const Where rows = tariffRows.And(candidates).And(restrictions.StatusAndDate());
         database.ForEach<Version>(rows, [&](const Version& candidate) {
             if (restrictions.PassesText(ToRecord(candidate)) &&
                 restrictions.PassesDocket(filings[candidate.FilingNumber()].ZEMB_docket) &&
@@ -307,21 +309,23 @@ bool DoSearch(Desktop& desktop, TariffKey tariff, const SearchOptions& options, 
     const Basis basis = BuildBasis(options, desktop.clock.Today());
     const Restrictions restrictions(options);
     desktop.app.Write2Log(restrictions.LogEntry());
-    Run run(desktop, tariff, options, restrictions);
 
     progress("Finalizing Results");
-    const auto found = [&](const FreeTable::Adder& add) {
-        desktop.Database().ReadConsistently([&] {
+    // Every read from one state of the database, which also spares asking a share again before each whether
+    // a colleague has changed the file.
+    desktop.Database().ReadConsistently([&] {
+        Run run(desktop, tariff, options, restrictions);
+        const auto found = [&](const FreeTable::Adder& add) {
             for (const auto& source : basis) {
                 std::visit([&](const auto& rows) { run.SrchPopulateResults(rows, add); }, source);
             }
-        });
-    };
-    if (options.resultSet == ResultSet::CreateNew) {
-        results.Replace(found);
-    } else {
-        results.Append(found);
-    }
+        };
+        if (options.resultSet == ResultSet::CreateNew) {
+            results.Replace(found);
+        } else {
+            results.Append(found);
+        }
+    });
     return true;
 }
 

@@ -160,9 +160,11 @@ std::optional<Where> Container::TextCandidates(const QString& table, const QStri
         byIndex[&*index] << field;
     }
     // Every run of three letters of the text is in each row that holds it. The indexes keep no positions,
-    // which would make them several times larger, so they cannot tell whether the runs stand together.
+    // which would make them several times larger, so they cannot tell whether the runs stand together. Runs
+    // side by side name the rows nearly as well as all of them do, and each run asked for costs a look-up
+    // in every part of an index, and a read of its whole list of rows where it is common.
     QStringList trigrams;
-    for (qsizetype start = 0; start + kTrigram <= text.size(); ++start) {
+    for (qsizetype start = 0; start + kTrigram <= text.size(); start += kTrigram) {
         if (const QString trigram = text.mid(start, kTrigram).toLower(); !trigrams.contains(trigram)) {
             trigrams << trigram;
         }

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringList>
 
 namespace zq {
 
@@ -18,12 +19,18 @@ Where Where::In(const char* field, const std::vector<Value>& values) {
     return where;
 }
 
+// A constant among the alternatives would keep SQLite from looking up each one's rows in its own index.
 Where Where::AnyOf(const std::vector<Where>& alternatives) {
-    Where any("FALSE");
+    if (alternatives.empty()) {
+        return Where("FALSE");
+    }
+    QStringList conditions;
+    Where any;
     for (const Where& alternative : alternatives) {
-        any.condition += " OR (" + alternative.condition + ")";
+        conditions << "(" + alternative.condition + ")";
         any.values.insert(any.values.end(), alternative.values.begin(), alternative.values.end());
     }
+    any.condition = conditions.join(" OR ");
     return any;
 }
 

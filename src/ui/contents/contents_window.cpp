@@ -152,8 +152,12 @@ void CONTENTS::Connect() {
 
 bool CONTENTS::Init() {
     const ScopedProgress progress(prompter, "Retrieving and arranging Content Data");
-    TxGenSetPageData(*oTx, desktop, tariff);
-    LoadTree();
+    // The tree, the first section's history and its text from one state of the database, which also spares
+    // asking a share again before each of them whether a colleague has changed the file.
+    desktop.Database().ReadConsistently([this] {
+        TxGenSetPageData(*oTx, desktop, tariff);
+        LoadTree();
+    });
     oTree1->setFocus();
     return true;
 }
@@ -189,16 +193,20 @@ void CONTENTS::RefreshTree() {
 }
 
 void CONTENTS::ShowHistory() {
-    const auto history = oTree1->Current() ? SectionHistory(desktop, Selected()) : std::vector<HistoryRow>();
-    {
-        // The rows pass through being current; only the one that stays so is worth reading.
-        const QSignalBlocker quiet(gridSections);
-        gridSections->SetRows(history);
-        if (!history.empty()) {
-            gridSections->Select(SameVersionAs(LeadingVersion(history, dCurrEffDate)));
+    // The versions and the text shown from one state of the database.
+    desktop.Database().ReadConsistently([this] {
+        const auto history =
+            oTree1->Current() ? SectionHistory(desktop, Selected()) : std::vector<HistoryRow>();
+        {
+            // The rows pass through being current; only the one that stays so is worth reading.
+            const QSignalBlocker quiet(gridSections);
+            gridSections->SetRows(history);
+            if (!history.empty()) {
+                gridSections->Select(SameVersionAs(LeadingVersion(history, dCurrEffDate)));
+            }
         }
-    }
-    ShowVersion();
+        ShowVersion();
+    });
 }
 
 void CONTENTS::RefreshHistory() {

@@ -49,10 +49,13 @@ form_entry::form_entry(Workspace& workspace, TariffKey tariff, const QString& na
 void form_entry::RefreshBanner() {
     if (desktop.HasUsableDatabase()) {
         Container& database = desktop.Database();
-        cCompName =
-            tariff.respondent_id > 0 ? GetCompName(database, tariff.respondent_id).trimmed() : QString();
-        cTariffName = tariff.tariff_id > 0 ? GetTariffTitle(database, tariff).trimmed() : QString();
-        nTariffStatus = GetTariffStatus(database, tariff);
+        // On a share each read of its own asks again whether a colleague has changed the file.
+        database.ReadConsistently([&] {
+            cCompName =
+                tariff.respondent_id > 0 ? GetCompName(database, tariff.respondent_id).trimmed() : QString();
+            cTariffName = tariff.tariff_id > 0 ? GetTariffTitle(database, tariff).trimmed() : QString();
+            nTariffStatus = GetTariffStatus(database, tariff);
+        });
     }
     infoEdit->setText(cCompName.isEmpty() ? cTariffName : cTariffName + " (" + cCompName + ")");
     infoEdit->setToolTip("Applicable Company and Tariff - Status: " + TariffStatusText(nTariffStatus));
