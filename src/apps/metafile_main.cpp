@@ -6,9 +6,9 @@
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -134,8 +134,13 @@ int main(int argc, char** argv) {
     if (argc != 3) {
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
+    Bytes bytes(std::max<std::streamoff>(in.tellg(), 0));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in) {
+        return 1;
+    }
     const std::string svg = IsEnhanced(bytes) ? SvgOfEnhanced(bytes) : SvgOfStandard(bytes);
     if (svg.empty()) {
         return 1;
