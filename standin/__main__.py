@@ -78,6 +78,8 @@ def command_line():
     add("--refuse-passive", action="store_true", help="behave like a firewall that stops passive FTP")
     add("--drop-uploads", action="store_true", help="break off every upload after its first bytes")
     add("--trickle", action="store_true", help="send downloads a few bytes a second, like a line all but dead")
+    add("--flood", metavar="NAME", help="send the file of this name without end, as a hostile server might")
+    add("--flood-size", type=int, metavar="BYTES", help="the size that a flooded file claims (default: none)")
     add("--logon", nargs=2, metavar=("USER", "PASSWORD"), help="take this FTP log-on only, as a proxy would")
 
     add_command("list", list_filings, "list the docketed filings")

@@ -90,6 +90,38 @@ class FileHandler(FTPHandler):
             shutil.rmtree(Path(file).parent)
 
 
+class Flood:
+    """Zero bytes without end, for a producer of the data channel."""
+
+    chunk = bytes(1 << 16)
+
+    def more(self):
+        return self.chunk
+
+
+class FloodingHandler(FileHandler):
+    """Sends one file without end, claiming a size for it or none."""
+
+    flooded = ""
+    claimed = None
+
+    def _is_flooded(self, path):
+        return Path(path).name.lower() == self.flooded.lower()
+
+    def ftp_SIZE(self, path):
+        if not self._is_flooded(path):
+            return super().ftp_SIZE(path)
+        if self.claimed is None:
+            return self.respond("502 The size is not told.")
+        return self.respond(f"213 {self.claimed}")
+
+    def ftp_RETR(self, file):
+        if not self._is_flooded(file):
+            return super().ftp_RETR(file)
+        self.push_dtp_data(Flood(), isproducer=True, cmd="RETR")
+        return file
+
+
 class ActiveOnlyHandler(FileHandler):
     def ftp_PASV(self, _):
         self.respond("502 Passive mode is not available.")
@@ -112,6 +144,10 @@ def serve(folder, options):
     http.folder = folder
 
     handler = ActiveOnlyHandler if options.refuse_passive else FileHandler
+    if options.flood:
+        handler = type(
+            "Flooding", (FloodingHandler, handler), {"flooded": options.flood, "claimed": options.flood_size}
+        )
     handler.dtp_handler = (
         BreakingChannel if options.drop_uploads else TricklingChannel if options.trickle else DataChannel
     )

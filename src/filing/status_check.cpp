@@ -147,7 +147,7 @@ bool ProcZEMBResp(Desktop& desktop, StatusReply reply) {
                     applied = true;
                     // Nothing here depends on whether the server hears of it.
                     std::ignore = DoHTTPReq(desktop.app, Command("FieldRevStatusDone", filing.Filing()),
-                                            desktop.app.Path("ZQMSG.txt"));
+                                            desktop.app.Path("ZQMSG.txt"), kLargestAnswer);
                     break;
                 case ResponseResult::NotNew:
                     break;  // A colleague has applied it, and told the server.
@@ -164,7 +164,8 @@ bool ProcZEMBResp(Desktop& desktop, StatusReply reply) {
 
 bool AskServer(Desktop& desktop, FilingKey subject) {
     const QString replyFile = desktop.app.Path("ZQMSG.ZIP");
-    const bool answered = DoHTTPReq(desktop.app, Command("StatusRev", subject), replyFile);
+    const bool answered =
+        DoHTTPReq(desktop.app, Command("StatusRev", subject), replyFile, kLargestStatusReply);
     desktop.app.SetInfo(kLastCheckTag, DateTimeText(desktop.clock.Now()));
     if (!answered) {
         if (subject.revision_id != kAllFilings) {

@@ -20,6 +20,35 @@ bool IsPasswordTag(const QString& tag) {
 
 }  // namespace
 
+QString LogText(const QString& text) {
+    QString line;
+    line.reserve(text.size());
+    for (const QChar letter : text) {
+        switch (letter.unicode()) {
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            default:
+                // Control characters, and the separators that some readers take for a line's end.
+                if (letter.category() == QChar::Other_Control || letter.category() == QChar::Separator_Line ||
+                    letter.category() == QChar::Separator_Paragraph) {
+                    line += letter.unicode() <= 0xFF
+                                ? QString("\\x%1").arg(letter.unicode(), 2, 16, QChar('0'))
+                                : QString("\\u%1").arg(letter.unicode(), 4, 16, QChar('0'));
+                } else {
+                    line += letter;
+                }
+        }
+    }
+    return line;
+}
+
 AppMisc::AppMisc(QString programFolder, QString userId, Clock& clock, Prompter& prompter)
     : clock(clock), prompter(prompter), cStartDir(std::move(programFolder)), cUserID(std::move(userId)) {}
 
@@ -37,7 +66,7 @@ QString AppMisc::Folder(const QString& name) const {
 }
 
 void AppMisc::Write2Log(const QString& text) const {
-    AppendToLog(DateTimeText(clock.Now()) + " -  " + text + "\r\n");
+    AppendToLog(DateTimeText(clock.Now()) + " -  " + LogText(text) + "\r\n");
 }
 
 void AppMisc::AppendToLog(const QString& text) const {

@@ -7,6 +7,12 @@
 
 namespace zq {
 
+/// A text as one line of the log: line breaks and other control characters are written as escapes ("\\n",
+/// "\\r", "\\t", "\\x1b", "\\u2028"), so that no text from outside (a file comment of the server, a file
+/// name, a reply) can begin a line that looks like a record of its own. Backslashes stay as they are, since
+/// the server's paths are written with them.
+[[nodiscard]] QString LogText(const QString& text);
+
 /// What each of the two programs has from its first moment: its folder, its user, its log and its settings.
 class AppMisc {
 public:
@@ -29,9 +35,10 @@ public:
     /// The same for a working folder such as "temp", which is created when missing.
     [[nodiscard]] QString Folder(const QString& name) const;
 
-    /// Appends a line with the time to the log.
+    /// Appends a line with the time to the log. The text stays on that one line (see LogText).
     void Write2Log(const QString& text) const;
-    /// Appends to the log as it stands. A log that cannot be written never stops the work it describes.
+    /// Appends to the log as it stands, for the layout of blocks: whatever comes from outside goes through
+    /// LogText first. A log that cannot be written never stops the work it describes.
     void AppendToLog(const QString& text) const;
 
     /// A tag of the info file, read afresh each time. Passwords are stored protected; one that another user

@@ -110,18 +110,19 @@ TransferEvents FtpEvents(const FtpLink::Options& options) {
 
 }  // namespace
 
-bool DoHTTPReq(AppMisc& app, const QString& command, const QString& replyFile) {
+bool DoHTTPReq(AppMisc& app, const QString& command, const QString& replyFile, qint64 largest) {
     app.Write2Log("HTTP req: " + CommandUrl(app, command));
-    return !SendCommand(app, command, replyFile, command);
+    return !SendCommand(app, command, replyFile, command, largest);
 }
 
 TransferOutcome SendCommand(AppMisc& app, const QString& command, const QString& replyFile,
-                            const QString& loggedAs) {
+                            const QString& loggedAs, qint64 largest) {
     const HttpRequest request{.host = Setting(app, "ZEMB SERVER"),
                               .target = kCommandPath + command,
                               .proxy = {Setting(app, "PROXY HOST"), Setting(app, "PROXY PORT").toInt(),
                                         Setting(app, "AUTH NAME"), Setting(app, "AUTH PSWD")},
-                              .timeLimit = kPatience};
+                              .timeLimit = kPatience,
+                              .largest = largest};
     app.Write2Log("Sending HTTP Request: " + CommandUrl(app, loggedAs));
     if (!request.proxy.user.isEmpty()) {
         app.Write2Log("Authorization process will be attempted");
@@ -194,8 +195,8 @@ bool FtpLink::LogOn() {
     return Succeeded(session.LogOn());
 }
 
-bool FtpLink::Get(const QString& serverPath, const QString& localFile) {
-    return WithRetry([&] { return session.Get(serverPath, localFile, mode); });
+bool FtpLink::Get(const QString& serverPath, const QString& localFile, qint64 largest) {
+    return WithRetry([&] { return session.Get(serverPath, localFile, mode, largest); });
 }
 
 bool FtpLink::Put(const QString& localFile, const QString& serverPath) {
@@ -213,10 +214,12 @@ bool FtpLink::Succeeded(const TransferOutcome& outcome) const {
 }
 
 bool FtpLink::WithRetry(const std::function<TransferOutcome()>& attempt) {
-    if (Succeeded(attempt())) {
+    const TransferOutcome first = attempt();
+    if (Succeeded(first)) {
         return true;
     }
-    if (!IsPassive() || (usesProxy && options.skipsRetryThroughProxy)) {
+    // Another mode would bring the same file, which is the fault.
+    if (first->code == kFileTooLarge || !IsPassive() || (usesProxy && options.skipsRetryThroughProxy)) {
         return false;
     }
     mode = FtpMode::Active;

@@ -17,12 +17,21 @@ namespace zq {
 /// Takes the progress and result texts of a transfer, as for a status box. May be left out.
 using StatusText = std::function<void(const QString&)>;
 
-/// Sends a command with its fields, such as "StatusRev~1234~1~3", and keeps the reply in a file.
-[[nodiscard]] bool DoHTTPReq(AppMisc& app, const QString& command, const QString& replyFile);
+// The most bytes that each kind of download may have. Whatever comes beyond is refused, with the whole file,
+// while it arrives: a server that sent without end would otherwise fill the disk.
+constexpr qint64 kLargestAnswer = qint64{16} << 20;  ///< A short answer: a list of companies or of versions.
+constexpr qint64 kLargestStatusReply = qint64{256} << 20;
+constexpr qint64 kLargestUpdate = qint64{1} << 30;
+constexpr qint64 kLargestTariffCopy = qint64{1} << 30;
+constexpr qint64 kLargestDatabase = qint64{4} << 30;  ///< A company's database, or a corrected one.
+
+/// Sends a command with its fields, such as "StatusRev~1234~1~3", and keeps the reply, of at most `largest`
+/// bytes, in a file.
+[[nodiscard]] bool DoHTTPReq(AppMisc& app, const QString& command, const QString& replyFile, qint64 largest);
 
 /// The same for a caller that wants the reason of a failure. The log shows `loggedAs` for the command.
 [[nodiscard]] TransferOutcome SendCommand(AppMisc& app, const QString& command, const QString& replyFile,
-                                          const QString& loggedAs);
+                                          const QString& loggedAs, qint64 largest);
 
 /// Uploads a file under its own name into a server folder, such as "/ZQuploads/".
 [[nodiscard]] bool FTPSend(AppMisc& app, const QString& localFile, const QString& serverFolder,
@@ -59,7 +68,8 @@ public:
 
     /// Optional: a transfer logs on by itself.
     [[nodiscard]] bool LogOn();
-    [[nodiscard]] bool Get(const QString& serverPath, const QString& localFile);
+    /// A file of more than `largest` bytes is refused whole, and not tried again.
+    [[nodiscard]] bool Get(const QString& serverPath, const QString& localFile, qint64 largest);
     [[nodiscard]] bool Put(const QString& localFile, const QString& serverPath);
 
 private:

@@ -69,17 +69,19 @@ void DumpVersions(const AppMisc& app) {
     QString lines;
     try {
         for (const Record& row : FreeTable::Open(path).Records()) {
-            lines += row["FILENAME"].ToText().leftJustified(32) +
-                     row["update_num"].ToText().rightJustified(11) + "\r\n";
+            lines += LogText(row["FILENAME"].ToText()).leftJustified(32) +
+                     LogText(row["update_num"].ToText()).rightJustified(11) + "\r\n";
         }
     } catch (const Error& error) {
-        lines = error.Text();
+        lines = LogText(error.Text());
     }
     const QString rule(45, '=');
     app.Write2Log(rule);
     app.Write2Log("ZQsubver.DBF contents ");
-    app.Write2Log(QString(40, '-') + "\r\n" + lines + "\r\n");
-    app.Write2Log(rule + "\r\n\r\n");
+    app.Write2Log(QString(40, '-'));
+    app.AppendToLog(lines + "\r\n");
+    app.Write2Log(rule);
+    app.AppendToLog("\r\n\r\n");
 }
 
 bool OpenForRun(Desktop& desktop, const BackupOffer& offerBackup) {

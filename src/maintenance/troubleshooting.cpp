@@ -112,8 +112,9 @@ bool FTPSendFile(Desktop& desktop, const QFileInfo& package, const StatusText& s
 bool GetUpdatedFile(Desktop& desktop, const QString& name, const StatusText& status) {
     const QTemporaryDir scratch = ScratchIn(desktop.app.Folder("temp"));
     const QString package = scratch.filePath(name);
-    if (!Transfer(desktop.app, "Retrieving: " + name, status, {},
-                  [&](FtpLink& link) { return link.Get(kCorrectionsFolder + name, package); })) {
+    if (!Transfer(desktop.app, "Retrieving: " + name, status, {}, [&](FtpLink& link) {
+            return link.Get(kCorrectionsFolder + name, package, kLargestDatabase);
+        })) {
         const QString failure = "Error: Updated file was NOT properly retreived";
         status(failure);
         desktop.app.Write2Log(failure + " - file: " + name);

@@ -70,7 +70,7 @@ Downloads::Downloads(AppMisc& app, StatusText showStatus) : app(app), status(app
 
 std::vector<ListedCompany> Downloads::GetInit3() {
     const QString package = app.Path("custlist.zip");
-    if (!DoHTTPReq("CustListNew", package)) {
+    if (!DoHTTPReq("CustListNew", package, kLargestAnswer)) {
         return {};
     }
     std::vector<ListedCompany> companies;
@@ -168,13 +168,13 @@ bool Downloads::FetchCompanyData(int company, const QString& pin, const QString&
         PINEncrypt(PaddedPin(pin), Installation(app).PinKey(), kPinLength).toPercentEncoding({}, "~");
 
     const QString reply = app.Path("srvresp.txt");
-    if (!DoHTTPReq(command(scrambled), reply, command("********")) ||
+    if (!DoHTTPReq(command(scrambled), reply, kLargestAnswer, command("********")) ||
         ReadFile(reply).toUpper().contains("FAIL")) {
         status.PostMessage("A Problem occurred. Please send the ZEMBtariff.log file to ZEMB.");
         return false;
     }
     status.PostMessage("--Server File Created. Retrieving data--");
-    const bool fetched = DoFTPGet("\\ZQDATA\\" + serverFolder + "ZQ.zip", package);
+    const bool fetched = DoFTPGet("\\ZQDATA\\" + serverFolder + "ZQ.zip", package, kLargestDatabase);
     status.PostMessage(fetched ? "All data Retrieved" : "The download did not complete successfully");
     status.PostMessage("Inform Internet Source of Completion ....");
     return fetched;
@@ -209,7 +209,8 @@ bool Downloads::DoTariffGet(TariffKey tariff) {
         "ZQexport_" + FiveDigits(tariff.respondent_id) + FiveDigits(tariff.tariff_id) + ".zip";
     const QString reply = PathIn(app.Folder(AppMisc::kDownloadFolder), name);
     const bool answered =
-        DoHTTPReq(QString("TariffCopy~%1~%2").arg(tariff.respondent_id).arg(tariff.tariff_id), reply);
+        DoHTTPReq(QString("TariffCopy~%1~%2").arg(tariff.respondent_id).arg(tariff.tariff_id), reply,
+                  kLargestTariffCopy);
     const bool arrived = answered && IsZip(reply);
 
     if (arrived) {
@@ -231,9 +232,10 @@ bool Downloads::DoTariffGet(TariffKey tariff) {
     return arrived;
 }
 
-bool Downloads::DoHTTPReq(const QString& command, const QString& replyFile, const QString& loggedAs) {
+bool Downloads::DoHTTPReq(const QString& command, const QString& replyFile, qint64 largest,
+                          const QString& loggedAs) {
     const TransferOutcome fault =
-        SendCommand(app, command, replyFile, loggedAs.isEmpty() ? command : loggedAs);
+        SendCommand(app, command, replyFile, loggedAs.isEmpty() ? command : loggedAs, largest);
     if (fault) {
         status.PostMessage(QString("Error: %1  %2").arg(QString::number(fault->code), fault->text));
         app.prompter.Tell({" ", "An error occurred. Internet Communication will be cancelled."});
@@ -243,7 +245,7 @@ bool Downloads::DoHTTPReq(const QString& command, const QString& replyFile, cons
     return !fault;
 }
 
-bool Downloads::DoFTPGet(const QString& serverFile, const QString& localFile) {
+bool Downloads::DoFTPGet(const QString& serverFile, const QString& localFile, qint64 largest) {
     bool retried = false;
     const auto showFault = [&](const TransferFault& fault) {
         status.PostMessage(QString("Error: %1 %2").arg(QString::number(fault.code), fault.text));
@@ -257,7 +259,7 @@ bool Downloads::DoFTPGet(const QString& serverFile, const QString& localFile) {
                                 : "Using standard FTP setup (i.e. no FTP Proxy)");
     status.Log(link.IsPassive() ? "Will first attempt passive FTP mode" : "Forcing Normal FTP transfer mode");
 
-    const bool fetched = link.Get(serverFile, localFile);
+    const bool fetched = link.Get(serverFile, localFile, largest);
     app.prompter.Progress({});
     if (retried) {
         status.Log(fetched ? "FTP Retry - normal mode - was successful"

@@ -47,8 +47,9 @@ private:
     bool DoDown2(const ListedCompany& company, const QString& pin, const QString& folder);
     bool FetchCompanyData(int company, const QString& pin, const QString& package);
     bool TakeInCompanyData(const QString& package, const QString& folder);
-    bool DoHTTPReq(const QString& command, const QString& replyFile, const QString& loggedAs = {});
-    bool DoFTPGet(const QString& serverFile, const QString& localFile);
+    bool DoHTTPReq(const QString& command, const QString& replyFile, qint64 largest,
+                   const QString& loggedAs = {});
+    bool DoFTPGet(const QString& serverFile, const QString& localFile, qint64 largest);
 
     AppMisc& app;
     StatusLine status;

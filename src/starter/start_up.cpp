@@ -73,7 +73,10 @@ void CheckEnv(AppMisc& app, const QStringList& windows) {
                       "Running from: " + app.cStartDir + "\r\n",
                       "WinSock Info: " + TransferLibraryVersion() + "\r\n",
                       "Currently running programs" + QString(44, '-')};
-    lines << windows.mid(0, kMostWindows) << QString(70, '-');
+    for (const QString& window : windows.mid(0, kMostWindows)) {
+        lines << LogText(window);  // other programs choose their own captions
+    }
+    lines << QString(70, '-');
     app.AppendToLog(lines.join("\r\n") + "\r\n\r\n");
 
     const QString folder = app.DatabaseFolder();
@@ -83,7 +86,7 @@ void CheckEnv(AppMisc& app, const QStringList& windows) {
     }
     const DriveType type = GetDriveType(folder);
     WarnOfLocation(app.prompter, type);
-    app.AppendToLog("\r\nZEMB Tariff DB location: " + folder +
+    app.AppendToLog("\r\nZEMB Tariff DB location: " + LogText(folder) +
                     QString("\r\nZEMB Tariff DB drive type: %1\r\n").arg(static_cast<int>(type), 10) +
                     "0-??, 1-no root, 2-removable, 3-local, 4-remote, 5-CDROM, 6-RAMdisk\r\n\r\n");
 }

@@ -13,7 +13,7 @@ void StatusLine::PostMessage(const QString& text) const {
 }
 
 void StatusLine::Log(const QString& text) const {
-    app.AppendToLog(DateTimeText(app.clock.Now()) + " -    " + text + entryEnd);
+    app.AppendToLog(DateTimeText(app.clock.Now()) + " -    " + LogText(text) + entryEnd);
 }
 
 void ShowBytesTransferred(Prompter& prompter, qint64 bytes) {

@@ -69,17 +69,34 @@ void Updater::StartUpdate(const std::vector<Update>& updates) {
 }
 
 size_t Updater::Download(const std::vector<Update>& updates) {
+    // Empty, whatever a run that was stopped left in them.
+    for (size_t row = 0; row < updates.size(); ++row) {
+        QDir(RowFolder(row)).removeRecursively();
+        if (!QDir().mkpath(RowFolder(row))) {
+            display.message("Could not create the folder " + RowFolder(row));
+            return 0;
+        }
+    }
     qint64 expectedBytes = 0;
     const auto showProgress = [&](qint64 bytes) {
         ShowBytesTransferred(app.prompter, bytes);
         display.bar(bytes, expectedBytes);
     };
+    bool tooLarge = false;
     FtpLink link(
         app, {.progress = showProgress,
               .trace = [&](const QString& line) { app.Write2Log(line); },
+              .failed =
+                  [&](const TransferFault& fault) {
+                      tooLarge = fault.code == kFileTooLarge;
+                      if (tooLarge) {
+                          display.message("Update refused: " + fault.text);
+                      }
+                  },
               .retrying = [&] { app.Write2Log("Attempting non-Passive (normal) FTP for file download"); }});
-    const auto fetch = [&](const QString& name) {
-        const bool fetched = link.Get(kServerFolder + name, PathIn(workFolder, name));
+    const auto fetch = [&](size_t row, const QString& name, qint64 largest) {
+        tooLarge = false;
+        const bool fetched = link.Get(kServerFolder + name, PathIn(RowFolder(row), name), largest);
         app.prompter.Progress({});
         display.bar(0, 0);
         return fetched;
@@ -94,50 +111,59 @@ size_t Updater::Download(const std::vector<Update>& updates) {
         expectedBytes = update.row["filesize"].ToInt64();
         display.message("Data: " + update.row["file_cmnt"].ToText());
         app.Write2Log(QString("Attempting download: %1 FTP").arg(link.IsPassive() ? "Passive" : "Normal"));
-        if (!fetch(update.Name())) {
+        // A file refused for its size holds back only its own row; any other failure stops the downloads.
+        if (!fetch(count, update.Name(), kLargestUpdate) && !tooLarge) {
             break;
         }
     }
 
     // Signatures come last, so that a missing one, which costs the link its passive mode, spoils nothing
     // else.
-    for (const Update& update : std::span(updates).first(count)) {
-        if (NeedsSignature(PathIn(workFolder, update.Name()))) {
-            fetch(update.Name() + kSignatureSuffix);
+    for (size_t row = 0; row < count; ++row) {
+        const QString name = updates[row].Name();
+        if (NeedsSignature(PathIn(RowFolder(row), name))) {
+            fetch(row, name + kSignatureSuffix, kLargestAnswer);
         }
     }
     return count;
 }
 
 void Updater::HandleUpdates(const std::vector<Update>& updates, size_t downloaded) {
-    ListFiles2QuentaLog();
+    ListFiles2QuentaLog(updates.size());
     display.message("Copying updates to final destination");
     for (size_t position = 0; position < updates.size(); ++position) {
         const Update& update = updates[position];
-        const QString file = PathIn(workFolder, update.Name());
+        const QString folder = RowFolder(position);
+        const QString file = PathIn(folder, update.Name());
         const bool arrived = position < downloaded && QFile::exists(file);
-        if (IsArchive(update) && !(arrived && Unpack(file))) {
+        if (IsArchive(update) && !(arrived && Unpack(file, folder))) {
             display.message("Decompression failed for: " + file);
-        } else if (arrived && Install(update)) {
+        } else if (arrived && Install(update, folder)) {
             Record(update);
         }
+        QDir(folder).removeRecursively();
         display.bar(qint64(position) + 1, std::ssize(updates));
     }
     app.AppendToLog("\r\n\r\n");
 }
 
-bool Updater::Unpack(const QString& zip) {
-    const int code = RUN_UNZIP(app, zip, workFolder);
-    app.AppendToLog("\r\n" + QFileInfo(zip).fileName() +
+QString Updater::RowFolder(size_t row) const {
+    return QDir(workFolder).filePath(QString::number(row + 1));
+}
+
+bool Updater::Unpack(const QString& zip, const QString& folder) {
+    const int code = RUN_UNZIP(app, zip, folder);
+    app.AppendToLog("\r\n" + LogText(QFileInfo(zip).fileName()) +
                     QString(":  Unzip return code - %1\r\n").arg(code, 10));
     HandleErase(zip);
     return code == 0;
 }
 
-bool Updater::Install(const Update& update) {
+bool Updater::Install(const Update& update, const QString& folder) {
     const std::optional<QString> destination = DestinationOf(update);
     if (!destination) {
-        app.AppendToLog("Where_put not understood: " + update.row["where_put"].ToText() + "\r\n\r\n");
+        app.AppendToLog("Where_put not understood: " + LogText(update.row["where_put"].ToText()) +
+                        "\r\n\r\n");
         return true;
     }
     if (destination->isEmpty()) {
@@ -145,7 +171,7 @@ bool Updater::Install(const Update& update) {
         return false;
     }
     const QString stem = StemOf(update);
-    const QStringList arrivals = FilesOfStem(workFolder, stem);
+    const QStringList arrivals = FilesOfStem(folder, stem);
     QStringList files = arrivals;
     files.removeIf([](const QString& file) { return file.endsWith(kSignatureSuffix, Qt::CaseInsensitive); });
     if (const auto kept = std::ranges::find_if(files, IsNeverReplaced); kept != files.end()) {
@@ -157,8 +183,9 @@ bool Updater::Install(const Update& update) {
         return false;
     }
 
-    app.AppendToLog(QString("Copy: \"%1.*\"  -- Destination: \"%2.*\"\r\n")
-                        .arg(QDir(workFolder).filePath(stem), QDir(*destination).filePath(stem)));
+    app.AppendToLog(
+        QString("Copy: \"%1.*\"  -- Destination: \"%2.*\"\r\n")
+            .arg(LogText(QDir(folder).filePath(stem)), LogText(QDir(*destination).filePath(stem))));
     const bool copied =
         std::ranges::all_of(files, [&](const QString& file) { return HandleCopy(file, *destination); });
     for (const QString& file : arrivals) {
@@ -221,11 +248,14 @@ void Updater::HandleErase(const QString& file) {
     }
 }
 
-void Updater::ListFiles2QuentaLog() const {
+void Updater::ListFiles2QuentaLog(size_t rows) const {
     QStringList lines{"", QString(35, '-'), "Files in " + workFolder};
-    for (const QString& path : FilesIn(workFolder)) {
-        const QFileInfo file(path);
-        lines << file.fileName() + " -- " + ByteCountText(file.size());
+    for (size_t row = 0; row < rows; ++row) {
+        for (const QString& path : FilesIn(RowFolder(row))) {
+            const QFileInfo file(path);
+            lines << QString::number(row + 1) + '/' + LogText(file.fileName()) + " -- " +
+                         ByteCountText(file.size());
+        }
     }
     app.AppendToLog(lines.join("\r\n") + "\r\n--------End of File listing--------\r\n\r\n");
 }

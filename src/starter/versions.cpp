@@ -95,15 +95,18 @@ std::vector<Record> InstalledFiles(const AppMisc& app, const StatusLine& status)
 
 void FetchServerTable(AppMisc& app, const StatusLine& status, const QString& copy) {
     status.PostMessage("Getting ZEMB versions. Please wait...");
-    FtpLink link(app,
-                 {.progress = [&](qint64 bytes) { ShowBytesTransferred(app.prompter, bytes); },
-                  .trace = [&](const QString& line) { status.Log(line); },
-                  .failed = [&](const TransferFault&) { status.PostMessage("Error in the FTP process"); },
-                  .retrying = [&] { status.PostMessage("Retrying download via normal mode FTP"); }});
+    FtpLink link(app, {.progress = [&](qint64 bytes) { ShowBytesTransferred(app.prompter, bytes); },
+                       .trace = [&](const QString& line) { status.Log(line); },
+                       .failed =
+                           [&](const TransferFault& fault) {
+                               status.PostMessage(fault.code == kFileTooLarge ? fault.text
+                                                                              : "Error in the FTP process");
+                           },
+                       .retrying = [&] { status.PostMessage("Retrying download via normal mode FTP"); }});
     if (link.UsesProxy()) {
         status.PostMessage("Attempting retrieval via FTP \"Proxy\"...");
     }
-    const bool fetched = link.Get("ZQCURRENTFILES/ZQsubver.dbf", copy);
+    const bool fetched = link.Get("ZQCURRENTFILES/ZQsubver.dbf", copy, kLargestAnswer);
     app.prompter.Progress({});
     status.PostMessage(fetched ? "Version data retrieved" : "Version download did not complete successfully");
 }

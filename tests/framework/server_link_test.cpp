@@ -99,14 +99,14 @@ TEST_F(ServerLink, AFailedRequestLeavesTheEarlierReply) {
                                "HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\ncut off", ""}) {
         SCOPED_TRACE(answer);
         const auto replying = server.Reply(answer);
-        EXPECT_FALSE(DoHTTPReq(app, "StatusRev~1~2~-1", reply)) << answer;
+        EXPECT_FALSE(DoHTTPReq(app, "StatusRev~1~2~-1", reply, kLargestAnswer)) << answer;
         EXPECT_EQ(ReadFile(reply), "earlier");
     }
     EXPECT_TRUE(server.request.startsWith("GET /Vorpash/wc.dll?VPhttp~StatusRev~1~2~-1 HTTP/1.1"));
     EXPECT_EQ(myStation.Log().count("HTTP Request Failed"), 4);
 
     app.SetInfo("ZEMB SERVER", "");
-    EXPECT_EQ(SendCommand(app, "CustListNew", reply, {})->text, "No server address is set");
+    EXPECT_EQ(SendCommand(app, "CustListNew", reply, {}, kLargestAnswer)->text, "No server address is set");
 }
 
 TEST_F(ServerLink, ASilentServerIsGivenFiveMinutesWhileEventsKeepComing) {
@@ -124,7 +124,7 @@ TEST_F(ServerLink, ASilentServerIsGivenFiveMinutesWhileEventsKeepComing) {
         return start.secsTo(clock.Now());
     };
 
-    EXPECT_EQ(secondsUntilItFails([&] { return DoHTTPReq(app, "CustListNew", reply); }), 300);
+    EXPECT_EQ(secondsUntilItFails([&] { return DoHTTPReq(app, "CustListNew", reply, kLargestAnswer); }), 300);
     EXPECT_EQ(secondsUntilItFails([&] { return Send(); }), 300);
     EXPECT_EQ(myStation.Log().count("Cancelled after waiting 300 seconds"), 2);
     EXPECT_THAT(statuses, ElementsAre("Error in transmission"));
@@ -162,7 +162,7 @@ TEST_F(ServerLink, RequestsPassAProxyOnlyWithItsPassword) {
     app.SetInfo("PROXY HOST", "127.0.0.1");
     app.SetInfo("PROXY PORT", port);
     const auto refusal = [&] {
-        return SendCommand(app, "CustListNew", reply, {}).value_or(TransferFault{}).code;
+        return SendCommand(app, "CustListNew", reply, {}, kLargestAnswer).value_or(TransferFault{}).code;
     };
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return refusal() == 407; }, 30'000));
@@ -200,10 +200,10 @@ TEST_F(ServerLink, AnFtpProxyGetsOneLogOnWhosePasswordIsNeverTraced) {
     FtpLink link(app, {.trace = [&](const QString& line) { trace << line; }, .skipsRetryThroughProxy = true});
 
     EXPECT_TRUE(link.LogOn());
-    EXPECT_TRUE(link.Get("ZQCURRENTFILES/ZQsubver.dbf", reply));
-    EXPECT_TRUE(link.Get("/ZQCURRENTFILES/a.bin", reply));
-    EXPECT_FALSE(link.Get("/ZQCURRENTFILES/missing", reply));
-    EXPECT_FALSE(link.Get("/a\r\nDELE b", reply));
+    EXPECT_TRUE(link.Get("ZQCURRENTFILES/ZQsubver.dbf", reply, kLargestAnswer));
+    EXPECT_TRUE(link.Get("/ZQCURRENTFILES/a.bin", reply, kLargestAnswer));
+    EXPECT_FALSE(link.Get("/ZQCURRENTFILES/missing", reply, kLargestAnswer));
+    EXPECT_FALSE(link.Get("/a\r\nDELE b", reply, kLargestAnswer));
 
     EXPECT_EQ(ReadFile(reply), content);
     EXPECT_TRUE(link.IsPassive());
@@ -226,15 +226,17 @@ TEST_F(ServerLink, EachFailedTransferTellsItsOwnReason) {
         testing::Matcher<QString> reason;
     };
     const Case cases[] = {
-        {"refused", closed, [&](FtpLink& link) { return link.Get("/ZQCURRENTFILES/a.bin", reply); },
+        {"refused", closed,
+         [&](FtpLink& link) { return link.Get("/ZQCURRENTFILES/a.bin", reply, kLargestAnswer); },
          HasText("Couldn't connect to server")},
         {"not found", QString::number(server.ftpPort),
-         [&](FtpLink& link) { return link.Get("/ZQCURRENTFILES/missing.bin", reply); },
+         [&](FtpLink& link) { return link.Get("/ZQCURRENTFILES/missing.bin", reply, kLargestAnswer); },
          HasText("Remote file not found; the server said: 550")},
         {"cut off", QString::number(dropping.ftpPort),
          [&](FtpLink& link) { return link.Put(upload, "/ZQMISCDATA/cut.zip"); },
          testing::AnyOf(HasText("Failed sending data to the peer"), HasText("426 Connection lost"))},
-        {"timed out", silent.port, [&](FtpLink& link) { return link.Get("/ZQCURRENTFILES/a.bin", reply); },
+        {"timed out", silent.port,
+         [&](FtpLink& link) { return link.Get("/ZQCURRENTFILES/a.bin", reply, kLargestAnswer); },
          HasText("Cancelled after waiting 300 seconds")},
     };
     app.SetInfo("FORCE NONPASS", "Y");

@@ -93,6 +93,21 @@ TEST_F(Settings, TheFirstReadProtectsTheInstallationsSecrets) {
     EXPECT_THROW(std::ignore = installation.ArchivePassword(), Error);
 }
 
+TEST(LogText, NoTextFromOutsideBeginsALineOfTheLog) {
+    const std::pair<QString, QString> cases[] = {
+        {"a\r\nb", "a\\r\\nb"},
+        {"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {QString("a") + QChar(0x85) + "b" + QChar(0x2028) + "c" + QChar(0x2029), "a\\x85b\\u2028c\\u2029"},
+        {QString("\x1b[2J") + QChar(0) + "\x7f", "\\x1b[2J\\x00\\x7f"},
+        {"\\ZQDATA\\tmp_1\\", "\\ZQDATA\\tmp_1\\"},
+        {"Grüße, 1.1. Rates", "Grüße, 1.1. Rates"},
+    };
+    for (const auto& [text, logged] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(LogText(text), logged);
+    }
+}
+
 TEST(PinScrambling, PadsWithZerosAndIsItsOwnInverse) {
     const QByteArray scrambled = PINEncrypt("1234", "1bcdefgh", 8);
 

@@ -35,7 +35,7 @@ TEST_F(SampleCompany, TheStandInReportsEachDecisionAsLaterThanTheLast) {
     server.Connect(mine.app);
     QDateTime last;
     const auto statuses = [&] {
-        EXPECT_TRUE(DoHTTPReq(mine.app, "StatusRev~1201~1~6", folder.Path("reply")));
+        EXPECT_TRUE(DoHTTPReq(mine.app, "StatusRev~1201~1~6", folder.Path("reply"), kLargestAnswer));
         Container reply = Container::OpenPackage(Unzip(folder.Path("reply"), folder.Path()).first(), clock);
         const FilingRow filing = reply.First<FilingRow>({}, "ZQMSG_REV").value();
         EXPECT_GT(filing.ZEMB_response_date, last);

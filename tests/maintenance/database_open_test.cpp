@@ -154,7 +154,7 @@ TEST_F(ProgramStart, ADamagedOrEmptyContainerIsReportedWithTheWayBackAndLeftAsIt
         EXPECT_THAT(text, HasText(QDir::toNativeSeparators(container)));
         EXPECT_THAT(text, HasText(reason));
         EXPECT_THAT(text, HasText("A backup of the database can be restored with \"Restore from Archive\""));
-        EXPECT_THAT(myStation.Log(), HasText(text.section('\n', 0, 4)));
+        EXPECT_THAT(myStation.Log(), HasText(LogText(text.section('\n', 0, 4))));
         EXPECT_EQ(ReadFile(container), content);
     }
 }

@@ -96,7 +96,7 @@ TEST_F(TariffPackages, ATariffCopyFromTheServerIsImportedLikeAnyOther) {
     const StandIn server;
     server.Connect(mine.app);
     const QString package = folder.Path("ZQexport_copy.zip");
-    ASSERT_TRUE(DoHTTPReq(mine.app, "TariffCopy~1201~1", package));
+    ASSERT_TRUE(DoHTTPReq(mine.app, "TariffCopy~1201~1", package, kLargestTariffCopy));
     ASSERT_THAT(RunTool("7z", {"l", "-slt", package}), HasText("ZipCrypto"));
 
     const auto imported = Import(package);

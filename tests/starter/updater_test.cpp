@@ -172,6 +172,26 @@ TEST_F(Updates, NothingReplacesTheLiveDatabaseOrWhatTheDesktopKeepsForItself) {
     EXPECT_EQ(Outstanding(), refused);
 }
 
+TEST_F(Updates, ARefusedRowHoldsBackNoOtherRowOfItsStem) {
+    TrustMaker();
+    QDir().mkpath(dataFolder);
+    app.SetDatabaseFolder(dataFolder);
+    const QStringList database = FolderDigest(dataFolder);
+    // The program's row stands between two hostile rows of its stem, so that it meets one before and one
+    // after it, whatever order the rows are taken in.
+    Publish(Offer(kContainerFile, "21 bytes of something"), {"--to", "DATA DIR"});
+    Publish(Signed(Offer("ZEMBTARIFF", kProgram)));
+    Publish(Offer("zembtariff.log", "a forged log"));
+
+    Start();
+
+    EXPECT_EQ(RunTool(app.Path("ZEMBTARIFF"), {}), "new\n");
+    EXPECT_EQ(FolderDigest(dataFolder), database);
+    EXPECT_THAT(ReadFile(app.Path(AppMisc::kLogFile)), Not(HasText("a forged log")));
+    EXPECT_THAT(shown.filter("Update refused"), SizeIs(2));
+    EXPECT_THAT(Outstanding(), UnorderedElementsAre(kContainerFile, "zembtariff.log"));
+}
+
 TEST_F(Updates, AVersionTableThatCannotBeReadIsMadeAnewFromTheServers) {
     Publish(Offer("first.txt", "1"));
     Publish(Offer("second.txt", "2"));
@@ -269,6 +289,45 @@ TEST_F(Updates, ALineThatTricklesTimesOutAndIsTriedOnceMore) {
     EXPECT_EQ(Log().count(QRegularExpression("Cancelled after 300 seconds in which only \\d+ bytes moved")),
               2);
     EXPECT_LT(start.secsTo(clock.now), 1000);
+}
+
+TEST_F(Updates, AFileThatComesWithoutEndIsRefusedWholeAndHoldsBackOnlyItsOwnRow) {
+    const struct {
+        const char* name;
+        QStringList flood;
+    } cases[] = {
+        // The size is neither told nor kept to, so only a count of the bytes as they come can stop it.
+        {"the version table, of no told size", {"--flood", "ZQsubver.dbf"}},
+        // A size told beforehand is refused before anything comes.
+        {"an update that claims 3 GB", {"--flood", "big.bin", "--flood-size", "3000000000"}},
+    };
+    for (const auto& [name, flood] : cases) {
+        SCOPED_TRACE(name);
+        shown.clear();
+        const qsizetype logged = QFileInfo(app.Path(AppMisc::kLogFile)).size();
+        StandIn flooding(flood);
+        flooding.Connect(app);
+        flooding.Run({"publish", Offer("big.bin", "small")});
+        flooding.Run({"publish", Offer("after.txt", "after")});
+        // Should the refusal fail, the test ends with a failure, not with a full disk.
+        QTimer::singleShot(std::chrono::seconds(60), [&] { flooding.Stop(); });
+
+        Start();
+
+        EXPECT_THAT(
+            shown.filter(QRegularExpression(" was refused whole: it is larger than \\d+ bytes, the most "
+                                            "that such a file may be$")),
+            SizeIs(1));
+        EXPECT_THAT(Log().mid(logged), testing::AllOf(Not(HasText("Retrying")), Not(HasText("non-Passive"))))
+            << "another mode would bring the same file";
+        EXPECT_THAT(FilesIn(app.Path(AppMisc::kDownloadFolder)), IsEmpty());
+        EXPECT_FALSE(QFile::exists(app.Path("big.bin")));
+    }
+    EXPECT_EQ(ReadFile(app.Path("after.txt")), "after");
+    EXPECT_THAT(shown,
+                Contains(QString("Update refused: big.bin was refused whole: it is larger than %1 bytes, "
+                                 "the most that such a file may be")
+                             .arg(kLargestUpdate)));
 }
 
 TEST_F(Updates, AServerThatIsDownOnlyDisablesThem) {

@@ -1,6 +1,7 @@
 #include "platform/transfer/channel.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -11,9 +12,23 @@ namespace zq {
 namespace {
 
 constexpr int kPollMilliseconds = 30;
+static_assert(kFileTooLarge == CURLE_FILESIZE_EXCEEDED);
 
-size_t Store(char* bytes, size_t, size_t count, void* file) {
-    return static_cast<QIODevice*>(file)->write(bytes, qint64(count)) == qint64(count) ? count : 0;
+/// Where a download goes, and how much of it may come.
+struct Sink {
+    QIODevice& file;
+    qint64 largest;
+    bool tooLarge = false;
+};
+
+size_t Store(char* bytes, size_t, size_t count, void* data) {
+    auto& sink = *static_cast<Sink*>(data);
+    // Counted as the bytes come, since a server need not say how many it will send, nor keep its word.
+    if (sink.file.pos() + qint64(count) > sink.largest) {
+        sink.tooLarge = true;
+        return 0;
+    }
+    return sink.file.write(bytes, qint64(count)) == qint64(count) ? count : 0;
 }
 
 size_t Discard(char*, size_t, size_t count, void*) {
@@ -98,14 +113,23 @@ int Channel::OnTrace(CURL*, curl_infotype kind, char* text, size_t size, void* d
     return 0;
 }
 
-TransferOutcome Channel::Download(const QString& localFile) {
+TransferOutcome Channel::Download(const QString& localFile, qint64 largest) {
     QSaveFile file(localFile);
     if (!file.open(QIODevice::WriteOnly)) {
         return FileFault(CURLE_WRITE_ERROR, file);
     }
+    Sink sink{file, largest};
     curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, Store);
-    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, static_cast<QIODevice*>(&file));
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &sink);
+    // A server that tells the size beforehand is refused before it sends anything.
+    curl_easy_setopt(easy.get(), CURLOPT_MAXFILESIZE_LARGE, curl_off_t{largest});
     if (TransferOutcome fault = Run()) {
+        if (sink.tooLarge || fault->code == CURLE_FILESIZE_EXCEEDED) {
+            return TransferFault{
+                kFileTooLarge,
+                QString("%1 was refused whole: it is larger than %2 bytes, the most that such a file may be")
+                    .arg(QFileInfo(localFile).fileName(), QString::number(largest))};
+        }
         return fault;
     }
     return file.commit() ? TransferOutcome() : FileFault(CURLE_WRITE_ERROR, file);

@@ -34,7 +34,8 @@ public:
     void TraceDialogue();
 
     [[nodiscard]] TransferOutcome Run();
-    [[nodiscard]] TransferOutcome Download(const QString& localFile);
+    /// Refuses the whole file, leaving nothing of it, once more than `largest` bytes come.
+    [[nodiscard]] TransferOutcome Download(const QString& localFile, qint64 largest);
     [[nodiscard]] TransferOutcome Upload(const QString& localFile);
 
 private:

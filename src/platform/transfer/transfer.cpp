@@ -21,7 +21,7 @@ TransferOutcome HttpGet(const HttpRequest& request, const QString& replyFile, Cl
         channel.SetHeader("Proxy-Authorization: Basic " +
                           (proxy.user + ':' + proxy.password).toUtf8().toBase64());
     }
-    return channel.Download(replyFile);
+    return channel.Download(replyFile, request.largest);
 }
 
 QString TransferLibraryVersion() {
@@ -43,9 +43,10 @@ TransferOutcome FtpSession::LogOn() {
     return channel->Run();
 }
 
-TransferOutcome FtpSession::Get(const QString& serverPath, const QString& localFile, FtpMode mode) {
+TransferOutcome FtpSession::Get(const QString& serverPath, const QString& localFile, FtpMode mode,
+                                qint64 largest) {
     Prepare(serverPath, mode);
-    return channel->Download(localFile);
+    return channel->Download(localFile, largest);
 }
 
 TransferOutcome FtpSession::Put(const QString& localFile, const QString& serverPath, FtpMode mode) {

@@ -21,6 +21,9 @@ struct TransferFault {
     QString text;
 };
 
+/// The code of a download that was refused because it was larger than its caller allows.
+constexpr int kFileTooLarge = 63;
+
 /// Nothing when the transfer succeeded.
 using TransferOutcome = std::optional<TransferFault>;
 
@@ -49,9 +52,11 @@ struct HttpRequest {
     QString target;  ///< The path and the query, ready to be sent.
     Account proxy;   ///< Without a host the request goes direct; without a user it is not authorised.
     std::chrono::seconds timeLimit;
+    qint64 largest;  ///< The most bytes that the reply may have; a larger one is refused whole.
 };
 
-/// Fetches the body of a reply. Any status but success is a failure.
+/// Fetches the body of a reply. Any status but success is a failure, and so is a reply larger than the
+/// request allows (code kFileTooLarge).
 [[nodiscard]] TransferOutcome HttpGet(const HttpRequest& request, const QString& replyFile, Clock& clock,
                                       const TransferEvents& events = {});
 
@@ -75,7 +80,9 @@ public:
     ~FtpSession();
 
     [[nodiscard]] TransferOutcome LogOn();
-    [[nodiscard]] TransferOutcome Get(const QString& serverPath, const QString& localFile, FtpMode mode);
+    /// Refuses the whole file once more than `largest` bytes come (code kFileTooLarge).
+    [[nodiscard]] TransferOutcome Get(const QString& serverPath, const QString& localFile, FtpMode mode,
+                                      qint64 largest);
     [[nodiscard]] TransferOutcome Put(const QString& localFile, const QString& serverPath, FtpMode mode);
 
 private:

@@ -40,8 +40,10 @@ bool MainWindow::Start() {
 
     app.Write2Log("Main exe location: " + QDir::toNativeSeparators(app.cStartDir + '/'));
     // Without its database it has not come up as it should, and the log must not say otherwise.
-    app.Write2Log(desktop.HasDatabase() ? "\r\nZEMBTARIFF.exe initialzed successfully\r\n"
-                                        : "\r\nZEMBTARIFF.exe started restricted, without its database\r\n");
+    app.AppendToLog("\r\n");
+    app.Write2Log(desktop.HasDatabase() ? "ZEMBTARIFF.exe initialzed successfully"
+                                        : "ZEMBTARIFF.exe started restricted, without its database");
+    app.AppendToLog("\r\n");
     raise();
     ShowNews();
     return true;
