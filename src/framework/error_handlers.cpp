@@ -27,16 +27,21 @@ QString ErrorBlock(const BlockStyle& style, const Error& error, const QString& a
     QStringList lines{rule, style.heading, rule};
     lines << style.belowHeading;
     if (!activeForm.isEmpty()) {
-        lines << activeForm;
+        lines << LogText(activeForm);
     }
-    lines << "Table: " + table << style.divider << "Program: " + program
+    // The fourth item of the record is the table slot involved, as in the line above.
+    lines << "Table: " + LogText(table) << style.divider << "Program: " + LogText(program)
           << QString("Line: %1").arg(error.where.line(), 5) << style.divider
           << "Error #: " + number.rightJustified(10) << style.aboveDetails
-          << QStringList{number, error.Text(), error.subject, SourceOf(error), "", "", ""};
+          << QStringList{number, LogText(error.Text()), LogText(error.subject), LogText(table), "", "", ""};
     return "\r\n" + lines.join("\r\n");
 }
 
 constexpr auto kProgramError = "A program error occurred\nPlease contact Support";
+constexpr auto kFileProblem =
+    "A file problem (possibly an Index file) has been detected.\n"
+    "You can try to run the program again, but if the problem\n"
+    "continues, please contact Support";
 
 Message SystemError(const QString& what, const QString& logName = AppMisc::kLogFile) {
     return {"System Error",
@@ -55,10 +60,7 @@ void errhand(const AppMisc& app, const std::exception& fault, const QString& act
         {.heading = app.cAppCaption + " Error", .aboveDetails = {"AERROR Contents:"}}, error, activeForm);
     if (error.kind == ErrorKind::DatabaseFile) {
         closeDatabase();
-        app.prompter.Tell(
-            SystemError("A file problem (possibly an Index file) has been detected.\n"
-                        "You can try to run the program again, but if the problem\n"
-                        "continues, please contact Support"));
+        app.prompter.Tell(SystemError(kFileProblem));
         app.AppendToLog(block);
     } else {
         app.AppendToLog(block);
@@ -69,16 +71,17 @@ void errhand(const AppMisc& app, const std::exception& fault, const QString& act
 void ZQstart_errhand(const AppMisc& app, const Error& error, const QString& activeForm) {
     app.AppendToLog(
         ErrorBlock({"Pelder Startup application error", {" "}, {"--"}, {"--"}}, error, activeForm));
-    if (error.kind != ErrorKind::DatabaseFile) {
-        app.prompter.Tell(SystemError(kProgramError, "ZEMBtariff.log"));
-    }
+    // A damaged file is told as in the main program: a starter that vanished without a word would leave the
+    // user guessing, and the log alone reaches nobody.
+    app.prompter.Tell(
+        SystemError(error.kind == ErrorKind::DatabaseFile ? kFileProblem : kProgramError, "ZEMBtariff.log"));
 }
 
 void INetErrorHandler::ErrorTrap(const Error& error) {
     cErrorStatus = "BAD";
     const QStringList lines{DateTimeText(app.clock.Now()) + " -    ",
                             QString("Error: %1").arg(static_cast<int>(error.number)),
-                            "Msg: " + error.Text(),
+                            "Msg: " + LogText(error.Text()),
                             "Mess1: " + SourceOf(error),
                             QString("Prog: ") + error.where.function_name(),
                             QString("Line: %1").arg(error.where.line(), 10)};

@@ -12,7 +12,7 @@ namespace zq {
 void errhand(const AppMisc& app, const std::exception& fault, const QString& activeForm,
              const std::function<void()>& closeDatabase);
 
-/// The same for the starter, which ends without a word when a file is missing or damaged.
+/// The same for the starter, which holds no database open to close.
 void ZQstart_errhand(const AppMisc& app, const Error& error, const QString& activeForm);
 
 /// Records the faults of a transfer in the log, so that the transfer can go on and test a status.

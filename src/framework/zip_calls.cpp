@@ -10,6 +10,10 @@ int StatusOf(const AppMisc& app, const std::function<void()>& job) {
         job();
         return 0;
     } catch (const Error& error) {
+        // A program error, or a fault of the database's own files, is no failed archive.
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         app.Write2Log(error.Text());
         return static_cast<int>(error.number);
     }

@@ -15,7 +15,7 @@ namespace {
 constexpr auto kArchivePrefix = "ZQBACKUP_";
 const QStringList kDatabaseFiles{"*.dbf", "*.fpt", "*.cdx", "*.bak", "*.tbk", "*.dbc", "*.dcx", "*.dct"};
 
-/// Returns 0, or the number of the fault.
+/// Returns 0, or the number of a fault that the user can act on; any other fault goes on as it is.
 int Pack(Desktop& desktop, const QString& archive) {
     const QString text = "Creating database backup. Please wait...";
     const ScopedProgress progress(desktop.prompter, text);
@@ -30,6 +30,9 @@ int Pack(Desktop& desktop, const QString& archive) {
         AddToZip(archive, files, {Installation(desktop.app).ArchivePassword(), showShare});
         return 0;
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         desktop.app.Write2Log(error.Text());
         return static_cast<int>(error.number);
     }
@@ -132,6 +135,9 @@ bool TestArchive(Desktop& desktop, const QString& archive) {
         TestZip(archive, {Installation(desktop.app).ArchivePassword()});
         return true;
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         const QString reason = archive.isEmpty() ? "No archive has been selected." : error.Text();
         desktop.app.Write2Log("Archive Restore - test: " + reason);
         desktop.prompter.Tell({"Archive Unreadable",
@@ -149,6 +155,9 @@ bool DoArchiveRestore(Desktop& desktop, const QString& archive) {
         }
         return true;
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         desktop.app.Write2Log(error.Text());
         desktop.app.Write2Log(QString("Unzip Err Code: %1").arg(static_cast<int>(error.number), 10));
         desktop.prompter.Tell(RestoreFailure(error.Text(), desktop.context.cDBDir));

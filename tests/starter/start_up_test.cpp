@@ -38,12 +38,14 @@ TEST_F(NewDesktop, AMissingDatabaseFolderAndAMissingMainProgramAreReported) {
     EXPECT_FALSE(SeqFileCheck(app));
 }
 
-TEST_F(NewDesktop, TheStarterLogsEveryFaultButIsSilentAboutDamagedFiles) {
+TEST_F(NewDesktop, TheStarterLogsEveryFaultAndTellsTheUserWhatKindItWas) {
     ZQstart_errhand(app, Error(ErrorKind::DatabaseFile, ErrorNumber::TableDamaged, "Torn."), {});
-    EXPECT_THAT(prompter.shown, IsEmpty());
+    EXPECT_THAT(prompter.LastText(), HasText("A file problem (possibly an Index file) has been detected."));
+    EXPECT_THAT(prompter.LastText(), HasText("ZEMBtariff.log"));
     ZQstart_errhand(app, Error(ErrorKind::Outside, ErrorNumber::DiskFull, "Full."), "A Window");
+    EXPECT_THAT(prompter.LastText(), HasText("A program error occurred"));
 
-    EXPECT_THAT(prompter.Titles(), ElementsAre("System Error"));
+    EXPECT_THAT(prompter.Titles(), ElementsAre("System Error", "System Error"));
     EXPECT_EQ(Log().count("Pelder Startup application error"), 2);
     EXPECT_THAT(Log(), HasText("-\r\n \r\nA Window\r\nTable: \r\n--\r\nProgram: "));
     EXPECT_THAT(Log(), HasText("--\r\nError #:         56\r\n--\r\n56\r\nFull.\r\n"));

@@ -1,10 +1,15 @@
 #include "support/faults.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <csignal>
 
 #include "support/testing.h"
@@ -40,7 +45,91 @@ quint64 LimitFileSize(quint64 size) {
     return former;
 }
 
+// The engine's file system lets a process put its own calls in place of the system's, which is where a bad
+// sector shows: in pread, pread64 or read, whichever the engine was built to use.
+struct Unreadable {
+    dev_t device = 0;
+    ino_t inode = 0;
+    int errorNumber = 0;
+    sqlite3_syscall_ptr pread = nullptr;
+    sqlite3_syscall_ptr pread64 = nullptr;
+    sqlite3_syscall_ptr read = nullptr;
+} unreadable;
+
+bool IsUnreadable(int descriptor) {
+    struct stat file {};
+    return fstat(descriptor, &file) == 0 && file.st_dev == unreadable.device &&
+           file.st_ino == unreadable.inode;
+}
+
+ssize_t FailingPread(int descriptor, void* buffer, size_t count, off_t offset) {
+    if (IsUnreadable(descriptor)) {
+        errno = unreadable.errorNumber;
+        return -1;
+    }
+    return reinterpret_cast<decltype(&::pread)>(unreadable.pread)(descriptor, buffer, count, offset);
+}
+
+ssize_t FailingPread64(int descriptor, void* buffer, size_t count, off64_t offset) {
+    if (IsUnreadable(descriptor)) {
+        errno = unreadable.errorNumber;
+        return -1;
+    }
+    return reinterpret_cast<decltype(&::pread64)>(unreadable.pread64)(descriptor, buffer, count, offset);
+}
+
+ssize_t FailingRead(int descriptor, void* buffer, size_t count) {
+    if (IsUnreadable(descriptor)) {
+        errno = unreadable.errorNumber;
+        return -1;
+    }
+    return reinterpret_cast<decltype(&::read)>(unreadable.read)(descriptor, buffer, count);
+}
+
+sqlite3_vfs& FileSystem() {
+    sqlite3_vfs* const system = sqlite3_vfs_find(nullptr);
+    if (system == nullptr || system->iVersion < 3 || system->xSetSystemCall == nullptr) {
+        throw std::runtime_error("The database engine's file system cannot take other calls.");
+    }
+    return *system;
+}
+
+void Replace(const char* call, sqlite3_syscall_ptr& original, sqlite3_syscall_ptr replacement) {
+    sqlite3_vfs& system = FileSystem();
+    original = system.xGetSystemCall(&system, call);
+    if (original != nullptr) {
+        system.xSetSystemCall(&system, call, replacement);
+    }
+}
+
+void Restore(const char* call, sqlite3_syscall_ptr original) {
+    if (original != nullptr) {
+        sqlite3_vfs& system = FileSystem();
+        system.xSetSystemCall(&system, call, original);
+    }
+}
+
 }  // namespace
+
+FailingDisk::FailingDisk(const QString& path, int errorNumber) {
+    struct stat file {};
+    if (stat(QFile::encodeName(path).constData(), &file) != 0) {
+        throw std::runtime_error("No such file: " + path.toStdString());
+    }
+    unreadable.device = file.st_dev;
+    unreadable.inode = file.st_ino;
+    unreadable.errorNumber = errorNumber;
+    Replace("pread", unreadable.pread, reinterpret_cast<sqlite3_syscall_ptr>(&FailingPread));
+    Replace("pread64", unreadable.pread64, reinterpret_cast<sqlite3_syscall_ptr>(&FailingPread64));
+    Replace("read", unreadable.read, reinterpret_cast<sqlite3_syscall_ptr>(&FailingRead));
+}
+
+FailingDisk::~FailingDisk() {
+    Restore("pread", unreadable.pread);
+    Restore("pread64", unreadable.pread64);
+    Restore("read", unreadable.read);
+    unreadable = {};
+}
 
 ErrorNumber FaultOf(const std::function<void()>& action) {
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <functional>
 
 #include "platform/os/error.h"
@@ -19,6 +20,17 @@ public:
 
 private:
     quint64 formerLimit;
+};
+
+/// While it lives, the database engine cannot read one file of this process: every read of it fails with
+/// an error number, EIO for a disk whose sectors have gone bad, ESTALE for a network share that has lost
+/// the file. Writes and locks still work.
+class FailingDisk {
+public:
+    explicit FailingDisk(const QString& path, int errorNumber = EIO);
+    ~FailingDisk();
+    FailingDisk(const FailingDisk&) = delete;
+    FailingDisk& operator=(const FailingDisk&) = delete;
 };
 
 /// Bytes that do not compress, the same in every run.

@@ -37,10 +37,19 @@ struct Fault {
     ErrorNumber number;
 };
 
-/// A busy, full or unwritable file is for the user to see to; a missing or damaged one is the file's own
-/// fault, whose kind depends on whose file it is; any other failure is a mistake of ours.
+/// A busy, full or unwritable file is for the user to see to; a missing or damaged one, or one whose pages
+/// the disk cannot give back, is the file's own fault, whose kind depends on whose file it is; any other
+/// failure is a mistake of ours.
 Fault FaultOf(const SQLite::Exception& failure, ErrorKind fileFaults) {
     using enum ErrorKind;
+    switch (failure.getExtendedErrorCode()) {
+        case SQLITE_IOERR_READ:
+        case SQLITE_IOERR_SHORT_READ:
+        case SQLITE_IOERR_CORRUPTFS:
+            return {fileFaults, ErrorNumber::CannotRead};
+        default:
+            break;
+    }
     switch (failure.getErrorCode() & 0xFF) {
         case SQLITE_BUSY:
             return {Outside, ErrorNumber::DatabaseBusy};

@@ -4,6 +4,7 @@
 
 #include "tariff/baseline_dates.h"
 #include "tariff/sections.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/section_tree.h"
 
 namespace zq {
@@ -54,7 +55,8 @@ POPJUMP2SECTION::POPJUMP2SECTION(Workspace& workspace, TariffKey tariff, ocxtree
     setWindowFlag(Qt::FramelessWindowHint);
     HideBanner();
     Arrange(Labelled({{"Section Number:", WithTip("Enter jumps, Esc closes", txtNumber)}}), {}, {280, 0});
-    connect(txtNumber, &QLineEdit::returnPressed, this, &POPJUMP2SECTION::Jump);
+    connect(txtNumber, &QLineEdit::returnPressed, this,
+            [this] { RunCommand(this, "Jump to Section", [this] { Jump(); }); });
 }
 
 // Without a frame of the system's, it would melt into the window behind it.
@@ -66,7 +68,7 @@ void POPJUMP2SECTION::paintEvent(QPaintEvent*) {
 
 bool POPJUMP2SECTION::focusNextPrevChild(bool next) {
     if (next && !txtNumber->text().trimmed().isEmpty()) {
-        Jump();
+        RunCommand(this, "Jump to Section", [this] { Jump(); });
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "framework/tags.h"
 #include "tariff/lookups.h"
 #include "ui/filings/filing_picker.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/pickers.h"
 
 namespace zq {
@@ -61,9 +62,12 @@ NEWREVISION::NEWREVISION(Workspace& workspace, const FilingRow& record)
              MakeCloseButton("&Close", "Btnclose1")},
             {860, 540});
     SetSources();
-    connect(cboRevType1, &QComboBox::activated, this, &NEWREVISION::ChangeDisp);
+    connect(cboRevType1, &QComboBox::activated, this,
+            [this] { RunCommand(this, "Type of Submission", [this] { ChangeDisp(); }); });
     connect(cboSpecialSuspend, &QComboBox::activated, this, [this] {
-        oRec.misc_other = TagAdd(kSuspendAnswerTag, cboSpecialSuspend->currentText(), oRec.misc_other);
+        RunCommand(this, "Do Suspended Sections Automatically go into effect", [this] {
+            oRec.misc_other = TagAdd(kSuspendAnswerTag, cboSpecialSuspend->currentText(), oRec.misc_other);
+        });
     });
 }
 

@@ -9,6 +9,7 @@
 #include "ui/filings/filings_window.h"
 #include "ui/search/result_preview.h"
 #include "ui/search/search_export_dialog.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/pop_menu.h"
 #include "ui/widgets/rich_text/document_preview.h"
 
@@ -62,7 +63,7 @@ ResultsPage::ResultsPage(Workspace& workspace, TariffKey tariff, QPushButton* cl
     disconnect(basegrid1->horizontalHeader(), &QHeaderView::sectionClicked, basegrid1, nullptr);
     connect(basegrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column != kDocketColumn) {
-            SortBy(column);
+            RunCommand(this, basegrid1->SortCommand(column), [this, column] { SortBy(column); });
         }
     });
     connect(basegrid1, &basegrid::CurrentRowChanged, this, &ResultsPage::Preview);

@@ -6,6 +6,7 @@
 #include "framework/date_text.h"
 #include "starter/destination.h"
 #include "ui/starter/shown_in.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/internet_setup_dialog.h"
 
 namespace zq {
@@ -39,7 +40,8 @@ ZQSTART_DOWN::ZQSTART_DOWN(AppMisc& app)
 
 Piece ZQSTART_DOWN::CompanyList() {
     lstRespondents->addItem("None (click 'Get List of Companies' - after setup) ");
-    connect(lstRespondents, &QListWidget::itemSelectionChanged, this, &ZQSTART_DOWN::ListTariffs);
+    connect(lstRespondents, &QListWidget::itemSelectionChanged, this,
+            [this] { RunCommand(this, "List the Tariffs", [this] { ListTariffs(); }); });
     return Down({
         MakeLabel("List of Available Companies:"),
         Grow(lstRespondents),
@@ -124,7 +126,9 @@ bool ZQSTART_DOWN::eventFilter(QObject* watched, QEvent* event) {
         // Browsing for a better folder, or turning to another program, is not leaving the box.
         const QWidget* next = QApplication::focusWidget();
         if (next && next->window() == this && next != txtDestination && next != btnBrowse) {
-            QTimer::singleShot(0, this, &ZQSTART_DOWN::CheckDestination);
+            QTimer::singleShot(0, this, [this] {
+                RunCommand(this, "Check the Destination", [this] { CheckDestination(); });
+            });
         }
     }
     return baseform::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "starter/updater.h"
+#include "ui/widgets/command.h"
 
 namespace zq {
 namespace {
@@ -28,10 +29,14 @@ void ZQUPDATER_PROC::Shown() {
     QTimer::singleShot(kPause, this, &ZQUPDATER_PROC::StartUpdate);
 }
 
+// The update runs as the user's command would: a fault that the user can mend is told, and the window still
+// closes, so that the start goes on; what was not installed comes again at the next start.
 void ZQUPDATER_PROC::StartUpdate() {
-    Updater updater(app, {.message = [this](const QString& text) { edMsg1->PostMsg(text); },
-                          .bar = [this](qint64 done, qint64 total) { UpdateBar(done, total); }});
-    updater.StartUpdate(updates);
+    RunCommand(this, "Automatic Update", [this] {
+        Updater updater(app, {.message = [this](const QString& text) { edMsg1->PostMsg(text); },
+                              .bar = [this](qint64 done, qint64 total) { UpdateBar(done, total); }});
+        updater.StartUpdate(updates);
+    });
     QTimer::singleShot(kPause, this, &ZQUPDATER_PROC::Release);
 }
 

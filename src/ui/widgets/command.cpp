@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "platform/os/error.h"
+#include "ui/widgets/application.h"
 
 namespace zq {
 namespace {
@@ -12,6 +13,16 @@ Message FailureMessage(const QString& command, const Error& error) {
             QString("\"%1\" could not be done.\n\n%2\n\nWhat was there before was left as it was.")
                 .arg(command, error.Text()),
             Icon::Exclamation};
+}
+
+/// Qt's own frames are not exception-safe: unwound, they leave what they hold behind, so a fault that the
+/// command does not tell goes from here straight to the global error handler, not up through them.
+void HandOn(const Error& error) {
+    if (const auto* application = dynamic_cast<const Application*>(QCoreApplication::instance())) {
+        application->onError(error);
+    } else {
+        throw error;
+    }
 }
 
 }  // namespace
@@ -33,14 +44,14 @@ void RunCommand(AppMisc& app, const QString& command, const std::function<void()
             error.command = command;
         }
         if (!error.IsForTheUser()) {
-            throw;
+            return HandOn(error);
         }
         app.Write2Log(QString("%1 failed: %2").arg(command, error.Text()));
         app.prompter.Tell(FailureMessage(command, error));
     } catch (const std::exception& fault) {
         Error error(ErrorKind::Program, ErrorNumber::Internal, QString::fromUtf8(fault.what()));
         error.command = command;
-        throw error;
+        HandOn(error);
     }
 }
 
@@ -51,7 +62,19 @@ void RunCommand(const QObject* control, const QString& command, const std::funct
             return;
         }
     }
-    work();
+    // With no window to tell it at, every fault goes to the global error handler.
+    try {
+        work();
+    } catch (Error& error) {
+        if (error.command.isEmpty()) {
+            error.command = command;
+        }
+        HandOn(error);
+    } catch (const std::exception& fault) {
+        Error error(ErrorKind::Program, ErrorNumber::Internal, QString::fromUtf8(fault.what()));
+        error.command = command;
+        HandOn(error);
+    }
 }
 
 }  // namespace zq

@@ -20,10 +20,10 @@ protected:
 };
 
 /// Runs what the user asked for. A fault that the user can act on is logged and told here, naming the command
-/// and saying that the rest was left as it was, and the program goes on. Any other fault goes on to the
-/// global error handler, carrying the command's name.
+/// and saying that the rest was left as it was, and the program goes on. Any other fault goes to the global
+/// error handler of the application, carrying the command's name; without an application it is thrown on.
 void RunCommand(AppMisc& app, const QString& command, const std::function<void()>& work);
-/// The same at the window that holds `control`. Outside any window the fault goes on as it is.
+/// The same at the window that holds `control`. Outside any window every fault goes to the global handler.
 void RunCommand(const QObject* control, const QString& command, const std::function<void()>& work);
 
 /// A command's name as a message shows it: its caption without access keys, dots or shortcut.

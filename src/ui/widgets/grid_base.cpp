@@ -177,7 +177,7 @@ basegrid::basegrid(const QString& name) : cells(new Model(*this)) {
     disconnect(horizontalHeader(), &QHeaderView::sectionEntered, this, nullptr);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!cells->headings[column].editable) {
-            ColumnIndexSort(column);
+            RunCommand(this, SortCommand(column), [this, column] { ColumnIndexSort(column); });
         }
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &basegrid::CurrentRowChanged);
@@ -205,6 +205,10 @@ void basegrid::SetHeadings(std::vector<Heading> headings) {
         ++column;
     }
     horizontalHeader()->setStretchLastSection(horizontalHeader()->stretchSectionCount() == 0);
+}
+
+QString basegrid::SortCommand(int column) const {
+    return "Sort by " + CommandName(cells->headings[column].caption);
 }
 
 void basegrid::SetSortable(bool sortable) {

@@ -17,6 +17,8 @@ public:
     /// Goes back to the order in which the rows were given, with no header marked.
     void ResetHeaderBackground() { ColumnIndexSort(-1); }
     void SetSortable(bool sortable);
+    /// What a click on a column's header is called when it fails: "Sort by Title".
+    [[nodiscard]] QString SortCommand(int column) const;
 
 Q_SIGNALS:
     /// Another row has become current, or the rows have been replaced.

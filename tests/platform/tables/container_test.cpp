@@ -455,5 +455,34 @@ TEST_F(SharedContainer, DamageIsReportedAsAFileProblem) {
     }
 }
 
+TEST_F(SharedContainer, ADiskThatCannotReadTheFileIsTheFilesFaultNotTheUsers) {
+    mine.Snapshot(folder.Path("package"));
+    Container package = Container::OpenPackage(folder.Path("package"), clock);
+    EXPECT_EQ(mine.Count(kNotes), 3);
+    EXPECT_EQ(package.Count(kNotes), 3);
+
+    const struct {
+        const char* name;
+        Container& container;
+        ErrorKind kind;
+    } files[] = {{"the database", mine, ErrorKind::DatabaseFile}, {"a package", package, ErrorKind::Outside}};
+    // The engine takes a bad sector for damage, and a share that lost the file for a failed read.
+    const std::pair<int, ErrorNumber> faults[] = {{EIO, ErrorNumber::TableDamaged},
+                                                  {ESTALE, ErrorNumber::CannotRead}};
+    for (const auto& [name, container, kind] : files) {
+        for (const auto& [errorNumber, number] : faults) {
+            SCOPED_TRACE(testing::Message() << name << ", errno " << errorNumber);
+            const FailingDisk disk(container.Path(), errorNumber);
+            try {
+                std::ignore = container.Count(kNotes);
+                ADD_FAILURE() << "The count was read.";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.kind, kind);
+                EXPECT_EQ(error.number, number);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zq

@@ -3,12 +3,15 @@
 #include "framework/installation.h"
 #include "platform/os/files.h"
 #include "starter/destination.h"
+#include "starter/versions.h"
+#include "support/faults.h"
 #include "support/new_desktop.h"
 #include "support/sample_company.h"
 #include "support/stand_in.h"
 #include "support/windows.h"
 #include "ui/starter/download_dialog.h"
 #include "ui/starter/splash_window.h"
+#include "ui/starter/updater_window.h"
 #include "ui/widgets/internet_setup_dialog.h"
 
 namespace zq {
@@ -139,6 +142,45 @@ TEST_F(StarterWindows, AStepThatCannotWriteItsFileIsToldAndTheStartEndsWithoutTh
     EXPECT_THAT(prompter.Titles(), ElementsAre("Starting the ZEMB Tariff Program"));
     EXPECT_TRUE(prompter.LastText().contains("could not be done")) << qPrintable(prompter.LastText());
     EXPECT_FALSE(QFile::exists(app.Path("starts")));
+}
+
+TEST_F(StarterWindows, TheFolderCheckOnLeavingTheBoxIsToldWhereItFailsAndTheDialogStays) {
+    const StandIn server;
+    server.Run({"database", "1388", dataFolder});  // so that leaving the box stores the folder
+
+    dialogs.Expect("ZQSTART_DOWN", [&](QWidget& dialog) {
+        Type(dialog, "txtDestination", dataFolder);
+        Find(dialog, "txtDestination").setFocus();
+        {
+            const FullDisk full(0);  // the settings cannot be written
+            Find(dialog, "txtPIN").setFocus();
+            Settle();
+        }
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Check the Destination"));
+        EXPECT_THAT(prompter.LastText(), HasText("\"Check the Destination\" could not be done."));
+        EXPECT_TRUE(dialog.isVisible());
+        Click(dialog, "brnExit");
+    });
+    ZQSTART_DOWN(app).ShowModal();
+
+    EXPECT_EQ(app.Info("DB LOC"), dataFolder);
+}
+
+TEST_F(StarterWindows, TheUpdaterLogsWhatTheServerSaysOnLinesOfItsOwn) {
+    const StandIn server;
+    server.Connect(app);
+    const QString forged = "2026-01-01 00:00:00 -  Update installed";
+    server.Run({"publish", Offer("notes.txt", "news"), "--comment", "News\r\n" + forged + "\x1b[2J"});
+    dialogs.Expect("ZQUPDATER_PROC", [&](QWidget& dialog) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 30'000));
+    });
+
+    ZQUPDATER_PROC(app, CheckUpdate(app, StatusLine(app, [](const QString&) {}))).ShowModal();
+
+    EXPECT_EQ(ReadFile(app.Path("notes.txt")), "news");
+    const QStringList lines = Log().split("\r\n");
+    EXPECT_THAT(lines, Contains(HasText("Data: News\\r\\n" + forged + "\\x1b[2J")));
+    EXPECT_THAT(lines, Not(Contains(HasText(QRegularExpression("^" + QRegularExpression::escape(forged))))));
 }
 
 TEST_F(StarterWindows, TariffsAreCopiedByChoiceAndAnExistingDatabaseIsAdopted) {

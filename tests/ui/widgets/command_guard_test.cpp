@@ -4,8 +4,10 @@
 #include "platform/os/files.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
+#include "ui/contents/contents_window.h"
 #include "ui/widgets/application.h"
 #include "ui/widgets/form_entry.h"
+#include "ui/widgets/grid.h"
 #include "ui/widgets/pop_menu.h"
 
 namespace zq {
@@ -16,12 +18,21 @@ class Chores final : public form_entry {
 public:
     Chores(Workspace& workspace, TariffKey tariff, QString target)
         : form_entry(workspace, tariff, "CHORES", "Chores"), target(std::move(target)) {
-        Arrange(txtNote, {MakeButton("btnWrite", "&Write the List...", [this] { Write(); }),
-                          MakeButton("btnCount", "&Count Sections", [this] { Count(); }), MakeCloseButton()});
+        Arrange(Down({txtNote, Grow(grdCounts)}),
+                {MakeButton("btnWrite", "&Write the List...", [this] { Write(); }),
+                 MakeButton("btnCount", "&Count Sections", [this] { Count(); }), MakeCloseButton()});
         SetPopMenu(txtNote, [this](PopMenu& menu) { menu.Bar("Write the &List", [this] { Write(); }); });
+        grdCounts->SetRows({1, 2});
     }
 
     QLineEdit* const txtNote = MakeTextBox("txtNote");
+    /// Sorting by its column reads the database.
+    Grid<int>* const grdCounts =
+        new Grid<int>("grdCounts", {{.heading = "Sections",
+                                     .value = [](const int& row) { return row; },
+                                     .sortKey = [this](const int&) -> QVariant {
+                                         return desktop.Database().Count(ApprovedRow::kTable);
+                                     }}});
     int counted = -1;
 
 private:
@@ -112,19 +123,52 @@ TEST_F(CommandGuard, ADamagedDatabaseEndsTheProgramNamingTheCommandAndTheTable) 
     EXPECT_THAT(prompter.LastText(), HasText("A file problem (possibly an Index file) has been detected."));
     EXPECT_THAT(myStation.Log(),
                 HasText("\r\nChores\r\nTable: ZQ_APPROVED\r\nProgram: Count Sections\r\nLine: "));
+    // The record's items: number, message, the file, and the table.
+    const QString log = myStation.Log();
+    const QStringList record = log.mid(log.lastIndexOf("AERROR Contents:")).split("\r\n");
+    EXPECT_EQ(record.value(1), "114");
+    EXPECT_EQ(record.value(3), containerPath);
+    EXPECT_EQ(record.value(4), "ZQ_APPROVED");
 }
 
 TEST_F(CommandGuard, AProgramErrorGoesOnToTheGlobalHandlerWithTheCommand) {
     Chores& window = Open(folder.Path("list.txt"));
     mine.CloseDatabase();  // which no window expects
 
-    Click(window, "btnCount");
-
-    ASSERT_THAT(handler.reached, SizeIs(1));
-    EXPECT_EQ(handler.reached.front().kind, ErrorKind::Program);
-    EXPECT_EQ(handler.reached.front().command, "Count Sections");
+    const struct {
+        const char* control;
+        std::function<void()> use;
+        const char* command;
+    } cases[] = {
+        {"a button", [&] { Click(window, "btnCount"); }, "Count Sections"},
+        {"a column's header", [&] { ClickHeader(window, "grdCounts", "Sections"); }, "Sort by Sections"},
+    };
+    for (const auto& [control, use, command] : cases) {
+        SCOPED_TRACE(control);
+        handler.reached.clear();
+        use();
+        ASSERT_THAT(handler.reached, SizeIs(1));
+        EXPECT_EQ(handler.reached.front().kind, ErrorKind::Program);
+        EXPECT_EQ(handler.reached.front().command, command);
+    }
     EXPECT_THAT(prompter.shown, IsEmpty());
     mine.OpenDatabase(containerPath);
+}
+
+TEST_F(CommandGuard, EnterInJumpToSectionRunsAsACommand) {
+    AddSections({"1.", "2."});
+    CONTENTS& contents = *workspace.DoForm<CONTENTS>(tariff);
+    ClickRow(contents, "oTree1", "1. Section 1.");
+    dialogs.Expect("POPJUMP2SECTION", [&](QWidget& dialog) {
+        DamageTable(ApprovedRow::kTable);
+        Type(dialog, "txtNumber", "2");
+        QTest::keyClick(&Find<QLineEdit>(dialog, "txtNumber"), Qt::Key_Return);
+    });
+    Choose(RightClick(contents, "oTree1"), "Jump to Section");
+
+    ASSERT_THAT(handler.reached, Not(IsEmpty()));
+    EXPECT_EQ(handler.reached.front().kind, ErrorKind::DatabaseFile);
+    EXPECT_EQ(handler.reached.front().command, "Jump to Section");
 }
 
 }  // namespace

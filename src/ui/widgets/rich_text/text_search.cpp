@@ -58,8 +58,10 @@ TextSearchForm::TextSearchForm(TextSheet& sheet, Prompter& prompter, const QStri
     layout->addLayout(buttons);
 }
 
-QPushButton* TextSearchForm::AddButton(const char* name, const QString& caption) {
-    auto* button = Named(name, new QPushButton(caption));
+QPushButton* TextSearchForm::AddButton(const char* name, const QString& caption,
+                                       std::function<void()> onClick) {
+    QPushButton* button = MakeButton(name, caption, std::move(onClick));
+    button->setAutoDefault(true);  // as in any dialog: Enter presses the button that has the focus
     buttons->addWidget(button);
     return button;
 }
@@ -83,11 +85,11 @@ bool TextSearchForm::SelectMatchFrom(int position, const QString& notFound) {
 }
 
 txtextsrch::txtextsrch(TextSheet& sheet, Prompter& prompter)
-    : TextSearchForm(sheet, prompter, "Text Search", "&Text:"), btnSearch(AddButton("btnSearch", "Search")) {
+    : TextSearchForm(sheet, prompter, "Text Search", "&Text:"),
+      btnSearch(AddButton("btnSearch", "Search", [this] { Search(); })) {
     setObjectName("txtextsrch");
     btnSearch->setDefault(true);
-    connect(btnSearch, &QPushButton::clicked, this, &txtextsrch::Search);
-    connect(AddButton("btnClose", "&Close"), &QPushButton::clicked, this, &QDialog::close);
+    AddButton("btnClose", "&Close", [this] { close(); });
     connect(txtFind, &QLineEdit::textChanged, this, [this] {
         btnSearch->setText("Search");
         nCurPos = 0;
@@ -106,16 +108,12 @@ txtextsrchreplace::txtextsrchreplace(TextSheet& sheet, Prompter& prompter)
     setObjectName("txtextsrchreplace");
     fields->insertRow(1, "Re&place with:", txtReplace);
 
-    QPushButton* btnFindNext = AddButton("btnFindNext", "&Find Next");
-    btnReplace = AddButton("btnReplace", "&Replace");
-    btnReplaceAll = AddButton("btnReplaceAll", "Replace &All");
+    QPushButton* btnFindNext = AddButton("btnFindNext", "&Find Next", [this] { FindNext(kNotFound); });
+    btnReplace = AddButton("btnReplace", "&Replace", [this] { Replace(); });
+    btnReplaceAll = AddButton("btnReplaceAll", "Replace &All", [this] { ReplaceAll(); });
     btnFindNext->setDefault(true);
     OfferReplacing(false);
-
-    connect(btnFindNext, &QPushButton::clicked, this, [this] { FindNext(kNotFound); });
-    connect(btnReplace, &QPushButton::clicked, this, &txtextsrchreplace::Replace);
-    connect(btnReplaceAll, &QPushButton::clicked, this, &txtextsrchreplace::ReplaceAll);
-    connect(AddButton("btnClose", "&Close"), &QPushButton::clicked, this, &QDialog::close);
+    AddButton("btnClose", "&Close", [this] { close(); });
 }
 
 void txtextsrchreplace::FindNext(const QString& notFound) {

@@ -20,7 +20,8 @@ class TextSearchForm : public QDialog {
 protected:
     TextSearchForm(TextSheet& sheet, Prompter& prompter, const QString& title, const QString& findLabel);
 
-    QPushButton* AddButton(const char* name, const QString& caption);
+    /// A button that runs its work as a command of the window that holds the text.
+    QPushButton* AddButton(const char* name, const QString& caption, std::function<void()> onClick);
     /// The first match at or after a position; a null cursor when there is none.
     [[nodiscard]] QTextCursor MatchFrom(int position) const;
     /// Selects that match in the sheet, or tells the user `notFound`.
