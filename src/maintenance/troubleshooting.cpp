@@ -141,6 +141,9 @@ bool SendDatabase(Desktop& desktop, const TroubleReport& report, const StatusTex
     try {
         package.setFile(Pack(desktop, report, status));
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;  // a program error, or the database's own fault, is no failed compression
+        }
         desktop.app.Write2Log(error.Text());
         status({});
         desktop.prompter.Tell({"Compression Error - process halted",

@@ -14,6 +14,9 @@
 #include "support/search_tags.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
+#include "ui/maintenance/backup_dialog.h"
+#include "ui/outputs/review_package_dialog.h"
+#include "ui/search/search_export_dialog.h"
 #include "ui/widgets/application.h"
 #include "ui/widgets/command.h"
 #include "ui/widgets/rich_text/document_files.h"
@@ -41,9 +44,11 @@ protected:
 
     struct Case {
         const char* command;
-        QString folder;   ///< Where the output goes.
-        QString blocked;  ///< The name of a file that it writes there.
+        QString folder;    ///< Where the output goes.
+        QString blocked;   ///< The name of a file that it writes there.
+        const char* told;  ///< The title of the message that tells of it.
         std::function<void()> run;
+        bool throughItsDialog = false;  ///< Else the operation runs in the guard that its button would use.
     };
 
     const FilingKey filing = OpenFiling();
@@ -60,45 +65,66 @@ TEST_F(WriteFailures, EachCommandTellsTheUserLeavesNoHalfOutputAndTheProgramGoes
                          results, [](const QString&) {}));
     const QString sending = mine.app.Folder("dbsend");
     const Case cases[] = {
-        {"Print to PDF", output, "tariff.pdf",
+        {"Print to PDF", output, "tariff.pdf", "Printing Failed",
          [&] {
              workspace.Printer().setOutputFormat(QPrinter::PdfFormat);
              workspace.Printer().setOutputFileName(output + "/tariff.pdf");
              PrintDocument(workspace, document, "Tariff");
          }},
-        {"Export to Word", output, "section.doc",
+        {"Export to Word", output, "section.doc", "Document Not Saved",
          [&] {
              prompter.WillPick(output + "/section.doc");
              static_cast<void>(SaveDocumentAs(prompter, document, DocumentFormat::Word, output));
          }},
-        {"Export to HTML", output, "section.html",
+        {"Export to HTML", output, "section.html", "Document Not Saved",
          [&] {
              prompter.WillPick(output + "/section.html");
              static_cast<void>(SaveDocumentAs(prompter, document, DocumentFormat::Html, output));
          }},
-        {"Generate NAESB Files", output, "Gas Tariff000002.htm",
+        {"Generate NAESB Files", output, "Gas Tariff000002.htm", "Generate NAESB Files",
          [&] { NAESBCreate(mine, tariff, clock.Today(), output, Numbering::System); }},
-        {"Create Filing Review Package", output, "R_sections.doc",
+        {"Create Filing Review Package", output, "R_sections.doc", "Review Package Not Created",
          [&] {
-             static_cast<void>(CreateReviewPackage(mine, filing, {output, "R"}));
-         }},
-        {"Create Comparison Documents", output, "ZQ_compare_rev.doc",
+             prompter.WillPick(output);
+             dialogs.Expect("POPREVIEWPACKAGE", [](QWidget& dialog) {
+                 Click(dialog, "bnDestSelect");
+                 Type(dialog, "txtFileNameBase", "R");
+                 Click(dialog, "btnCreate");
+             });
+             workspace.DoForm<POPREVIEWPACKAGE>(filing);
+         },
+         true},
+        {"Create Comparison Documents", output, "ZQ_compare_rev.doc", "Could not create documents",
          [&] {
              prompter.WillPick(output);
              Compare2Effective(mine, filing, Database().Select<ProposedRow>(Of(filing)));
          }},
-        {"Export Search Results", output, "search_export_fileref.csv",
-         [&] { static_cast<void>(SrchExport(mine, results, output, DocumentFormat::Html)); }},
-        {"Report Database", output, kReportContainerFile,
+        {"Export Search Results", output, "search_export_fileref.csv", "Search Export Failed",
+         [&] {
+             prompter.WillPick(output);
+             dialogs.Expect("SRCHEXPORT", [](QWidget& dialog) {
+                 Click(dialog, "btnSelectFolder");
+                 Pick(dialog, "cboExportType", "HTML");
+                 Click(dialog, "btnExport");
+             });
+             workspace.DoForm<SRCHEXPORT>(tariff, results);
+         },
+         true},
+        {"Report Database", output, kReportContainerFile, "Cannot delete existing DB Copy",
          [&] {
              prompter.WillAnswer(Answer::Yes);  // to replacing the earlier copy, which is in the way
              MakeReportDatabase(mine, output);
          }},
-        {"Send Database to ZEMB", sending, "notes.txt",
+        {"Send Database to ZEMB", sending, "notes.txt", "Compression Error - process halted",
          [&] {
-             SendDatabase(mine, {"Ann", "ann@example.com"}, [](const QString&) {});
+             SendDatabase(mine, {"Ann", "ann@example.com", "555 0100"}, [](const QString&) {});
          }},
-        {"Backup (Archive) Database", databaseFolder, "backups", [&] { CreateBackup(mine); }},
+        {"Backup (Archive) Database", databaseFolder, "backups", "Backup not created",
+         [&] {
+             dialogs.Expect("DATABASEBACKUP", [](QWidget& dialog) { Click(dialog, "btnExport"); });
+             workspace.DoForm<DATABASEBACKUP>();
+         },
+         true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.command);
@@ -110,9 +136,10 @@ TEST_F(WriteFailures, EachCommandTellsTheUserLeavesNoHalfOutputAndTheProgramGoes
         const QStringList before = Entries(row.folder);
         prompter.shown.clear();
 
-        application.Guard([&] { RunCommand(mine.app, row.command, row.run); });
+        application.Guard(
+            [&] { row.throughItsDialog ? row.run() : RunCommand(mine.app, row.command, row.run); });
 
-        EXPECT_THAT(prompter.shown, SizeIs(testing::Ge(1)));
+        EXPECT_THAT(prompter.Titles(), Contains(row.told));
         EXPECT_EQ(Entries(row.folder), before);
         EXPECT_EQ(reachedTheGlobalHandler, 0);
         EXPECT_TRUE(mine.HasDatabase());
