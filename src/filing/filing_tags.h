@@ -6,7 +6,10 @@
 namespace zq {
 
 // Of a filing
-inline constexpr auto kCancelDateTag = "CANCEL DATE";         ///< The day on which the whole tariff ends.
+inline constexpr auto kCancelDateTag = "CANCEL DATE";  ///< The day on which the whole tariff ends.
+/// The day from which the tariff has ended, once ZEMB's acceptance of the cancellation was applied. A later
+/// answer to the filing does not bring the tariff back, and its status no longer tells of the acceptance.
+inline constexpr auto kTariffEndedTag = "TARIFF ENDED";
 inline constexpr auto kAssociatedFilingTag = "ASSOC REV ID";  ///< The same number as `assoc_rev`.
 inline constexpr auto kSuspendAnswerTag = "SSPND AUTO EFF";   ///< "Yes", "No " or blanks.
 inline constexpr auto kFilingFeeTag = "FILING FEE REF";

@@ -214,6 +214,12 @@ bool Response::ApplyTariffCancellation(const FilingRow& stored) {
     database.Update(ApprovedRow::kTable,
                     Of(filing.Tariff()).And("ifnull(retired_date, '') = '' OR retired_date > ?", end),
                     {{"retired_date", end}});
+    // A later day, given again, does not bring back the days that the earlier one ended.
+    const QDate ended = ParseDate(TagGet(kTariffEndedTag, stored.misc_other));
+    database.Update(
+        FilingRow::kTable, Of(filing.Filing()),
+        {{"misc_other", TagAdd(kTariffEndedTag, DateText(ended.isValid() ? std::min(ended, end) : end),
+                               stored.misc_other)}});
     return true;
 }
 

@@ -11,6 +11,13 @@
 namespace zq {
 namespace {
 
+struct ParentLink : Row {
+    int sect_id = 0;
+    int parent_id = 0;
+
+    ZQ_FIELDS(sect_id, parent_id);
+};
+
 bool AddsItsSection(const QString& tags) {
     const QString operation = TagGet(kOperationTag, tags).trimmed();
     return operation == kAddedSection || operation == kAddedSubsection;
@@ -43,10 +50,15 @@ std::optional<QDate> TariffEnd(Container& database, TariffKey tariff) {
     const FilingTypes types(database);
     std::optional<QDate> end;
     database.ForEach<FilingRow>(Of(tariff), [&](const FilingRow& filing) {
+        if (!types.IsCancelRevision(filing.submission_type)) {
+            return;
+        }
+        if (const QDate ended = ParseDate(TagGet(kTariffEndedTag, filing.misc_other)); ended.isValid()) {
+            end = Earlier(end, ended);
+        }
         const QDate day = ParseDate(TagGet(kCancelDateTag, filing.misc_other));
-        if (types.IsCancelRevision(filing.submission_type) && day.isValid() &&
-            (filing.revision_status == StatusCode::Accepted ||
-             filing.ZEMB_response.contains("ACCEPTED", Qt::CaseInsensitive))) {
+        if (day.isValid() && (filing.revision_status == StatusCode::Accepted ||
+                              filing.ZEMB_response.contains("ACCEPTED", Qt::CaseInsensitive))) {
             end = Earlier(end, day);
         }
     });
@@ -81,6 +93,16 @@ VersionLedger::VersionLedger(Container& database, TariffKey tariff)
         sections[version.sect_id].push_back(std::move(version));
     };
     database.ForEach<DatedVersion>(Of(tariff), keep, ApprovedRow::kTable);
+    // A section whose versions a rejection took out is still the parent of what filings built below it, and
+    // an end of an ancestor reaches down through it.
+    database.ForEach<ParentLink>(
+        Of(tariff),
+        [this](const ParentLink& row) {
+            if (!parents.contains(row.sect_id)) {
+                parents.insert(row.sect_id, row.parent_id);
+            }
+        },
+        ProposedRow::kTable);
 }
 
 void VersionLedger::Expect(const ProposedRow& section) {

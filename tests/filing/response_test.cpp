@@ -76,7 +76,11 @@ protected:
     QString History(const QString& number) {
         const auto month = [](QDate day) { return day.isNull() ? QString() : QString::number(day.month()); };
         QStringList versions;
-        for (const auto& row : Database().Select<ApprovedRow>(Of(Section(number)).OrderBy("rev_id"))) {
+        const auto section = Database().First<ApprovedRow>(Of(tariff).And("sect_num = ?", number));
+        if (!section) {
+            return "none";
+        }
+        for (const auto& row : Database().Select<ApprovedRow>(Of(section->Section()).OrderBy("rev_id"))) {
             versions << QString("%1:%2-%3")
                             .arg(row.rev_id)
                             .arg(month(row.effective_date), month(row.retired_date));
@@ -276,8 +280,13 @@ TEST_F(Responses, ACancellationOfTheTariffEndsEverySectionOnItsDay) {
     Reply answer = NextReply(ending, Accepted);
     answer.filing.submission_type = 0;
     ASSERT_EQ(Apply(answer), ResponseResult::Applied);
+    // A later answer does not bring the tariff back, not even for a section that a filing adds.
+    Decide(ending, Rejected);
     Decide(Revise("1.", 9), Accepted);
     Decide(Revise("1.1.", 5), Accepted);
+    const FilingKey adding = OpenFiling();
+    AddUnder(adding, 0, "3.", 9);
+    Decide(adding, Accepted);
 
     EXPECT_THAT(Numbers(Month(5)), ElementsAre("1.", "1.1.", "2."));
     for (int month = 6; month <= 12; ++month) {
@@ -360,7 +369,7 @@ TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
     constexpr StatusCode kDecisions[] = {Accepted,  Accepted, ConditionallyAccepted,
                                          Suspended, Rejected, Withdrawn};
     constexpr int kMonths = 10;
-    const QStringList numbers{"1.", "1.1.", "2."};
+    const QStringList baseline{"1.", "1.1.", "2."};
     const int histories = IsLongRound() ? 3000 : 300;
     const unsigned firstSeed = std::random_device()();
 
@@ -370,11 +379,24 @@ TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
         std::mt19937 random(seed);
         const auto upTo = [&](size_t count) { return static_cast<int>(random() % count); };
 
-        AddSections(numbers);
+        AddSections(baseline);
         Baseline(Month(3));
+        QStringList numbers = baseline;
+        // The sections that filings add, by filing, and which of all numbers have a version to revise.
+        std::map<int, QString> additions;
+        const auto accepted = [&] {
+            QStringList present;
+            for (const QString& each : numbers) {
+                if (Database().Exists(ApprovedRow::kTable, Of(tariff).And("sect_num = ?", each))) {
+                    present << each;
+                }
+            }
+            return present;
+        };
         std::vector<FilingKey> filings;
         std::optional<FilingKey> tariffCancellation;
-        // The first day on which a section may no longer be in force, by number, as ZEMB has decided so far.
+        // The days from which ZEMB has ended what begins with a number, as it has decided so far: the whole
+        // tariff begins with the empty one. A section added later below what was ended is ended too.
         std::map<QString, QDate> ends;
 
         // Which filing's version of each section is in force, month by month.
@@ -401,58 +423,81 @@ TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
         for (int step = 0; step < 25 && !HasFailure(); ++step) {
             SCOPED_TRACE(testing::Message() << "step " << step);
             const int month = 1 + upTo(kMonths);
-            const QString number = numbers[upTo(numbers.size())];
-            const int move = filings.empty() ? 0 : upTo(13);
+            const QStringList present = accepted();
+            const QString number = present[upTo(present.size())];
+            const int move = filings.empty() ? 0 : upTo(15);
             if (move < 6) {
                 filings.push_back(move == 5 ? Cancel(number, month) : Revise(number, month, 500 * upTo(3)));
+            } else if (move >= 13) {
+                // A new section at the top or below one that is there, which later filings may revise,
+                // cancel or build on.
+                const bool top = move == 13;
+                const QString added =
+                    (top ? QString() : number) + QString::number(10 + additions.size()) + ".";
+                filings.push_back(OpenFiling());
+                AddUnder(filings.back(), top ? 0 : Section(number).sect_id, added, month);
+                additions.emplace(filings.back().revision_id, added);
+                numbers << added;
             } else if (move == 6 && !tariffCancellation) {
                 tariffCancellation = OpenFiling(kCancellationType);
                 Set(FilingRow::kTable, Of(*tariffCancellation),
                     {{"misc_other", TagAdd("CANCEL DATE", DateText(Month(month)), {})}});
                 filings.push_back(*tariffCancellation);
             }
-            const FilingKey filing = move < 7 ? filings.back() : filings[upTo(filings.size())];
-            if (move >= 11 && filing != tariffCancellation) {
+            const FilingKey filing = move < 7 || move >= 13 ? filings.back() : filings[upTo(filings.size())];
+            if (move >= 11 && move < 13 && filing != tariffCancellation) {
                 Set(ProposedRow::kTable, Of(filing), {{"effective_date", Month(month)}});
             }
             const StatusCode decision = kDecisions[upTo(std::size(kDecisions))];
             const auto before = inForce();
+            // A section that a filing added goes with its answer while it has a version to take out.
+            const QString gone =
+                additions.contains(filing.revision_id) &&
+                        Database().Exists(ApprovedRow::kTable,
+                                          Of(tariff).And("rev_id = ? AND sect_num = ?", filing.revision_id,
+                                                         additions[filing.revision_id]))
+                    ? additions[filing.revision_id]
+                    : QString();
             const Reply reply = NextReply(filing, decision);
             ASSERT_EQ(Apply(reply), ResponseResult::Applied);
             const auto after = inForce();
 
             // 1. What ZEMB has cancelled stays out of force from the day of the cancellation.
+            const auto end = [&](const QString& prefix, QDate day) {
+                const auto [known, added] = ends.try_emplace(prefix, day);
+                known->second = std::min(known->second, day);
+            };
             if (filing == tariffCancellation && decision == Accepted) {
-                const QDate day = ParseDate(TagGet("CANCEL DATE", Filing(filing).misc_other));
-                for (const QString& each : numbers) {
-                    ends.try_emplace(each, day);
-                    ends[each] = std::min(ends[each], day);
-                }
+                end({}, ParseDate(TagGet("CANCEL DATE", Filing(filing).misc_other)));
             }
             for (const ProposedRow& row : Database().Select<ProposedRow>(Of(filing))) {
                 if (row.IsCancellation() && (decision == Accepted || decision == ConditionallyAccepted)) {
-                    for (const QString& each : numbers) {
-                        if (each.startsWith(row.sect_num)) {
-                            ends.try_emplace(each, row.effective_date);
-                            ends[each] = std::min(ends[each], row.effective_date);
-                        }
-                    }
+                    end(row.sect_num, row.effective_date);
                 }
             }
             for (int day = 1; day < static_cast<int>(after.size()); ++day) {
                 for (const auto& [section, revision] : after[day]) {
-                    EXPECT_TRUE(!ends.contains(section) || Month(day) < ends[section])
-                        << qPrintable(section) << " is in force in month " << day
-                        << " after its end: " << qPrintable(History(section));
+                    for (const auto& [prefix, ended] : ends) {
+                        EXPECT_TRUE(!section.startsWith(prefix) || Month(day) < ended)
+                            << qPrintable(section) << " is in force in month " << day << " after its end on "
+                            << qPrintable(ended.toString()) << " of \"" << qPrintable(prefix)
+                            << "\": " << qPrintable(History(section));
+                    }
                 }
             }
 
-            // 2. Taking a filing out changes only the days on which its own versions were in force.
+            // 2. Taking a filing out changes only the days on which its own versions were in force. A section
+            // that it added goes, with all that was built on it.
             if (decision == Rejected || decision == Withdrawn || decision == Suspended) {
                 for (int day = 1; day < static_cast<int>(after.size()); ++day) {
                     for (const QString& section : numbers) {
                         const int was = before[day].contains(section) ? before[day].at(section) : -1;
                         const int is = after[day].contains(section) ? after[day].at(section) : -1;
+                        if (!gone.isEmpty() && section.startsWith(gone)) {
+                            EXPECT_EQ(is, -1) << qPrintable(section) << " is in force in month " << day
+                                              << " without the section that it was added below";
+                            continue;
+                        }
                         EXPECT_TRUE(was == filing.revision_id || is == was)
                             << qPrintable(section) << " in month " << day << " was of filing " << was
                             << " and is of " << is << ": " << qPrintable(History(section));
