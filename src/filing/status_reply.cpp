@@ -194,6 +194,19 @@ QString FiledProblem(Container& ours, FilingKey filing, const std::vector<Record
     return {};
 }
 
+/// The rows of a filing's sections that we hold, and that alone would be copied onto ours. The others are
+/// ignored, whatever they hold.
+std::vector<Record> HeldOnly(Container& ours, FilingKey filing, const std::vector<Record>& sections) {
+    std::set<std::pair<int, QString>> held;
+    ours.ForEach<ProposedRow>(Of(filing),
+                              [&](const ProposedRow& row) { held.emplace(row.sect_id, row.option_letter); });
+    std::vector<Record> kept;
+    std::ranges::copy_if(sections, std::back_inserter(kept), [&](const Record& section) {
+        return held.contains({section["sect_id"].ToInt(), section["option_letter"].ToText()});
+    });
+    return kept;
+}
+
 std::vector<Record> RowsOf(Container& package, const char* table) {
     std::vector<Record> rows;
     package.ForEachRecord(table, {}, [&](const Record& row) { rows.push_back(row); });
@@ -236,27 +249,31 @@ StatusReply ReadStatusReply(Container& package, Container& ours, FilingKey asked
     const RowCheck sectionCheck(ours, ProposedRow::kTable);
     for (const Record& filing : filings) {
         const qint64 id = filing["revision_id"].ToInt64();
+        const FilingKey key{asked.tariff, static_cast<int>(id)};
+        const auto held = FindFiling(ours, key);
+        if (!held) {
+            continue;  // nothing of it could be applied, so nothing of it is looked at
+        }
+        const std::vector<Record> heldSections = HeldOnly(ours, key, sectionsOf[id]);
         QString problem = rowsOf[id] > 1
                               ? "it comes twice"
-                              : FilingProblem(filing, sectionsOf[id], filingCheck, sectionCheck, now);
+                              : FilingProblem(filing, heldSections, filingCheck, sectionCheck, now);
         // The type decides what the answer does to the tariff, and it is what the company filed.
-        const FilingKey key{asked.tariff, static_cast<int>(id)};
-        if (const auto held = FindFiling(ours, key); problem.isEmpty() && held) {
-            if (!filing["submission_type"].IsNull() &&
-                filing["submission_type"].ToInt64() != held->submission_type) {
-                problem = QString("its submission_type %1 is not that of the filing, %2")
-                              .arg(filing["submission_type"].ToInt64())
-                              .arg(held->submission_type);
-            } else {
-                problem = FiledProblem(ours, key, sectionsOf[id]);
-            }
+        if (problem.isEmpty() && !filing["submission_type"].IsNull() &&
+            filing["submission_type"].ToInt64() != held->submission_type) {
+            problem = QString("its submission_type %1 is not that of the filing, %2")
+                          .arg(filing["submission_type"].ToInt64())
+                          .arg(held->submission_type);
+        }
+        if (problem.isEmpty()) {
+            problem = FiledProblem(ours, key, heldSections);
         }
         if (!problem.isEmpty()) {
             reply.refused.emplace(static_cast<int>(id), problem);
             continue;
         }
         reply.filings.push_back(FromRecord<FilingRow>(filing));
-        reply.sections[static_cast<int>(id)] = sectionsOf[id];
+        reply.sections[static_cast<int>(id)] = heldSections;
     }
     return reply;
 }

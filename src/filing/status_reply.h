@@ -7,7 +7,8 @@
 
 // ZEMB's status reply, read from its package and checked before anything of it is used. A row that the
 // desktop could not store faithfully, or that is not about what was asked, stops the reply for its filing:
-// an answer is applied whole or not at all.
+// an answer is applied whole or not at all. Rows of filings or sections that the desktop does not hold would
+// change nothing, and are ignored unread.
 
 namespace zq {
 
@@ -16,7 +17,7 @@ struct StatusReply {
     /// Why none of it can be used; empty when the reply is about what was asked.
     QString unusable;
     std::vector<FilingRow> filings;
-    std::map<int, std::vector<Record>> sections;  ///< By filing.
+    std::map<int, std::vector<Record>> sections;  ///< By filing; only those of sections that we hold.
     /// The filings whose rows failed a check, each with the reason. Nothing of them is in `filings`.
     std::map<int, QString> refused;
 };

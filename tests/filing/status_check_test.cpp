@@ -225,6 +225,45 @@ TEST_F(HostileReplies, AReplyThatFailsACheckIsUsedForNothing) {
     EXPECT_TRUE(Acknowledged());
 }
 
+TEST_F(HostileReplies, RowsOfWhatWeDoNotHoldAreIgnoredWhateverTheyHold) {
+    served = Of(tariff);
+    ServeAcceptance(true, Accepted, [&](Container& package) {
+        std::vector<Record> rows;
+        package.ForEachRecord("ZQMSG_REVSECT", Of(revision), [&](const Record& row) { rows.push_back(row); });
+        Record stranger = rows.front();
+        stranger.Set("sect_id", section + 50);
+        stranger.Set("sect_status", 777);
+        stranger.Set("effective_date", "31/31/2026");
+        package.Insert("ZQMSG_REVSECT", stranger);  // twice, too
+        package.Insert("ZQMSG_REVSECT", stranger);
+        Record unknown;
+        package.ForEachRecord("ZQMSG_REV", Of(revision), [&](const Record& row) { unknown = row; });
+        unknown.Set("revision_id", 99);
+        unknown.Set("revision_status", "accepted");
+        unknown.Set("ZEMB_response_date", QDateTime(Day("9999-12-31"), {}));
+        package.Insert("ZQMSG_REV", unknown);
+        package.Insert("ZQMSG_REV", unknown);
+        stranger.Set("revision_id", 99);
+        package.Insert("ZQMSG_REVSECT", stranger);
+    });
+    const auto count = [&] {
+        return Database().Count(ApprovedRow::kTable) + Database().Count(ProposedRow::kTable) +
+               Database().Count(FilingRow::kTable);
+    };
+    const auto rows = count();
+    clock.now = clock.now.addDays(1);
+
+    EXPECT_TRUE(RevisionStatusCheck(mine, tariff));
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Status Received"));
+    EXPECT_THAT(prompter.LastText(), HasText("retrieved and applied"));
+    EXPECT_THAT(myStation.Log(), Not(HasText("not used")));
+    EXPECT_EQ(SectGetEffRec(Database(), {tariff, section}, Day("2026-06-01"))->rev_id, revision.revision_id);
+    EXPECT_EQ(count(), rows + 1) << "the accepted version, and nothing of filing 99 or section "
+                                 << section + 50;
+    EXPECT_TRUE(Acknowledged());
+}
+
 TEST_F(HostileReplies, ARefusedFilingIsNeverCalledUpToDate) {
     served = Of(tariff);
     for (const bool baselineIsNew : {false, true}) {
