@@ -1,15 +1,12 @@
 #pragma once
 
-// The tags in `misc_other` of a filing and of its sections, and the values of `sect_rev_type`. ZEMB reads
-// them.
+// The tags in `misc_other` of a filing, of its sections and of a tariff, and the values of `sect_rev_type`.
+// ZEMB reads them.
 
 namespace zq {
 
 // Of a filing
-inline constexpr auto kCancelDateTag = "CANCEL DATE";  ///< The day on which the whole tariff ends.
-/// The day from which the tariff has ended, once ZEMB's acceptance of the cancellation was applied. A later
-/// answer to the filing does not bring the tariff back, and its status no longer tells of the acceptance.
-inline constexpr auto kTariffEndedTag = "TARIFF ENDED";
+inline constexpr auto kCancelDateTag = "CANCEL DATE";         ///< The day on which the whole tariff ends.
 inline constexpr auto kAssociatedFilingTag = "ASSOC REV ID";  ///< The same number as `assoc_rev`.
 inline constexpr auto kSuspendAnswerTag = "SSPND AUTO EFF";   ///< "Yes", "No " or blanks.
 inline constexpr auto kFilingFeeTag = "FILING FEE REF";
@@ -21,6 +18,12 @@ inline constexpr auto kOriginalDateTag = "ORIG EFF";       ///< The effective da
 inline constexpr auto kLinkedFilingTag = "LINKED REV";     ///< The same number as `linked_rev`.
 inline constexpr auto kLinkedSectionTag = "LINKED SECT";
 inline constexpr auto kLinkedOptionTag = "LINKED OPT";
+
+// Of a tariff, and ours alone: ZEMB's replies never write the tariff's row, and a copy of a filing does not
+// carry them. A later answer may take back ZEMB's acceptance of a cancellation, but not the end it set, and
+// once the answer's status no longer tells of it, these do.
+inline constexpr auto kTariffEndedTag = "TARIFF ENDED";  ///< The day from which the whole tariff has ended.
+inline constexpr auto kSectionsEndedTag = "SECTIONS ENDED";  ///< "12:2026-07-01 15:2026-03-01": id and day.
 
 // How a section entered its filing
 inline constexpr auto kAddedSection = "REV ADD SECT";

@@ -85,11 +85,14 @@ bool Response::Apply(const std::vector<Record>& sections) {
         isNew = false;
         return true;
     }
+    // Before the answer can take back an acceptance, and once it has given one.
+    KeepStandingEnds(database, filing.Tariff());
     CopySections(sections);
     if (!ApplyByType(*stored)) {
         return false;
     }
     StoreFilingFields();
+    KeepStandingEnds(database, filing.Tariff());
     return true;
 }
 
@@ -214,12 +217,6 @@ bool Response::ApplyTariffCancellation(const FilingRow& stored) {
     database.Update(ApprovedRow::kTable,
                     Of(filing.Tariff()).And("ifnull(retired_date, '') = '' OR retired_date > ?", end),
                     {{"retired_date", end}});
-    // A later day, given again, does not bring back the days that the earlier one ended.
-    const QDate ended = ParseDate(TagGet(kTariffEndedTag, stored.misc_other));
-    database.Update(
-        FilingRow::kTable, Of(filing.Filing()),
-        {{"misc_other", TagAdd(kTariffEndedTag, DateText(ended.isValid() ? std::min(ended, end) : end),
-                               stored.misc_other)}});
     return true;
 }
 

@@ -45,28 +45,25 @@ std::optional<QDate> Earlier(std::optional<QDate> one, std::optional<QDate> othe
     return one && other ? std::min(*one, *other) : one ? one : other;
 }
 
-/// The day from which a cancellation of the whole tariff that ZEMB accepted ends it.
-std::optional<QDate> TariffEnd(Container& database, TariffKey tariff) {
+/// The day from which a cancellation of the whole tariff that ZEMB has accepted ends it, as long as the
+/// filing's status tells of the acceptance.
+std::optional<QDate> StandingTariffEnd(Container& database, TariffKey tariff) {
     const FilingTypes types(database);
     std::optional<QDate> end;
     database.ForEach<FilingRow>(Of(tariff), [&](const FilingRow& filing) {
-        if (!types.IsCancelRevision(filing.submission_type)) {
-            return;
-        }
-        if (const QDate ended = ParseDate(TagGet(kTariffEndedTag, filing.misc_other)); ended.isValid()) {
-            end = Earlier(end, ended);
-        }
         const QDate day = ParseDate(TagGet(kCancelDateTag, filing.misc_other));
-        if (day.isValid() && (filing.revision_status == StatusCode::Accepted ||
-                              filing.ZEMB_response.contains("ACCEPTED", Qt::CaseInsensitive))) {
+        if (types.IsCancelRevision(filing.submission_type) && day.isValid() &&
+            (filing.revision_status == StatusCode::Accepted ||
+             filing.ZEMB_response.contains("ACCEPTED", Qt::CaseInsensitive))) {
             end = Earlier(end, day);
         }
     });
     return end;
 }
 
-/// The cancellations of sections that ZEMB has accepted, and that have been applied, by section.
-std::map<int, QDate> Cancelled(Container& database, TariffKey tariff) {
+/// The cancellations of sections that ZEMB has accepted and that have been applied, by section, as long as
+/// their rows' statuses tell of the acceptance.
+std::map<int, QDate> StandingSectionEnds(Container& database, TariffKey tariff) {
     std::map<int, QDate> ends;
     const Where standing =
         Of(tariff)
@@ -81,10 +78,76 @@ std::map<int, QDate> Cancelled(Container& database, TariffKey tariff) {
     return ends;
 }
 
+/// The ends that the tariff's row keeps. Whatever in them cannot be read is left out.
+struct KeptEnds {
+    std::optional<QDate> tariff;
+    std::map<int, QDate> sections;
+
+    explicit KeptEnds(const QString& tags) {
+        if (const QDate day = QDate::fromString(TagGet(kTariffEndedTag, tags).trimmed(), Qt::ISODate);
+            day.isValid()) {
+            tariff = day;
+        }
+        for (const QString& entry : TagGet(kSectionsEndedTag, tags).split(' ', Qt::SkipEmptyParts)) {
+            bool isNumber = false;
+            const int id = entry.section(':', 0, 0).toInt(&isNumber);
+            const QDate day = QDate::fromString(entry.section(':', 1), Qt::ISODate);
+            if (isNumber && id > 0 && day.isValid()) {
+                Add(id, day);
+            }
+        }
+    }
+
+    void Add(int section, QDate day) {
+        const auto [end, added] = sections.try_emplace(section, day);
+        end->second = std::min(end->second, day);
+    }
+
+    [[nodiscard]] QString Written(QString tags) const {
+        QStringList entries;
+        for (const auto& [id, day] : sections) {
+            entries << QString("%1:%2").arg(id).arg(day.toString(Qt::ISODate));
+        }
+        // Ends only ever become earlier, so a tag without a value has nothing to keep and is not written.
+        const auto put = [&](const char* tag, const QString& value) {
+            if (!value.isEmpty() || !TagGet(tag, tags).isEmpty()) {
+                tags = TagAdd(tag, value, tags);
+            }
+        };
+        put(kTariffEndedTag, tariff ? tariff->toString(Qt::ISODate) : QString());
+        put(kSectionsEndedTag, entries.join(' '));
+        return tags;
+    }
+};
+
+/// The ends that the tariff's row keeps, with those of the acceptances that stand now.
+KeptEnds AllEnds(Container& database, TariffKey tariff, const QString& tags) {
+    KeptEnds ends(tags);
+    ends.tariff = Earlier(ends.tariff, StandingTariffEnd(database, tariff));
+    for (const auto& [id, day] : StandingSectionEnds(database, tariff)) {
+        ends.Add(id, day);
+    }
+    return ends;
+}
+
 }  // namespace
 
-VersionLedger::VersionLedger(Container& database, TariffKey tariff)
-    : database(database), tariffEnd(TariffEnd(database, tariff)), cancelled(Cancelled(database, tariff)) {
+void KeepStandingEnds(Container& database, TariffKey tariff) {
+    const auto row = database.First<TariffRow>(Of(tariff));
+    if (!row) {
+        return;
+    }
+    if (const QString tags = AllEnds(database, tariff, row->misc_other).Written(row->misc_other);
+        tags != row->misc_other) {
+        database.Update(TariffRow::kTable, Of(tariff), {{"misc_other", tags}});
+    }
+}
+
+VersionLedger::VersionLedger(Container& database, TariffKey tariff) : database(database) {
+    KeptEnds ends =
+        AllEnds(database, tariff, database.First<TariffRow>(Of(tariff)).value_or(TariffRow()).misc_other);
+    tariffEnd = ends.tariff;
+    cancelled = std::move(ends.sections);
     const auto keep = [this](DatedVersion&& version) {
         storedRetirements.emplace(version.recno, version.retired_date);
         if (!parents.contains(version.sect_id)) {

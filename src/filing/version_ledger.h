@@ -8,6 +8,11 @@
 
 namespace zq {
 
+/// Keeps on the tariff's row the days from which ZEMB's standing acceptances of cancellations, of the tariff
+/// or of its sections, end them, so that a later answer that takes back the acceptance leaves them ended.
+/// Each day only ever moves earlier.
+void KeepStandingEnds(Container& database, TariffKey tariff);
+
 /// The accepted versions of one tariff while ZEMB's decisions on sections are applied to them. It reads them
 /// once and lives inside one transaction, which must call Store before it ends.
 class VersionLedger {
@@ -42,8 +47,8 @@ private:
     ParentLinks parents;
     std::map<RecNo, QDate> storedRetirements;  ///< Of every row that the table holds.
     std::optional<QDate> tariffEnd;            ///< Set by an accepted cancellation of the whole tariff.
-    /// The days from which ZEMB's standing acceptances end sections, by section. A section that a rejection
-    /// took out altogether has no versions left to carry its end, and may be accepted again.
+    /// The days from which ZEMB's acceptances end sections, by section, kept or standing. A section that a
+    /// rejection took out altogether has no versions left to carry its end, and may be accepted again.
     std::map<int, QDate> cancelled;
 };
 

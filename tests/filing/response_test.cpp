@@ -27,10 +27,12 @@ protected:
 
     static QDate Month(int month) { return month == 0 ? QDate() : QDate(2025, 12, 1).addMonths(month); }
 
+    // As the user files them, so that a revision of a section that a filing added does not claim to add it.
     FilingKey Revise(const QString& number, int month, int priority = 500) {
-        const ProposedRow row = Propose(OpenFiling(), number, Month(month));
-        Set(ProposedRow::kTable, AtRow(row.recno), {{"apply_ord", priority}});
-        return row.Filing();
+        const FilingKey filing = OpenFiling();
+        const RecNo row = RevSectRevise(mine, filing, "A", Version(number)).value();
+        Set(ProposedRow::kTable, AtRow(row), {{"effective_date", Month(month)}, {"apply_ord", priority}});
+        return filing;
     }
 
     FilingKey Cancel(const QString& number, int month) {
@@ -225,7 +227,10 @@ TEST_F(Responses, AnAddedSectionThatComesBackStaysCancelled) {
     const FilingKey below = OpenFiling();
     AddUnder(below, added.sect_id, "3.1.", 7);
     Decide(below, Accepted);
-    Decide(Cancel("3.", 8), Accepted);
+    const FilingKey cancellation = Cancel("3.", 8);
+    Decide(cancellation, Accepted);
+    // Neither does the cancellation's own status still tell of the acceptance.
+    Decide(cancellation, Suspended);
 
     // The rejection takes the section out with all its versions, and nothing of them recalls the end.
     Decide(adding, Rejected);
@@ -371,7 +376,9 @@ TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
     constexpr int kMonths = 10;
     const QStringList baseline{"1.", "1.1.", "2."};
     const int histories = IsLongRound() ? 3000 : 300;
-    const unsigned firstSeed = std::random_device()();
+    // ZQ_SEED plays a failed history again, first.
+    const unsigned firstSeed = qEnvironmentVariableIsSet("ZQ_SEED") ? qEnvironmentVariable("ZQ_SEED").toUInt()
+                                                                    : std::random_device()();
 
     // One history is one transaction, each answer within it still whole or not at all, so that what is
     // measured is the rules rather than the disk.
