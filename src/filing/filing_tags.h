@@ -19,12 +19,6 @@ inline constexpr auto kLinkedFilingTag = "LINKED REV";     ///< The same number 
 inline constexpr auto kLinkedSectionTag = "LINKED SECT";
 inline constexpr auto kLinkedOptionTag = "LINKED OPT";
 
-// Of a tariff, and ours alone: ZEMB's replies never write the tariff's row, and a copy of a filing does not
-// carry them. A later answer may take back ZEMB's acceptance of a cancellation, but not the end it set, and
-// once the answer's status no longer tells of it, these do.
-inline constexpr auto kTariffEndedTag = "TARIFF ENDED";  ///< The day from which the whole tariff has ended.
-inline constexpr auto kSectionsEndedTag = "SECTIONS ENDED";  ///< "12:2026-07-01 15:2026-03-01": id and day.
-
 // How a section entered its filing
 inline constexpr auto kAddedSection = "REV ADD SECT";
 inline constexpr auto kAddedSubsection = "REV ADD SUBSECT";

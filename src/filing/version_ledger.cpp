@@ -7,6 +7,7 @@
 #include "framework/tags.h"
 #include "tariff/filing_types.h"
 #include "tariff/statuses.h"
+#include "tariff/tariffs.h"
 
 namespace zq {
 namespace {
@@ -17,19 +18,6 @@ struct ParentLink : Row {
 
     ZQ_FIELDS(sect_id, parent_id);
 };
-
-bool AddsItsSection(const QString& tags) {
-    const QString operation = TagGet(kOperationTag, tags).trimmed();
-    return operation == kAddedSection || operation == kAddedSubsection;
-}
-
-// A copy of a row inherits its operation, so a version may claim to add a section that was there before it.
-bool BroughtTheSection(const ProposedRow& section, const Versions& others) {
-    return AddsItsSection(section.misc_other) && std::ranges::none_of(others, [&](const DatedVersion& other) {
-               return (other.rev_id <= section.revision_id || other.rev_id == section.linked_rev) &&
-                      AddsItsSection(other.misc_other);
-           });
-}
 
 // A cancellation leaves every version of a section with a retired date, and nothing that follows gives one
 // back an open end. So a section of which no version is open has ended, on the latest of those dates.
@@ -217,12 +205,9 @@ void VersionLedger::RevisionSectDelApproved(const ProposedRow& section) {
     if (!removed) {
         return;
     }
-    Versions& others = sections[section.sect_id];
-    if (BroughtTheSection(section, others)) {
-        RemoveBranch(section.sect_id);
-    } else {
-        CloseGap(*removed, others);
-    }
+    // Also of a section that the filing added: what later filings built on it keeps its own days, and stands
+    // in the tariff again on the days on which the section does.
+    CloseGap(*removed, sections[section.sect_id]);
 }
 
 void VersionLedger::RevisionSectCancel(const ProposedRow& section) {
@@ -275,13 +260,6 @@ std::optional<QDate> VersionLedger::EndOf(int sectionId) const {
         }
     }
     return end;
-}
-
-void VersionLedger::RemoveBranch(int sectionId) {
-    for (auto& [id, versions] : sections) {
-        std::erase_if(versions,
-                      [&](const DatedVersion& version) { return PathContains(version.tree_str, sectionId); });
-    }
 }
 
 }  // namespace zq

@@ -25,8 +25,8 @@ public:
 
     /// Makes a proposed version an accepted one, or renews the one made earlier. True when that adds a row.
     bool RevisionSectAddApproved(const WithText<ProposedRow>& section);
-    /// Takes the version out again, if it was ever accepted. A section that the filing added goes altogether,
-    /// with its subsections.
+    /// Takes the version out again, if it was ever accepted, and gives its days back to the version that it
+    /// had superseded, if there is one.
     void RevisionSectDelApproved(const ProposedRow& section);
     /// Ends the section and its subsections on the row's effective date, whatever days their versions had
     /// after it.
@@ -38,7 +38,6 @@ public:
 private:
     /// Takes the section's version of this filing and option out of `sections`, but not out of the table.
     std::optional<DatedVersion> Extract(const ProposedRow& section);
-    void RemoveBranch(int sectionId);
     /// The first day on which neither the section nor any of its ancestors may be in force, if there is one.
     [[nodiscard]] std::optional<QDate> EndOf(int sectionId) const;
 

@@ -70,8 +70,12 @@ void CopyTariff(Container& database, TariffKey tariff, QDate day, Container& pac
     std::vector<Column> columns = database.Columns(ApprovedRow::kTable);
     columns.push_back({"sort_sect", "TEXT(50)"});
     package.CreateTable(kExportedSections, columns);
+    const std::set<int> outOfPlace = OutOfPlaceOn(database, tariff, day);
     database.ForEachRecord(ApprovedRow::kTable, Of(tariff).And(InForceOn(day)).OrderBy("tree_str"),
                            [&](Record row) {
+                               if (outOfPlace.contains(row["sect_id"].ToInt())) {
+                                   return;
+                               }
                                row.Set("sort_sect", SectNumExpand(row["sect_num"].ToText()));
                                package.Insert(kExportedSections, row);
                            });

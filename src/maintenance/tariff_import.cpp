@@ -1,6 +1,7 @@
 #include "maintenance/tariff_import.h"
 
 #include "framework/installation.h"
+#include "framework/tags.h"
 #include "framework/zip_calls.h"
 #include "maintenance/tariff_export.h"
 #include "platform/os/error.h"
@@ -74,8 +75,13 @@ std::optional<TariffKey> CreateFrom(Desktop& desktop, const ImportedTariff& entr
             database.Insert(ApprovedRow::kTable, section);
         });
         if (exported.FindColumn(kExportedTariff, "misc_other")) {
-            database.Update(TariffRow::kTable, Of(tariff),
-                            {{"misc_other", exported.Get(kExportedTariff, "misc_other", {})}});
+            QString tags = exported.Get(kExportedTariff, "misc_other", {}).ToText();
+            for (const char* tag : {kTariffEndedTag, kSectionsEndedTag}) {
+                if (!TagGet(tag, tags).isEmpty()) {
+                    tags = TagAdd(tag, {}, tags);
+                }
+            }
+            database.Update(TariffRow::kTable, Of(tariff), {{"misc_other", tags}});
         }
         desktop.prompter.Progress("Data Import Finishing");
         return true;

@@ -19,13 +19,14 @@ namespace {
 
 /// The fields of a version that decide whether it passes, apart from its body.
 struct Candidate : VersionStart {
+    int sect_id = 0;
     StatusCode sect_status = StatusCode::NotBaselined;
     QDate retired_date;
     QString sect_num;
     QString sect_alt_num;
     QString sect_title;
 
-    ZQ_MORE_FIELDS(VersionStart, sect_status, retired_date, sect_num, sect_alt_num, sect_title);
+    ZQ_MORE_FIELDS(VersionStart, sect_id, sect_status, retired_date, sect_num, sect_alt_num, sect_title);
 };
 
 struct AcceptedCandidate : Candidate {
@@ -54,13 +55,12 @@ struct WithPlainText : Version {
 /// A version with all that goes into its result.
 template <class Version>
 struct Found : WithText<Version> {
-    int sect_id = 0;
     int parent_id = 0;
     int apply_ord = 0;
     QString option_letter;
     QString spec_type;
 
-    ZQ_MORE_FIELDS(WithText<Version>, sect_id, parent_id, apply_ord, option_letter, spec_type);
+    ZQ_MORE_FIELDS(WithText<Version>, parent_id, apply_ord, option_letter, spec_type);
 };
 
 /// The candidates of one table, and the order of their results.
@@ -68,6 +68,8 @@ template <class Version>
 struct Source {
     Where rows;
     const char* order = "recno";
+    /// Of the tariff in force on a day: what does not stand in it then is left out (`OutOfPlaceOn`).
+    QDate standingOn;
 };
 using Accepted = Source<AcceptedCandidate>;
 using Proposed = Source<ProposedCandidate>;
@@ -82,7 +84,7 @@ Basis SrchBuildFilingData(const std::vector<int>& filings) {
 }
 
 Basis SrchBuildEffTariffData(QDate today) {
-    return {Accepted{InForceOn(today).And(NotTitlePage()), "tree_str"}};
+    return {Accepted{InForceOn(today).And(NotTitlePage()), "tree_str", today}};
 }
 
 Basis SrchBuildAllTariffData() {
@@ -216,16 +218,18 @@ public:
     template <class Version>
     void SrchPopulateResults(const Source<Version>& source, const FreeTable::Adder& add) {
         const std::vector<RecNo> passed = restrictions.NeedsBody()
-                                              ? SrchGenerateResults<WithPlainText<Version>>(source.rows)
-                                              : SrchGenerateResults<Version>(source.rows);
+                                              ? SrchGenerateResults<WithPlainText<Version>>(source)
+                                              : SrchGenerateResults<Version>(source);
         database.ForEach<Found<Version>>(Where::In("recno", passed).OrderBy(source.order),
                                          [&](const Found<Version>& version) { add(ResultOf(version)); });
     }
 
 private:
-    template <class Version>
-    std::vector<RecNo> SrchGenerateResults(const Where& candidates) {
+    template <class Version, class Listed>
+    std::vector<RecNo> SrchGenerateResults(const Source<Listed>& source) {
         std::vector<RecNo> passed;
+        const std::set<int> outOfPlace =
+            source.standingOn.isValid() ? OutOfPlaceOn(database, tariff, source.standingOn) : std::set<int>();
         const auto indexed = restrictions.IndexedText(database, Version::kTable);
         // The rows that a text index names are read by their numbers: the index of the tariff's sections,
         // which would otherwise serve, would be read whole to find them. Without a text index, the order of
@@ -234,9 +238,9 @@ private:
             indexed ? Where("+respondent_id = ? AND +tariff_id = ?", tariff.respondent_id, tariff.tariff_id)
                           .And(*indexed)
                     : Of(tariff).OrderBy("sect_id");
-        const Where rows = tariffRows.And(candidates).And(restrictions.StatusAndDate());
+        const Where rows = tariffRows.And(source.rows).And(restrictions.StatusAndDate());
         database.ForEach<Version>(rows, [&](const Version& candidate) {
-            if (restrictions.PassesText(ToRecord(candidate)) &&
+            if (!outOfPlace.contains(candidate.sect_id) && restrictions.PassesText(ToRecord(candidate)) &&
                 restrictions.PassesDocket(filings[candidate.FilingNumber()].ZEMB_docket) &&
                 restrictions.PassesStatusText(StatusText(candidate))) {
                 passed.push_back(candidate.recno);

@@ -1,6 +1,8 @@
 #include "tariff/in_force.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "tariff/section_numbers.h"
 
@@ -8,6 +10,20 @@ namespace zq {
 namespace {
 
 /// The fields of the index of outlines, resources/schema.sql.
+struct SectionId : Row {
+    int sect_id = 0;
+
+    ZQ_FIELDS(sect_id);
+};
+
+struct SectionParent : SectionId {
+    static constexpr auto kTable = ApprovedRow::kTable;
+
+    int parent_id = 0;
+
+    ZQ_MORE_FIELDS(SectionId, parent_id);
+};
+
 struct SectionOutline : VersionStart {
     static constexpr auto kTable = ApprovedRow::kTable;
 
@@ -40,6 +56,54 @@ void SortByNumber(std::vector<Version>& versions) {
     versions = std::move(sorted);
 }
 
+/// Of the sections in force, by id, their parents.
+template <class Version>
+std::map<int, int> ParentsOf(const std::vector<Version>& versions) {
+    std::map<int, int> parents;
+    for (const Version& version : versions) {
+        parents.emplace(version.sect_id, version.parent_id);
+    }
+    return parents;
+}
+
+// A section stands in the tariff on a day only below sections that are in force on that day. What a rejection
+// took out leaves out what later filings built on it, on the days on which it is out. A parent that the
+// tariff has never known, in either table, hides nothing: such a section stands at the top, as its tree shows
+// it.
+std::set<int> OutOfPlace(Container& database, TariffKey tariff, const std::map<int, int>& inForce) {
+    std::set<int> missing;
+    for (const auto& [id, parent] : inForce) {
+        if (parent != 0 && !inForce.contains(parent)) {
+            missing.insert(parent);
+        }
+    }
+    if (missing.empty()) {
+        return {};
+    }
+    std::set<int> known;
+    for (const char* table : {ApprovedRow::kTable, ProposedRow::kTable}) {
+        database.ForEach<SectionId>(
+            Of(tariff).And(Where::In("sect_id", missing)),
+            [&](const SectionId& row) { known.insert(row.sect_id); }, table);
+    }
+    std::set<int> out;
+    for (const auto& [id, parent] : inForce) {
+        // Parent links never form a cycle, but a damaged table might; a chain no longer than the table ends.
+        int above = parent;
+        for (size_t steps = 0; above != 0 && steps <= inForce.size(); ++steps) {
+            const auto next = inForce.find(above);
+            if (next == inForce.end()) {
+                if (known.contains(above)) {
+                    out.insert(id);
+                }
+                break;
+            }
+            above = next->second;
+        }
+    }
+    return out;
+}
+
 template <class Version>
 std::vector<Version> SelectInForce(Desktop& desktop, TariffKey tariff, QDate day, SectionOrder order,
                                    TitlePage titlePage) {
@@ -48,6 +112,9 @@ std::vector<Version> SelectInForce(Desktop& desktop, TariffKey tariff, QDate day
         where = where.And(NotTitlePage());
     }
     auto versions = desktop.Database().Select<Version>(where);
+    if (const std::set<int> out = OutOfPlace(desktop.Database(), tariff, ParentsOf(versions)); !out.empty()) {
+        std::erase_if(versions, [&](const Version& version) { return out.contains(version.sect_id); });
+    }
     if (order == SectionOrder::Number) {
         SortByNumber(versions);
     } else {
@@ -67,6 +134,11 @@ Where InForceOn(QDate day) {
 
 Where NotTitlePage() {
     return Where("trim(ifnull(spec_type, '')) = ''");
+}
+
+std::set<int> OutOfPlaceOn(Container& database, TariffKey tariff, QDate day) {
+    return OutOfPlace(database, tariff,
+                      ParentsOf(database.Select<SectionParent>(Of(tariff).And(InForceOn(day)))));
 }
 
 std::vector<ApprovedRow> BuildTariffData(Desktop& desktop, TariffKey tariff, QDate day, SectionOrder order,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "tariff/desktop.h"
 #include "tariff/records.h"
 
@@ -12,10 +14,15 @@ namespace zq {
 /// The versions of sections proper.
 [[nodiscard]] Where NotTitlePage();
 
+/// The sections in force on a day that do not stand in the tariff, because a section above them is not in
+/// force on that day. Every reader of the tariff in force leaves them out.
+[[nodiscard]] std::set<int> OutOfPlaceOn(Container& database, TariffKey tariff, QDate day);
+
 enum class SectionOrder { Number, TreePath };
 enum class TitlePage { Without, With };
 
-/// The tariff in force on a day (today when empty), without its texts. Either order has the title page first.
+/// The tariff in force on a day (today when empty), without its texts and without the sections that do not
+/// stand in it. Either order has the title page first.
 [[nodiscard]] std::vector<ApprovedRow> BuildTariffData(Desktop& desktop, TariffKey tariff, QDate day,
                                                        SectionOrder order = SectionOrder::Number,
                                                        TitlePage titlePage = TitlePage::Without);

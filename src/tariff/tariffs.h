@@ -7,6 +7,13 @@ namespace zq {
 
 inline constexpr int kTariffTitleLength = 150;
 
+// Tags of a tariff's `misc_other`, and ours alone: ZEMB's replies never write the tariff's row, and a copy of
+// a filing does not carry them. A later answer may take back ZEMB's acceptance of a cancellation, but not the
+// end it set, and once the answer's status no longer tells of it, these do. They belong to the answers that
+// this tariff was given: a tariff imported from it starts without them.
+inline constexpr auto kTariffEndedTag = "TARIFF ENDED";  ///< The day from which the whole tariff has ended.
+inline constexpr auto kSectionsEndedTag = "SECTIONS ENDED";  ///< "12:2026-07-01 15:2026-03-01": id and day.
+
 /// Creates a tariff with its baseline filing and that filing's attachment slots. Gives nothing, and says why,
 /// when the title is taken or the database is busy. `furnish` fills the new tariff within the same
 /// transaction, and can call it off.

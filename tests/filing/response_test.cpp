@@ -197,7 +197,9 @@ TEST_F(Responses, ACancellationEndsTheWholeBranch) {
     EXPECT_THAT(Numbers(Month(6)), ElementsAre("2."));
 }
 
-TEST_F(Responses, AnAddedSectionGoesWithAllThatWasBuiltOnIt) {
+// Taking out the filing that added a section leaves what later filings built on it their own days, but it
+// cannot stand without the section above it.
+TEST_F(Responses, AnAddedSectionTakenOutLeavesOutWhatWasBuiltOnItWhileItIsOut) {
     const FilingKey filing = OpenFiling();
     const int parent = Section("2.").sect_id;
     const ProposedRow child = AddUnder(filing, 0, "2.1.1.", 2);
@@ -215,9 +217,41 @@ TEST_F(Responses, AnAddedSectionGoesWithAllThatWasBuiltOnIt) {
         EXPECT_EQ(History("2.1."), "2:2-") << "a copy of the row takes out only its own version";
     }
 
-    Decide(Revise("2.1.1.", 3), Accepted);
+    const FilingKey later = Revise("2.1.1.", 3);
+    Decide(later, Accepted);
+    Decide(Revise("2.1.", 5), Accepted);
     Decide(filing, Rejected);
-    EXPECT_EQ(Database().Count(ApprovedRow::kTable), 3);
+
+    EXPECT_EQ(History("2.1."), "6:5-");
+    EXPECT_EQ(History("2.1.1."), "5:3-");
+    for (int month = 2; month <= 4; ++month) {
+        EXPECT_THAT(Numbers(Month(month)), ElementsAre("1.", "1.1.", "2.")) << month;
+        EXPECT_EQ(BuildTariffOutline(mine, tariff, Month(month)).size(), 3) << month;
+        EXPECT_EQ(BuildTariffDataWithText(mine, tariff, Month(month)).size(), 3) << month;
+    }
+    EXPECT_THAT(Numbers(Month(5)), ElementsAre("1.", "1.1.", "2.", "2.1.", "2.1.1."));
+
+    Decide(filing, Accepted);
+    EXPECT_THAT(Numbers(Month(3)), ElementsAre("1.", "1.1.", "2.", "2.1.", "2.1.1."));
+    EXPECT_EQ(SectGetEffRec(Database(), Section("2.1.1."), Month(3))->rev_id, later.revision_id);
+}
+
+TEST_F(Responses, ASectionBuiltOnOneNotYetAcceptedEndsWithTheBranchAboveIt) {
+    const FilingKey adding = OpenFiling();
+    const ProposedRow added = AddUnder(adding, Section("1.").sect_id, "1.5.", 6);
+    const FilingKey below = OpenFiling();
+    const ProposedRow child = AddUnder(below, added.sect_id, "1.5.1.", 7);
+    Decide(below, Accepted);
+    EXPECT_THAT(Numbers(Month(7)), ElementsAre("1.", "1.1.", "2.")) << "not before the section above it";
+
+    Decide(Cancel("1.", 8), Accepted);
+    Decide(adding, Accepted);
+
+    EXPECT_EQ(Version("1.5.1.").tree_str, PathStep(0) + PathStep(Section("1.").sect_id) +
+                                              PathStep(added.sect_id) + PathStep(child.sect_id));
+    EXPECT_EQ(History("1.5.1."), "3:7-8");
+    EXPECT_THAT(Numbers(Month(7)), ElementsAre("1.", "1.1.", "1.5.", "1.5.1.", "2."));
+    EXPECT_THAT(Numbers(Month(8)), ElementsAre("2."));
 }
 
 TEST_F(Responses, AnAddedSectionThatComesBackStaysCancelled) {
@@ -232,9 +266,10 @@ TEST_F(Responses, AnAddedSectionThatComesBackStaysCancelled) {
     // Neither does the cancellation's own status still tell of the acceptance.
     Decide(cancellation, Suspended);
 
-    // The rejection takes the section out with all its versions, and nothing of them recalls the end.
+    // The rejection takes out the section's only version, and nothing of the versions recalls the end.
     Decide(adding, Rejected);
-    EXPECT_EQ(Database().Count(ApprovedRow::kTable, InSubtree({tariff, added.sect_id})), 0);
+    EXPECT_EQ(History("3."), "none");
+    EXPECT_THAT(Numbers(Month(7)), ElementsAre("1.", "1.1.", "2."));
     Decide(adding, Accepted);
     Decide(below, Accepted);
 
@@ -457,14 +492,6 @@ TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
             }
             const StatusCode decision = kDecisions[upTo(std::size(kDecisions))];
             const auto before = inForce();
-            // A section that a filing added goes with its answer while it has a version to take out.
-            const QString gone =
-                additions.contains(filing.revision_id) &&
-                        Database().Exists(ApprovedRow::kTable,
-                                          Of(tariff).And("rev_id = ? AND sect_num = ?", filing.revision_id,
-                                                         additions[filing.revision_id]))
-                    ? additions[filing.revision_id]
-                    : QString();
             const Reply reply = NextReply(filing, decision);
             ASSERT_EQ(Apply(reply), ResponseResult::Applied);
             const auto after = inForce();
@@ -493,22 +520,41 @@ TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
                 }
             }
 
-            // 2. Taking a filing out changes only the days on which its own versions were in force. A section
-            // that it added goes, with all that was built on it.
+            // 2. Taking a filing out changes only the days on which its own versions were in force: there, a
+            // section gives way to the version that it had superseded, or goes, and so does all below it.
+            const auto parentOf = [](const QString& section) {
+                return section.left(section.lastIndexOf('.', -2) + 1);
+            };
             if (decision == Rejected || decision == Withdrawn || decision == Suspended) {
                 for (int day = 1; day < static_cast<int>(after.size()); ++day) {
+                    for (const auto& [section, revision] : after[day]) {
+                        EXPECT_NE(revision, filing.revision_id)
+                            << qPrintable(section) << " is still of the filing in month " << day;
+                    }
                     for (const QString& section : numbers) {
                         const int was = before[day].contains(section) ? before[day].at(section) : -1;
                         const int is = after[day].contains(section) ? after[day].at(section) : -1;
-                        if (!gone.isEmpty() && section.startsWith(gone)) {
-                            EXPECT_EQ(is, -1) << qPrintable(section) << " is in force in month " << day
-                                              << " without the section that it was added below";
-                            continue;
+                        bool above = false;
+                        for (QString parent = parentOf(section); !parent.isEmpty();
+                             parent = parentOf(parent)) {
+                            above = above || (before[day].contains(parent) &&
+                                              before[day].at(parent) == filing.revision_id &&
+                                              !after[day].contains(parent));
                         }
-                        EXPECT_TRUE(was == filing.revision_id || is == was)
+                        EXPECT_TRUE(was == filing.revision_id || is == was || (is == -1 && above))
                             << qPrintable(section) << " in month " << day << " was of filing " << was
                             << " and is of " << is << ": " << qPrintable(History(section));
                     }
+                }
+            }
+
+            // No section stands without the section above it, whatever was taken out or came first.
+            for (int day = 1; day < static_cast<int>(after.size()); ++day) {
+                for (const auto& [section, revision] : after[day]) {
+                    const QString parent = parentOf(section);
+                    EXPECT_TRUE(parent.isEmpty() || after[day].contains(parent))
+                        << qPrintable(section) << " is in force in month " << day << " without "
+                        << qPrintable(parent) << ": " << qPrintable(History(parent));
                 }
             }
 

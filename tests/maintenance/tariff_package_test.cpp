@@ -49,7 +49,10 @@ protected:
 };
 
 TEST_F(TariffPackages, AnotherCompanyGetsTheTariffInForceSectionForSection) {
-    Set(TariffRow::kTable, Of(kBaselinedTariff), {{"misc_other", "</NOTE>kept<NOTE/>"}});
+    // The ends that ZEMB's answers to this tariff set are not the other's.
+    Set(TariffRow::kTable, Of(kBaselinedTariff),
+        {{"misc_other",
+          "</NOTE>kept<NOTE/></TARIFF ENDED>2026-05-01<TARIFF ENDED/></SECTIONS ENDED>3:2026-04-01<SECTIONS ENDED/>"}});
     Set(ApprovedRow::kTable, Where("retired_date = ''"), {{"retired_date", Value()}});
     const auto inForce = Sections(kBaselinedTariff, InForceOn(clock.Today()));
     ASSERT_LT(inForce.size(), Sections(kBaselinedTariff).size());
@@ -61,8 +64,10 @@ TEST_F(TariffPackages, AnotherCompanyGetsTheTariffInForceSectionForSection) {
     ASSERT_TRUE(imported);
     EXPECT_EQ(Sections(*imported), inForce);
     const TariffRow row = *Database().First<TariffRow>(Of(*imported));
-    EXPECT_THAT((QStringList{row.tariff_title, row.prog_code, row.misc_other}),
-                ElementsAre("Bought", "E", "</NOTE>kept<NOTE/>"));
+    EXPECT_THAT(
+        (QStringList{row.tariff_title, row.prog_code, row.misc_other}),
+        ElementsAre("Bought", "E",
+                    "</NOTE>kept<NOTE/></TARIFF ENDED><TARIFF ENDED/></SECTIONS ENDED><SECTIONS ENDED/>"));
     EXPECT_EQ(GetTariffStatus(Database(), *imported), StatusCode::NotBaselined);
     EXPECT_EQ(mine.context.CurrentTariff(), kBaselinedTariff);
     EXPECT_THAT(QDir(mine.app.Path("temp")).entryList(), ElementsAre(".", "..", "zqexport_1.zip"));
@@ -73,6 +78,24 @@ TEST_F(TariffPackages, AnotherCompanyGetsTheTariffInForceSectionForSection) {
     EXPECT_EQ(exported.Get("ZQ_APPROVED_EXPORT", "sect_num", {}).ToText(), "Title Page");
     EXPECT_EQ(DecodeStatus(kBaselinedTariff, exported.Get("ZQ_MISC", "nVal", {}).ToInt()),
               StatusCode::ExtractMarker);
+}
+
+TEST_F(TariffPackages, AnExportLeavesOutWhatStandsBelowASectionOutOfForce) {
+    const auto below =
+        Database().First<ApprovedRow>(Of(kBaselinedTariff)
+                                          .And(InForceOn(clock.Today()))
+                                          .And("parent_id <> 0 AND tree_str NOT LIKE '%\\%\\%\\%\\%'"));
+    ASSERT_TRUE(below);
+    Set(ApprovedRow::kTable, Of(SectionKey{kBaselinedTariff, below->parent_id}),
+        {{"retired_date", clock.Today().addDays(-1)}});
+
+    const auto imported = Import(Export());
+
+    ASSERT_TRUE(imported);
+    EXPECT_FALSE(Database().Exists(ApprovedRow::kTable, Of(*imported).And("sect_id = ?", below->sect_id)));
+    EXPECT_EQ(
+        Database().Count(ApprovedRow::kTable, Of(*imported)),
+        BuildTariffData(mine, kBaselinedTariff, clock.Today(), SectionOrder::Number, TitlePage::With).size());
 }
 
 TEST_F(TariffPackages, ImportedSectionsBelongToNoFilingFileOrEditorOfTheirOrigin) {

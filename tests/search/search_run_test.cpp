@@ -129,6 +129,16 @@ TEST_F(SearchedTariff, EachSearchFindsItsVersionsInTheOrderOfItsBasis) {
     }
 }
 
+TEST_F(SearchedTariff, TheTariffInForceLeavesOutWhatStandsBelowASectionOutOfForce) {
+    AddSection("2.1.", "below");
+    EXPECT_TRUE(Search("ogWhereSearch=2"));
+    EXPECT_EQ(Titles(), "current terms fees below");
+
+    Set(ApprovedRow::kTable, AtRow(Version("2.").recno), {{"retired_date", Day("2026-02-01")}});
+    EXPECT_TRUE(Search("ogWhereSearch=2"));
+    EXPECT_EQ(Titles(), "current fees");
+}
+
 TEST_F(SearchedTariff, AVersionWhoseFilingIsGoneIsFoundUnlessADocketIsAskedFor) {
     ASSERT_TRUE(Database().Transact([&] { Database().Delete(FilingRow::kTable, Of(FilingKey{tariff, 3})); }));
 
