@@ -9,6 +9,8 @@
 -- tables therefore hold live rows only, with `deleted` among their fields, so that whatever a list or an
 -- aggregate asks of them they answer without reading the table. A text index is a virtual table that
 -- indexes the table's own texts without storing them again, which the program keeps in step with every write.
+-- The user version of the file counts the program's commits beside the header's count of every commit, so that
+-- a commit of a program that does not keep the text indexes shows.
 -- The structure check brings an existing database's indexes to these.
 
 -- The container's own objects. The property of the first is the container's comment, a tag string.

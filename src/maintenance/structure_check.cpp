@@ -185,25 +185,36 @@ private:
     void UpdateIndexes() {
         const std::vector<IndexDefinition> wanted = SchemaIndexes();
         std::map<QString, QString> changes;  // statements by table
+        bool newTextIndex = false;
         for (const IndexDefinition& index : wanted) {
             if (const QString statements = Renewal(index); !statements.isEmpty()) {
                 changes[index.table] += statements;
+                newTextIndex = newTextIndex || index.isTextIndex;
             }
         }
-        if (changes.empty()) {
+        if (changes.empty() && textIndexesInStep) {
             return;
         }
         QStringList tables;
         for (const auto& [table, statements] : changes) {
             tables << table;
         }
-        Log("updating the indexes of " + tables.join(", "));
+        Log(tables.isEmpty()
+                ? "another program has changed the database without its text indexes: building them anew"
+                : "updating the indexes of " + tables.join(", "));
         const bool updated = Changed([&] {
+            // A colleague may have built them anew meanwhile.
+            const bool rebuild = newTextIndex || !database.TextIndexesInStep();
             for (const auto& [table, statements] : changes) {
                 database.ChangeStructure(table, statements);
             }
+            if (rebuild) {
+                database.RebuildTextIndexes();
+            }
         });
-        Log(updated ? "indexes updated" : "could not open " + tables.join(", ") + " to update their indexes");
+        Log(updated            ? "indexes updated"
+            : tables.isEmpty() ? "could not build the text indexes anew"
+                               : "could not open " + tables.join(", ") + " to update their indexes");
     }
 
     /// What makes the index as the schema has it; nothing when it is so already, or its table is missing.
@@ -221,11 +232,7 @@ private:
                                                                   : "DROP TABLE main.\"%1\";")
                               .arg(index.name);
         }
-        statements += index.statement + ';';
-        if (index.isTextIndex) {
-            statements += QString("INSERT INTO main.%1 (%1) VALUES ('rebuild');").arg(index.name);
-        }
-        return statements;
+        return statements + index.statement + ';';
     }
 
     // On a share each look at the database outside a transaction costs several round trips, so the check
@@ -240,6 +247,7 @@ private:
             for (const auto& row : database.Query("SELECT name, type, sql FROM main.sqlite_master")) {
                 objects[row[0].ToText().toUpper()] = {row[1].ToText(), row[2].ToText()};
             }
+            textIndexesInStep = database.TextIndexesInStep();
         });
     }
 
@@ -303,6 +311,7 @@ private:
     Container& database;
     std::map<QString, std::vector<Column>> shape;            ///< By the table's name in upper case.
     std::map<QString, std::pair<QString, QString>> objects;  ///< Type and statement, by name in upper case.
+    bool textIndexesInStep = true;
 };
 
 struct IdsInUse {

@@ -1,6 +1,7 @@
 #include "maintenance/structure_check.h"
 
 #include "platform/os/files.h"
+#include "support/faults.h"
 #include "support/office.h"
 
 namespace zq {
@@ -94,6 +95,27 @@ TEST_F(OlderDatabase, ComesOutCurrentWithItsDataAndASecondCheckChangesNothing) {
     EXPECT_EQ(RunTool("sha1sum", {containerPath}), before);
     EXPECT_EQ(colleagueStation.Log().count("\r\n"), 6);
     EXPECT_EQ(colleagueStation.Log().count("already exists"), 4);
+}
+
+TEST_F(OlderDatabase, TextIndexesThatAnEarlierReleaseLeftBehindAreBuiltAnewWhileColleaguesWork) {
+    const auto version = In(1, WithText<ApprovedRow>{.sect_plain = "nothing"});
+    WriteAsEarlierRelease(
+        containerPath,
+        QString("UPDATE ZQ_APPROVED SET sect_plain = 'Separate rates' WHERE rowid = %1").arg(version.recno));
+    ASSERT_FALSE(colleague.Database().TextIndexesInStep());
+    const auto editing = colleague.Database().LockRow(ApprovedRow::kTable, version.recno);
+
+    DoStructCheck(mine.app, Database());
+
+    EXPECT_THAT(myStation.Log(), HasText("without its text indexes: building them anew"));
+    EXPECT_THAT(myStation.Log(), HasText("indexes updated"));
+    EXPECT_TRUE(colleague.Database().TextIndexesInStep());
+    const auto rate = colleague.Database().TextCandidates(ApprovedRow::kTable, {"sect_plain"}, "rate");
+    EXPECT_EQ(colleague.Database().RecNos(ApprovedRow::kTable, rate.value()),
+              std::vector<RecNo>{version.recno});
+    const QString before = RunTool("sha1sum", {containerPath});
+    DoStructCheck(colleague.app, colleague.Database());
+    EXPECT_EQ(RunTool("sha1sum", {containerPath}), before);
 }
 
 TEST_F(OlderDatabase, ATableInUseWaitsForTheNextStart) {

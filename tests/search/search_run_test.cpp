@@ -139,6 +139,22 @@ TEST_F(SearchedTariff, TheTariffInForceLeavesOutWhatStandsBelowASectionOutOfForc
     EXPECT_EQ(Titles(), "current fees");
 }
 
+TEST_F(SearchedTariff, FindsWhatAnEarlierReleaseWroteWithoutTheTextIndexes) {
+    WriteAsEarlierRelease(containerPath,
+                          QString("UPDATE ZQ_APPROVED SET sect_plain = 'Curtailment of rates', "
+                                  "sect_title = 'curtailed' WHERE rowid = %1")
+                              .arg(Version("2.").recno));
+    for (const auto& [settings, found] : {
+             std::pair("anyStatus|chkSectText|txtSrchText=rate", "old curtailed fees"),
+             std::pair("anyStatus|chkSectTitle|txtSrchText=CURTAIL", "curtailed"),
+             std::pair("ogWhereSearch=2|chkSectText|txtSrchText=curtailment", "curtailed"),
+         }) {
+        SCOPED_TRACE(settings);
+        EXPECT_TRUE(Search(settings));
+        EXPECT_EQ(Titles(), found);
+    }
+}
+
 TEST_F(SearchedTariff, AVersionWhoseFilingIsGoneIsFoundUnlessADocketIsAskedFor) {
     ASSERT_TRUE(Database().Transact([&] { Database().Delete(FilingRow::kTable, Of(FilingKey{tariff, 3})); }));
 

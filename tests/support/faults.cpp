@@ -149,6 +149,15 @@ FullDisk::~FullDisk() {
     LimitFileSize(formerLimit);
 }
 
+void WriteAsEarlierRelease(const QString& database, const QString& sql) {
+    sqlite3* older = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(database.toUtf8().constData(), &older, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(older, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(older);
+    sqlite3_close(older);
+}
+
 QByteArray Noise(qsizetype size) {
     QRandomGenerator generator;
     QByteArray bytes(size, '\0');

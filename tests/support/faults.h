@@ -33,6 +33,10 @@ public:
     FailingDisk& operator=(const FailingDisk&) = delete;
 };
 
+/// Runs SQL on a database as an earlier release of the program writes to it: through SQLite, with its locks,
+/// but without keeping the text indexes.
+void WriteAsEarlierRelease(const QString& database, const QString& sql);
+
 /// Bytes that do not compress, the same in every run.
 [[nodiscard]] QByteArray Noise(qsizetype size);
 

@@ -225,6 +225,24 @@ qint64 Connection::LastInsertedRow() const {
     return database->getLastInsertRowid();
 }
 
+qint64 Connection::ChangedRows() const {
+    return sqlite3_total_changes64(database->getHandle());
+}
+
+// Through SQLite's own handle of the file: closing another would drop its locks.
+quint32 Connection::CommitCount() {
+    constexpr int kOffset = 24;
+    sqlite3_file* file = nullptr;
+    unsigned char count[4] = {};
+    if (sqlite3_file_control(database->getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr ||
+        file->pMethods->xRead(file, count, sizeof count, kOffset) != SQLITE_OK) {
+        throw Error(fileFaults, ErrorNumber::Database,
+                    QString("The header of %1 could not be read.").arg(path), path);
+    }
+    return (quint32{count[0]} << 24) | (quint32{count[1]} << 16) | (quint32{count[2]} << 8) | count[3];
+}
+
 bool Connection::InTransaction() const {
     return sqlite3_get_autocommit(database->getHandle()) == 0;
 }

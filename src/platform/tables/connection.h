@@ -43,6 +43,11 @@ public:
     void Abandon() noexcept;
 
     [[nodiscard]] qint64 LastInsertedRow() const;
+    /// The rows that the statements of this connection have changed since it opened.
+    [[nodiscard]] qint64 ChangedRows() const;
+    /// How many times programs have committed a change to the file, as its header counts them: every program
+    /// that writes to it raises the count by one at each commit. Read from the file, inside a transaction.
+    [[nodiscard]] quint32 CommitCount();
     [[nodiscard]] bool InTransaction() const;
     void BackUpTo(const QString& target);
     [[nodiscard]] ErrorKind FileFaultKind() const { return fileFaults; }

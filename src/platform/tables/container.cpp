@@ -59,7 +59,8 @@ Container Container::OpenPackage(const QString& path, Clock& clock) {
 Container Container::Create(const QString& path, Clock& clock, const QString& schema) {
     RemoveWithJournal(path);
     auto connection = std::make_unique<Connection>(path, Connection::Access::Create, clock);
-    // Setting the version writes the header, without which an empty container would be an empty file.
+    // Setting the version writes the header, without which an empty container would be an empty file. Its
+    // first commit makes the header's count of commits 1 too, so that its text indexes are in step.
     connection->RunScript("BEGIN; PRAGMA user_version = 1;" + schema + "\n;COMMIT");
     return {path, std::move(connection)};
 }
@@ -146,7 +147,7 @@ std::optional<Where> Container::TextCandidates(const QString& table, const QStri
     constexpr qsizetype kTrigram = 3;
     const Table& target = TableNamed(table);
     const bool plain = std::ranges::all_of(text, [](QChar letter) { return letter.unicode() < 128; });
-    if (!plain || fields.isEmpty() || text.size() < kTrigram) {
+    if (!plain || fields.isEmpty() || text.size() < kTrigram || !TextIndexesInStep()) {
         return std::nullopt;
     }
     std::map<const TextIndex*, QStringList> byIndex;
@@ -180,6 +181,26 @@ std::optional<Where> Container::TextCandidates(const QString& table, const QStri
         found.emplace_back(qUtf8Printable(condition), "{" + indexed.join(' ') + "}: " + all);
     }
     return Where::AnyOf(found);
+}
+
+bool Container::TextIndexesInStep() {
+    if (std::ranges::none_of(tables, [](const Table& table) { return !table.textIndexes.empty(); })) {
+        return true;
+    }
+    bool inStep = true;
+    ReadConsistently([&] {
+        // Only a colleague's commit changes the data version, and ours change the two counts alike.
+        const qint64 version = Query("PRAGMA main.data_version").at(0).at(0).ToInt64();
+        if (!knownStep || knownStep->first != version) {
+            knownStep.emplace(version, UserVersion() == connection->CommitCount());
+        }
+        inStep = knownStep->second;
+    });
+    return inStep;
+}
+
+quint32 Container::UserVersion() {
+    return static_cast<quint32>(Query("PRAGMA main.user_version").at(0).at(0).ToInt64());
 }
 
 std::vector<std::vector<Value>> Container::Query(const char* sql, const std::vector<Value>& values) {

@@ -105,6 +105,12 @@ public:
     /// it does not store again. The container keeps it in step with every write of the table.
     [[nodiscard]] std::optional<Where> TextCandidates(const QString& table, const QStringList& fields,
                                                       const QString& text);
+    /// Whether the text indexes hold what their tables do. The file's header counts the commits of every
+    /// program, and each of ours that changes the file counts itself again in the header's user version. A
+    /// program that does not keep the indexes, such as an earlier release on a colleague's desktop, raises
+    /// only the first, after which the two stay apart until the indexes are built anew. Meanwhile
+    /// TextCandidates says nothing, so that a search tests every row.
+    [[nodiscard]] bool TextIndexesInStep();
     /// A hand-written SELECT, for joins and groups: the values of each result row.
     [[nodiscard]] std::vector<std::vector<Value>> Query(const char* sql,
                                                         const std::vector<Value>& values = {});
@@ -143,8 +149,8 @@ public:
         Update(Fields::kTable, AtRow(row.recno), ToRecord(row));
     }
 
-    /// Builds every text index afresh from its table: a database from outside may have filled its tables
-    /// without them.
+    /// Builds every text index afresh from its table: a database from outside, or a program that does not
+    /// keep them, may have filled its tables without them. They are in step once the transaction commits.
     void RebuildTextIndexes();
     /// Marks the matching rows deleted and returns their number.
     int Delete(const QString& table, const Where& where);
@@ -232,6 +238,9 @@ private:
     void NoteText(const Table& table, const TextIndex& index, RecNo row, bool isNew);
     /// Brings the text indexes up to the noted rows, at the commit.
     void IndexTexts();
+    /// Counts the commit in the user version, if it changes the file, before the header counts it.
+    void CountCommit();
+    [[nodiscard]] quint32 UserVersion();
 
     void LearnTables();
     void ForgetTables();
@@ -255,6 +264,11 @@ private:
         std::map<RecNo, std::optional<std::vector<Value>>> rows;  ///< What it holds of each; nothing if new.
     };
     std::map<QString, PendingTexts> pendingTexts;  ///< By the index's name.
+    qint64 changedRowsBefore = 0;                  ///< When the open transaction began.
+    bool structureChanged = false;                 ///< By the open transaction.
+    std::optional<quint32>
+        rebuiltAt;  ///< The header's count when the open transaction built the text indexes.
+    std::optional<std::pair<qint64, bool>> knownStep;  ///< Whether they are in step, at a data version.
 };
 
 }  // namespace zq

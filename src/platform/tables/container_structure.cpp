@@ -55,6 +55,7 @@ std::optional<Column> Container::FindColumn(const QString& table, const QString&
 
 void Container::ChangeStructure(const QString& table, const QString& statements) {
     Claim(LockTable(table));
+    structureChanged = true;
     ForgetTables();
     connection->RunScript(statements);
     LearnTables();

@@ -42,10 +42,14 @@ bool Container::RunOutermost(const std::function<bool()>& action) {
         return false;
     }
     writing = true;
+    changedRowsBefore = connection->ChangedRows();
     const auto end = qScopeGuard([this] {
         connection->Abandon();
         claims.clear();
         pendingTexts.clear();
+        structureChanged = false;
+        rebuiltAt.reset();
+        knownStep.reset();
         writing = false;
     });
     try {
@@ -53,6 +57,7 @@ bool Container::RunOutermost(const std::function<bool()>& action) {
             return false;
         }
         IndexTexts();
+        CountCommit();
         return connection->TryClaim("COMMIT");
     } catch (const LockRefused&) {
         return false;
@@ -231,17 +236,35 @@ int Container::ChangeRows(const Table& table, const Where& where, const QString&
     return static_cast<int>(rows.size());
 }
 
+// No row changes, and the transaction keeps every other writer out meanwhile, so a colleague's locks on rows
+// are no reason to wait.
 void Container::RebuildTextIndexes() {
     RequireTransaction();
+    // Should this transaction already have written its first page, the count read is one too high and the
+    // indexes are taken to be out of step: a needless rebuild, never a search that misses a row.
+    rebuiltAt = connection->CommitCount();
     for (const Table& table : tables) {
-        if (!table.textIndexes.empty()) {
-            Claim(LockTable(table.name));
-        }
         for (const TextIndex& index : table.textIndexes) {
             const QString name = Quoted(index.name);
             connection->Run("INSERT INTO main." + name + " (" + name + ") VALUES ('rebuild')");
             pendingTexts.erase(index.name);
         }
+    }
+}
+
+// Equal, the two counts are about to rise together. A change that this misses leaves the indexes out of step:
+// a needless rebuild, never a search that misses a row.
+void Container::CountCommit() {
+    const bool hasTextIndexes =
+        std::ranges::any_of(tables, [](const Table& table) { return !table.textIndexes.empty(); });
+    std::optional<quint32> count;
+    if (rebuiltAt) {
+        count = *rebuiltAt + 1;
+    } else if (structureChanged || connection->ChangedRows() != changedRowsBefore) {
+        count = UserVersion() + 1;
+    }
+    if (hasTextIndexes && count) {
+        connection->RunScript(QString("PRAGMA main.user_version = %1").arg(static_cast<qint32>(*count)));
     }
 }
 

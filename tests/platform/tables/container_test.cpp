@@ -1,5 +1,6 @@
 #include "platform/tables/container.h"
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -305,6 +306,50 @@ TEST(TextIndex, OneOfOtherOptionsFromOutsideNeverNarrowsWhatIsTested) {
         EXPECT_THAT(notes.RecNos(kNotes, notes.TextCandidates(kNotes, {"title"}, "rate").value_or(Where())),
                     ElementsAre(1));
     }
+}
+
+TEST(TextIndex, IsLeftAsideOnceAProgramThatDoesNotKeepItHasWrittenUntilItIsBuiltAnew) {
+    const ScratchFolder folder;
+    FakeClock clock;
+    const QString path = Container::Create(folder.Path("NOTES.DBC"), clock, WithTextIndex()).Path();
+    Container mine = Container::Open(path, clock);
+    Container theirs = Container::Open(path, clock);
+    const auto candidates = [&](Container& container) -> std::optional<std::vector<RecNo>> {
+        if (const auto where = container.TextCandidates(kNotes, {"title"}, "rate")) {
+            return container.RecNos(kNotes, *where);
+        }
+        return std::nullopt;
+    };
+    EXPECT_TRUE(mine.TextIndexesInStep());
+    ASSERT_TRUE(mine.Transact([&] { mine.Insert(Note{.title = "Separate rates"}); }));
+    ASSERT_TRUE(theirs.Transact([&] { theirs.Insert(Note{.title = "nothing"}); }));
+    // Reading and changing nothing does not count.
+    ASSERT_TRUE(theirs.Transact([&] { return theirs.Count(kNotes) == 2; }));
+    for (Container* container : {&mine, &theirs}) {
+        EXPECT_TRUE(container->TextIndexesInStep());
+        EXPECT_EQ(candidates(*container), std::vector<RecNo>{1});
+    }
+
+    WriteAsEarlierRelease(path, "UPDATE NOTES SET title = 'first rate' WHERE rowid = 2");
+    for (Container* container : {&mine, &theirs}) {
+        EXPECT_FALSE(container->TextIndexesInStep());
+        EXPECT_EQ(candidates(*container), std::nullopt);
+    }
+    // Our own commits keep it apart, whoever makes them.
+    ASSERT_TRUE(theirs.Transact([&] { theirs.Insert(Note{.title = "moderate"}); }));
+    ASSERT_TRUE(mine.Transact([&] { mine.Update(kNotes, AtRow(1), {{"done", true}}); }));
+    EXPECT_FALSE(mine.TextIndexesInStep());
+
+    ASSERT_TRUE(theirs.Transact([&] { theirs.RebuildTextIndexes(); }));
+    for (Container* container : {&mine, &theirs}) {
+        EXPECT_TRUE(container->TextIndexesInStep());
+        EXPECT_EQ(candidates(*container), (std::vector<RecNo>{1, 2, 3}));
+    }
+    std::ignore = mine.Query("INSERT INTO main.NOTES_text (NOTES_text) VALUES ('integrity-check')");
+
+    // Another program's structure change counts the same.
+    WriteAsEarlierRelease(path, "CREATE TABLE OTHER (id INTEGER)");
+    EXPECT_FALSE(theirs.TextIndexesInStep());
 }
 
 TEST_F(SharedContainer, ABusyContainerIsARefusalAndNoFault) {
