@@ -1,8 +1,10 @@
 #include "platform/os/folders.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -92,9 +94,28 @@ QStringList StagedFiles::PutInPlace() {
             }
         }
     });
+    // The folder is read once: reading it again for each file, as it fills, would make a set of thousands of
+    // files take minutes. A name takes the file that stands there in any case, as PathIn gives it.
+    const QDir target(folder);
+    QSet<QString> standing;
+    QHash<QString, QString> byFoldedName;
+    const auto stands = [&](const QString& entry) {
+        standing.insert(entry);
+        if (const QString folded = entry.toCaseFolded(); !byFoldedName.contains(folded)) {
+            byFoldedName.insert(folded, entry);
+        }
+    };
+    for (const QString& entry : target.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        stands(entry);
+    }
+    const auto targetOf = [&](const QString& name) {
+        const auto folded = byFoldedName.constFind(name.toCaseFolded());
+        return target.filePath(standing.contains(name) || folded == byFoldedName.cend() ? name : *folded);
+    };
     QStringList targets;
     for (const QString& name : names) {
-        Placing& step = done.emplace_back(Placing{PathIn(folder, name)});
+        Placing& step = done.emplace_back(Placing{targetOf(name)});
+        stands(QFileInfo(step.target).fileName());
         if (QFileInfo(step.target).isFile()) {
             step.old = QDir(aside).filePath(QString::number(done.size()));
             MoveOver(step.target, step.old);
