@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 
 #include "platform/os/error.h"
+#include "platform/tables/gathered_writes.h"
 
 namespace zq {
 namespace {
@@ -134,7 +135,7 @@ Connection::Connection(const QString& path, Access access, Clock& clock, ErrorKi
     : path(path), clock(clock), fileFaults(fileFaults), patience(kReadersPatience) {
     try {
         database = std::make_unique<SQLite::Database>(QFileInfo(path).absoluteFilePath().toStdString(),
-                                                      OpenFlags(access));
+                                                      OpenFlags(access), 0, GatheringFileSystem());
     } catch (const SQLite::Exception& failure) {
         Fail(failure);
     }

@@ -121,6 +121,34 @@ TEST_F(SharedContainer, AnActionHappensWholeOrNotAtAll) {
     EXPECT_THAT(Titles(), ElementsAre("kept", "note 2", "note 3"));
 }
 
+// The journal of a large action is written in few calls, and a disk that runs full while it is written must
+// leave the rows as they were, in the file and in the memory of the desktop that tried.
+TEST_F(SharedContainer, AnActionOfManyPagesIsKeptOrUndoneWhole) {
+    const auto bodies = [](char letter) { return QByteArray(3000, letter); };
+    const auto fill = [&](char letter) {
+        return mine.Transact([&] { mine.Update(kNotes, {}, {{"body", bodies(letter)}}); });
+    };
+    ASSERT_TRUE(mine.Transact([&] {
+        for (int id = 4; id <= 300; ++id) {
+            mine.Insert(Note{.id = id});
+        }
+    }));
+    ASSERT_TRUE(fill('a'));
+    ASSERT_TRUE(fill('b'));
+    {
+        const FullDisk full(0);
+        EXPECT_THAT(FaultOf([&] { std::ignore = fill('c'); }),
+                    testing::AnyOf(ErrorNumber::DiskFull, ErrorNumber::CannotWrite));
+    }
+
+    for (Container* desktop : {&mine, &theirs}) {
+        const auto notes = desktop->Select<Note>();
+        ASSERT_THAT(notes, SizeIs(300));
+        EXPECT_TRUE(std::ranges::all_of(notes, [&](const Note& note) { return note.body == bodies('b'); }));
+        EXPECT_TRUE(desktop->IsSound());
+    }
+}
+
 TEST_F(SharedContainer, ALockedRowRefusesTheWholeActionAfterTwoSeconds) {
     const auto editing = theirs.LockRow(kNotes, 2);
     const QDateTime start = clock.Now();

@@ -1,0 +1,355 @@
+#include "platform/tables/gathered_writes.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/os/error.h"
+
+// Why gathering is safe. SQLite keeps the old content of each page in the rollback journal before it writes
+// the page into the database, and in between it syncs the journal: the database file is written only once the
+// journal is on the disk. Until a sync the system may keep a file's writes in any order, or lose any of them,
+// so SQLite relies on none of them until it syncs. Here the journal's writes are held only as long as nothing
+// else happens to the files: before any write, truncation, sync, lock or unlock of any file, before the
+// journal is read, sized, closed or deleted, and before a file is opened or tested, they go to the system in
+// SQLite's order. Only reads of the database pass them, and reads change nothing and do not read the journal.
+// So at any moment the files are as SQLite would have left them had it stopped before its last few journal
+// writes: a process killed then leaves a journal without those pages, and the database as it was, which is
+// the state after a kill at that earlier moment. A colleague never reads this journal while it grows: it is
+// hot only once its writer has no lock on the database left, and the writer holds one throughout.
+
+namespace zq {
+namespace {
+
+/// A page and its record in the journal take three writes; this many bytes take one. It is the most that the
+/// default file system writes in one call: it would drop the higher bits of a larger count.
+constexpr size_t kMostGathered = 0x1FFFF;
+
+sqlite3_vfs* Real() {
+    static sqlite3_vfs* const real = sqlite3_vfs_find(nullptr);
+    return real;
+}
+
+struct GatheringFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+    bool isJournal;
+    /// The failure of writes that SQLite was told had succeeded. The journal then lacks pages that SQLite
+    /// needs to undo its transaction in its own cache, so every later call on the journal fails too: SQLite
+    /// then no longer trusts that cache, and reads the database afresh, which was not written.
+    int failure;
+};
+
+GatheringFile* Ours(sqlite3_file* file) {
+    return reinterpret_cast<GatheringFile*>(file);
+}
+
+sqlite3_file* RealOf(sqlite3_file* file) {
+    return Ours(file)->real;
+}
+
+/// The writes gathered: at most one file has any, since a write to another file hands them over first.
+struct Gathered {
+    std::mutex mutex;
+    GatheringFile* file = nullptr;
+    sqlite3_int64 start = 0;
+    std::vector<char> bytes;
+
+    [[nodiscard]] int HandOverLocked() {
+        if (file == nullptr) {
+            return SQLITE_OK;
+        }
+        GatheringFile* target = std::exchange(file, nullptr);
+        const int result =
+            target->real->pMethods->xWrite(target->real, bytes.data(), static_cast<int>(bytes.size()), start);
+        bytes.clear();
+        if (result != SQLITE_OK) {
+            target->failure = result;
+        }
+        return result;
+    }
+};
+
+Gathered& Pending() {
+    static Gathered pending;
+    return pending;
+}
+
+int HandOver() {
+    Gathered& pending = Pending();
+    const std::scoped_lock guard(pending.mutex);
+    return pending.HandOverLocked();
+}
+
+/// Calls the default file system's method after the writes gathered have gone.
+template <class Method, class... Arguments>
+int After(sqlite3_file* file, Method method, Arguments... arguments) {
+    if (const int result = HandOver(); result != SQLITE_OK) {
+        return result;
+    }
+    if (Ours(file)->failure != SQLITE_OK) {
+        return Ours(file)->failure;
+    }
+    return (RealOf(file)->pMethods->*method)(RealOf(file), arguments...);
+}
+
+int Close(sqlite3_file* file) {
+    const int handedOver = HandOver();
+    const int closed = RealOf(file)->pMethods->xClose(RealOf(file));
+    return handedOver != SQLITE_OK ? handedOver : closed;
+}
+
+int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    Gathered& pending = Pending();
+    {
+        const std::scoped_lock guard(pending.mutex);
+        if (pending.file == Ours(file)) {
+            if (const int result = pending.HandOverLocked(); result != SQLITE_OK) {
+                return result;
+            }
+        }
+    }
+    if (Ours(file)->failure != SQLITE_OK) {
+        return Ours(file)->failure;
+    }
+    return RealOf(file)->pMethods->xRead(RealOf(file), buffer, amount, offset);
+}
+
+int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+    GatheringFile* ours = Ours(file);
+    Gathered& pending = Pending();
+    const auto size = static_cast<size_t>(amount);
+    const auto* bytes = static_cast<const char*>(buffer);
+    {
+        const std::scoped_lock guard(pending.mutex);
+        const bool continues = pending.file == ours &&
+                               offset == pending.start + static_cast<sqlite3_int64>(pending.bytes.size());
+        if (continues && pending.bytes.size() + size <= kMostGathered) {
+            pending.bytes.insert(pending.bytes.end(), bytes, bytes + size);
+            return SQLITE_OK;
+        }
+        if (const int result = pending.HandOverLocked(); result != SQLITE_OK) {
+            return result;
+        }
+        if (ours->failure != SQLITE_OK) {
+            return ours->failure;
+        }
+        if (ours->isJournal && size < kMostGathered) {
+            pending.file = ours;
+            pending.start = offset;
+            pending.bytes.assign(bytes, bytes + size);
+            return SQLITE_OK;
+        }
+    }
+    return ours->real->pMethods->xWrite(ours->real, buffer, amount, offset);
+}
+
+int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+    return After(file, &sqlite3_io_methods::xTruncate, size);
+}
+
+int Sync(sqlite3_file* file, int flags) {
+    return After(file, &sqlite3_io_methods::xSync, flags);
+}
+
+int FileSize(sqlite3_file* file, sqlite3_int64* size) {
+    return After(file, &sqlite3_io_methods::xFileSize, size);
+}
+
+int Lock(sqlite3_file* file, int level) {
+    return After(file, &sqlite3_io_methods::xLock, level);
+}
+
+int Unlock(sqlite3_file* file, int level) {
+    return After(file, &sqlite3_io_methods::xUnlock, level);
+}
+
+int CheckReservedLock(sqlite3_file* file, int* reserved) {
+    return After(file, &sqlite3_io_methods::xCheckReservedLock, reserved);
+}
+
+// Some controls write or size a file, so none of them passes the writes gathered.
+int FileControl(sqlite3_file* file, int operation, void* argument) {
+    return After(file, &sqlite3_io_methods::xFileControl, operation, argument);
+}
+
+int SectorSize(sqlite3_file* file) {
+    return RealOf(file)->pMethods->xSectorSize(RealOf(file));
+}
+
+int DeviceCharacteristics(sqlite3_file* file) {
+    return RealOf(file)->pMethods->xDeviceCharacteristics(RealOf(file));
+}
+
+// Shared memory serves only the write-ahead log, which the containers never use; a file from outside may ask.
+int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory) {
+    if (RealOf(file)->pMethods->iVersion < 2) {
+        return SQLITE_IOERR_SHMMAP;
+    }
+    return After(file, &sqlite3_io_methods::xShmMap, region, size, extend, memory);
+}
+
+int ShmLock(sqlite3_file* file, int offset, int count, int flags) {
+    if (RealOf(file)->pMethods->iVersion < 2) {
+        return SQLITE_IOERR_SHMLOCK;
+    }
+    return After(file, &sqlite3_io_methods::xShmLock, offset, count, flags);
+}
+
+void ShmBarrier(sqlite3_file* file) {
+    if (RealOf(file)->pMethods->iVersion >= 2) {
+        RealOf(file)->pMethods->xShmBarrier(RealOf(file));
+    }
+}
+
+int ShmUnmap(sqlite3_file* file, int deleteFlag) {
+    if (RealOf(file)->pMethods->iVersion < 2) {
+        return SQLITE_OK;
+    }
+    return After(file, &sqlite3_io_methods::xShmUnmap, deleteFlag);
+}
+
+// Memory mapping is off in every container; these serve only whoever turns it on.
+int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** pages) {
+    *pages = nullptr;
+    if (RealOf(file)->pMethods->iVersion < 3) {
+        return SQLITE_OK;
+    }
+    return After(file, &sqlite3_io_methods::xFetch, offset, amount, pages);
+}
+
+int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* pages) {
+    if (RealOf(file)->pMethods->iVersion < 3) {
+        return SQLITE_OK;
+    }
+    return RealOf(file)->pMethods->xUnfetch(RealOf(file), offset, pages);
+}
+
+constexpr sqlite3_io_methods kMethods = {
+    .iVersion = 3,
+    .xClose = Close,
+    .xRead = Read,
+    .xWrite = Write,
+    .xTruncate = Truncate,
+    .xSync = Sync,
+    .xFileSize = FileSize,
+    .xLock = Lock,
+    .xUnlock = Unlock,
+    .xCheckReservedLock = CheckReservedLock,
+    .xFileControl = FileControl,
+    .xSectorSize = SectorSize,
+    .xDeviceCharacteristics = DeviceCharacteristics,
+    .xShmMap = ShmMap,
+    .xShmLock = ShmLock,
+    .xShmBarrier = ShmBarrier,
+    .xShmUnmap = ShmUnmap,
+    .xFetch = Fetch,
+    .xUnfetch = Unfetch,
+};
+
+int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    if (const int result = HandOver(); result != SQLITE_OK) {
+        file->pMethods = nullptr;
+        return result;
+    }
+    GatheringFile* ours = Ours(file);
+    ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
+    ours->isJournal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+    ours->failure = SQLITE_OK;
+    const int result = Real()->xOpen(Real(), name, ours->real, flags, outFlags);
+    ours->base.pMethods = ours->real->pMethods != nullptr ? &kMethods : nullptr;
+    return result;
+}
+
+int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
+    if (const int result = HandOver(); result != SQLITE_OK) {
+        return result;
+    }
+    return Real()->xDelete(Real(), name, syncFolder);
+}
+
+int Access(sqlite3_vfs*, const char* name, int flags, int* found) {
+    if (const int result = HandOver(); result != SQLITE_OK) {
+        return result;
+    }
+    return Real()->xAccess(Real(), name, flags, found);
+}
+
+int FullPathname(sqlite3_vfs*, const char* name, int size, char* result) {
+    return Real()->xFullPathname(Real(), name, size, result);
+}
+
+void* DlOpen(sqlite3_vfs*, const char* name) {
+    return Real()->xDlOpen(Real(), name);
+}
+
+void DlError(sqlite3_vfs*, int size, char* message) {
+    Real()->xDlError(Real(), size, message);
+}
+
+void (*DlSym(sqlite3_vfs*, void* library, const char* symbol))() {
+    return Real()->xDlSym(Real(), library, symbol);
+}
+
+void DlClose(sqlite3_vfs*, void* library) {
+    Real()->xDlClose(Real(), library);
+}
+
+int Randomness(sqlite3_vfs*, int size, char* bytes) {
+    return Real()->xRandomness(Real(), size, bytes);
+}
+
+int Sleep(sqlite3_vfs*, int microseconds) {
+    return Real()->xSleep(Real(), microseconds);
+}
+
+int CurrentTime(sqlite3_vfs*, double* time) {
+    return Real()->xCurrentTime(Real(), time);
+}
+
+int GetLastError(sqlite3_vfs*, int size, char* message) {
+    return Real()->xGetLastError(Real(), size, message);
+}
+
+int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* time) {
+    return Real()->xCurrentTimeInt64(Real(), time);
+}
+
+sqlite3_vfs* Register() {
+    static sqlite3_vfs gathering = {
+        .iVersion = 2,
+        .szOsFile = static_cast<int>(sizeof(GatheringFile)) + Real()->szOsFile,
+        .mxPathname = Real()->mxPathname,
+        .zName = "zq-gathering",
+        .xOpen = Open,
+        .xDelete = Delete,
+        .xAccess = Access,
+        .xFullPathname = FullPathname,
+        .xDlOpen = DlOpen,
+        .xDlError = DlError,
+        .xDlSym = DlSym,
+        .xDlClose = DlClose,
+        .xRandomness = Randomness,
+        .xSleep = Sleep,
+        .xCurrentTime = CurrentTime,
+        .xGetLastError = GetLastError,
+        .xCurrentTimeInt64 = CurrentTimeInt64,
+    };
+    if (sqlite3_vfs_register(&gathering, 0) != SQLITE_OK) {
+        throw Error(ErrorKind::Program, ErrorNumber::Internal,
+                    "SQLite's file system for the containers could not be installed.");
+    }
+    return &gathering;
+}
+
+}  // namespace
+
+const char* GatheringFileSystem() {
+    static sqlite3_vfs* const vfs = Register();
+    return vfs->zName;
+}
+
+}  // namespace zq
