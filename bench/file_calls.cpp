@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QFileInfo>
 
@@ -246,7 +247,7 @@ std::map<QString, qint64> FileCalls::ByObject(const QString& path, std::span<con
 
 }  // namespace zq
 
-// The linker sends the program's own calls here (see CMakeLists.txt). Only byte-range locks count.
+// The linker sends the program's own calls here (see CMakeLists.txt). Of fcntl, only byte-range locks count.
 extern "C" int __real_fcntl(int descriptor, int command, ...);  // NOLINT(bugprone-reserved-identifier)
 
 extern "C" int __wrap_fcntl(int descriptor, int command, ...) {  // NOLINT(bugprone-reserved-identifier)
@@ -259,4 +260,18 @@ extern "C" int __wrap_fcntl(int descriptor, int command, ...) {  // NOLINT(bugpr
         ++zq::counted.locks;
     }
     return __real_fcntl(descriptor, command, argument);
+}
+
+// The program's own tests of a file, such as whether the lock file is still in place.
+extern "C" int __real_fstat(int descriptor, struct stat* status);    // NOLINT(bugprone-reserved-identifier)
+extern "C" int __real_lstat(const char* path, struct stat* status);  // NOLINT(bugprone-reserved-identifier)
+
+extern "C" int __wrap_fstat(int descriptor, struct stat* status) {  // NOLINT(bugprone-reserved-identifier)
+    ++zq::counted.other;
+    return __real_fstat(descriptor, status);
+}
+
+extern "C" int __wrap_lstat(const char* path, struct stat* status) {  // NOLINT(bugprone-reserved-identifier)
+    ++zq::counted.other;
+    return __real_lstat(path, status);
 }

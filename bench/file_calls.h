@@ -11,15 +11,17 @@ namespace zq {
 /// The calls that the program makes on the files of the database: each is a round trip on a share.
 ///
 /// SQLite's are counted by a file system of its own that passes every call on to the default one; the
-/// record locks on the lock file are counted where the program asks the system for them.
+/// record locks on the lock file, and the program's own tests of a file, where the program asks the system.
 struct FileCalls {
     qint64 reads = 0;
     qint64 writes = 0;  ///< Truncations included.
     qint64 syncs = 0;
     qint64 locks = 0;  ///< Taking, giving up and testing a lock, SQLite's own and the records'.
-    qint64 other = 0;  ///< Opening, closing, deleting, sizes and tests for a file.
+    qint64 other = 0;  ///< Opening, closing, deleting, sizes and tests for a file, SQLite's and ours.
 
-    /// Puts the counting file system in place of the default one. Once, before any database is opened.
+    /// Puts the counting file system in place of the default one. Once, before any database is opened: the
+    /// containers' own file system, which gathers writes, then passes its calls on to this one, so that what
+    /// is counted is what reaches the system.
     static void Install();
     /// Those made since the program started.
     [[nodiscard]] static FileCalls SoFar();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "platform/os/error.h"
@@ -27,9 +28,13 @@ bool SetLock(int descriptor, short type, qint64 start, qint64 length) {
 /// The handles of databases that wait to be closed, by the identity of their file.
 class DatabaseHandles {
 public:
-    void Opened(int descriptor) {
+    using Identity = std::pair<dev_t, ino_t>;
+
+    Identity Opened(int descriptor) {
         const std::scoped_lock guard(mutex);
-        ++files[IdentityOf(descriptor)].users;
+        const Identity identity = IdentityOf(descriptor);
+        ++files[identity].users;
+        return identity;
     }
 
     /// Closes the handle, and those of the same file that wait, once no holder is left.
@@ -50,7 +55,6 @@ public:
     }
 
 private:
-    using Identity = std::pair<dev_t, ino_t>;
     struct Handles {
         int users = 0;
         std::vector<int> waiting;
@@ -78,7 +82,7 @@ ByteLocks::ByteLocks(const QString& path, File file) : path(path), file(file) {
     if (file == File::Database) {
         descriptor = open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (descriptor >= 0) {
-            Handles().Opened(descriptor);
+            std::tie(device, inode) = Handles().Opened(descriptor);
             return;
         }
         if (errno == ENOENT) {
@@ -86,10 +90,17 @@ ByteLocks::ByteLocks(const QString& path, File file) : path(path), file(file) {
         }
     } else {
         descriptor = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kEveryoneMayWrite);
-        if (descriptor >= 0) {
+        struct stat opened {};
+        if (descriptor >= 0 && fstat(descriptor, &opened) == 0) {
             // The umask of whoever comes first must not lock the colleagues out. The file stays empty.
             fchmod(descriptor, kEveryoneMayWrite);
+            device = opened.st_dev;
+            inode = opened.st_ino;
             return;
+        }
+        if (descriptor >= 0) {
+            close(descriptor);
+            descriptor = -1;
         }
     }
     throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
@@ -139,13 +150,12 @@ bool ByteLocks::OthersHold(qint64 start, qint64 length) const {
 }
 
 bool ByteLocks::IsInPlace() const {
-    struct stat opened {};
     struct stat named {};
+    const bool found = lstat(QFile::encodeName(path).constData(), &named) == 0;
     if (descriptor < 0) {
-        return lstat(QFile::encodeName(path).constData(), &named) != 0;
+        return !found;
     }
-    return fstat(descriptor, &opened) == 0 && lstat(QFile::encodeName(path).constData(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    return found && named.st_dev == device && named.st_ino == inode;
 }
 
 }  // namespace zq

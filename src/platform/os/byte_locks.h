@@ -26,13 +26,16 @@ public:
     /// Whether another holder has a lock on part of the range.
     [[nodiscard]] bool OthersHold(qint64 start, qint64 length) const;
     /// Whether the path still names the file that was opened. Once it was removed or replaced, newcomers lock
-    /// another file, and these locks keep none of them out.
+    /// another file, and these locks keep none of them out. One call to the system.
     [[nodiscard]] bool IsInPlace() const;
 
 private:
     QString path;
     File file;
     int descriptor = -1;  ///< None for a database that is missing.
+    /// Of the file opened, which stays the same while it is open.
+    quint64 device = 0;
+    quint64 inode = 0;
 };
 
 }  // namespace zq

@@ -242,6 +242,7 @@ private:
     void CountCommit();
     [[nodiscard]] quint32 UserVersion();
 
+    [[nodiscard]] qint64 StructureVersion();
     void LearnTables();
     void ForgetTables();
     Table ReadTable(const QString& name, const std::vector<std::pair<QString, QString>>& textIndexes);

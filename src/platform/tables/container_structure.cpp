@@ -71,8 +71,12 @@ void Container::CreateTable(const QString& table, const std::vector<Column>& col
 
 // Each table is shadowed by a temporary view of its name. SQL finds the view first, which is how deleted rows
 // stay hidden from every query, and why no query can write.
+qint64 Container::StructureVersion() {
+    return Query("PRAGMA main.schema_version").at(0).at(0).ToInt64();
+}
+
 void Container::LearnTables() {
-    const qint64 structure = Query("PRAGMA main.schema_version").at(0).at(0).ToInt64();
+    const qint64 structure = StructureVersion();
     if (structure == knownStructure) {
         return;
     }

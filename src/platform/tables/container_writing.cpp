@@ -37,12 +37,25 @@ bool Container::RunTransaction(const std::function<bool()>& action) {
 }
 
 bool Container::RunOutermost(const std::function<bool()>& action) {
-    LearnTables();  // beforehand, so that a rollback does not take the views with it
-    if (!connection->TryClaim("BEGIN IMMEDIATE")) {
-        return false;
+    // The structure is read inside the transaction, which spares a round trip of its own. Should it have
+    // changed, the views are made anew outside one, so that a rollback does not take them with it.
+    constexpr int kTries = 3;
+    for (int tried = 1;; ++tried) {
+        if (!connection->TryClaim("BEGIN IMMEDIATE")) {
+            return false;
+        }
+        if (StructureVersion() == knownStructure) {
+            break;
+        }
+        connection->Abandon();
+        if (tried == kTries) {
+            return false;  // a colleague keeps changing it
+        }
+        LearnTables();
     }
     writing = true;
     changedRowsBefore = connection->ChangedRows();
+    const auto checkedOnce = locks ? locks->CheckOnce() : nullptr;
     const auto end = qScopeGuard([this] {
         connection->Abandon();
         claims.clear();
@@ -300,6 +313,7 @@ std::optional<Lock> Container::LockRows(const QString& table, std::span<const Re
 
 HeldRows Container::LockFreeRows(const QString& table, std::span<const RecNo> rows) {
     HeldRows held;
+    const auto checkedOnce = locks ? locks->CheckOnce() : nullptr;
     for (const RecNo row : rows) {
         if (const auto lock = locks ? locks->LockRows(table, {&row, 1}) : Lock()) {
             held.rows.push_back(row);

@@ -78,8 +78,20 @@ std::optional<Lock> LockFile::Retry(const Attempt& attempt) {
     }
 }
 
+std::shared_ptr<void> LockFile::CheckOnce() {
+    ++checkingOnce;
+    return {nullptr, [self = shared_from_this()](void*) {
+                if (--self->checkingOnce == 0) {
+                    self->checked = false;
+                }
+            }};
+}
+
 bool LockFile::IsIntact() {
-    lost = lost || !bytes.IsInPlace();
+    if (!lost && !(checked && checkingOnce > 0)) {
+        lost = !bytes.IsInPlace();
+        checked = true;
+    }
     return !lost;
 }
 

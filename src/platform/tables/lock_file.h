@@ -50,6 +50,10 @@ public:
     /// The same for the moment of a write, when many rows may as well be covered by one lock on their table.
     [[nodiscard]] std::optional<Lock> LockForWriting(const QString& table, std::span<const RecNo> rows);
 
+    /// While the result is kept, whether the lock file is still in place is asked only at the first lock:
+    /// each asking is a round trip on a share, and a transaction, or the locking of many rows, needs it once.
+    [[nodiscard]] std::shared_ptr<void> CheckOnce();
+
     /// Whether the last refusal to enter came from desktops that are in with another lock file.
     [[nodiscard]] bool FoundAnotherLockFile() const { return foundAnother; }
     /// Whether the lock file was removed or replaced since it was opened; no lock is given from then on.
@@ -81,6 +85,8 @@ private:
     int exclusive = 0;
     bool foundAnother = false;
     bool lost = false;
+    int checkingOnce = 0;
+    bool checked = false;
     std::map<qint64, Holdings> tables;  ///< By the start of the table's range.
 };
 
