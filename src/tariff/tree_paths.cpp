@@ -21,6 +21,17 @@ QString WithSingleRoot(QString path) {
 constexpr auto kPathsFrom =
     "replace(tree_str, '00000\\00000\\', '00000\\') >= ? AND "
     "replace(tree_str, '00000\\00000\\', '00000\\') < ?";
+/// Paths that are not empty and sort before the root, and those that sort after all that begin with it.
+constexpr auto kPathsBelow =
+    "replace(tree_str, '00000\\00000\\', '00000\\') > '' AND "
+    "replace(tree_str, '00000\\00000\\', '00000\\') < ?";
+constexpr auto kPathsFromOn = "replace(tree_str, '00000\\00000\\', '00000\\') >= ?";
+
+bool HasRootlessPaths(Container& database, TariffKey tariff) {
+    const QString root = PathStep(0);
+    return database.Exists(ApprovedRow::kTable, Of(tariff).And(kPathsBelow, root)) ||
+           database.Exists(ApprovedRow::kTable, Of(tariff).And(kPathsFromOn, root.chopped(1) + ']'));
+}
 
 }  // namespace
 
@@ -51,8 +62,10 @@ Where SubtreeRows(Container& database, SectionKey section) {
         }
     }
     // Only a search of every path finds the descendants of a section whose own rows are gone or whose path is
-    // amiss.
-    if (paths.isEmpty()) {
+    // amiss, and those whose paths do not begin at the root: such a path lists the ancestors from the nearest
+    // one whose row was found when it was written, so it may begin inside the section's own. They sort before
+    // or after those that begin at the root, so two seeks of the index tell whether the tariff has any.
+    if (paths.isEmpty() || HasRootlessPaths(database, section.tariff)) {
         return InSubtree(section);
     }
     for (const QString& path : paths) {

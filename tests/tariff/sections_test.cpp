@@ -57,6 +57,11 @@ TEST_F(Sections, ASubtreeFoundByItsPathsIsTheOneFoundByItsIds) {
             row.parent_id = static_cast<int>(random() % id) * static_cast<int>(random() % 3 != 0);
             paths.push_back(paths[row.parent_id] + PathStep(id));
             row.tree_str = QString(PathStep(0)).repeated(1 + static_cast<int>(random() % 2)) + paths[id];
+            // Some begin at an ancestor, as when the rows above it were missing when it was written.
+            if (const qsizetype steps = paths[id].size() / PathStep(0).size(); random() % 8 == 0) {
+                row.tree_str =
+                    paths[id].right(PathStep(0).size() * (1 + static_cast<qsizetype>(random()) % steps));
+            }
             for (int version = 0; version < 2; ++version) {
                 const RecNo stored = Database().Insert(row);
                 if (random() % 10 == 0) {
@@ -70,6 +75,20 @@ TEST_F(Sections, ASubtreeFoundByItsPathsIsTheOneFoundByItsIds) {
         EXPECT_EQ(Database().RecNos(ApprovedRow::kTable, SubtreeRows(Database(), {tariff, id})),
                   Database().RecNos(ApprovedRow::kTable, InSubtree({tariff, id})));
     }
+}
+
+// A path that begins inside the section's own still makes its row a descendant, in a damaged database too.
+TEST_F(Sections, AStructureChangeReachesDescendantsWhosePathsBeginAtAnAncestor) {
+    AddSections({"1.", "1.1.", "1.1.1.", "1.1.1.1.", "2."});
+    const int middle = Section("1.1.").sect_id;
+    Set(ApprovedRow::kTable, Of(Section("1.1.1.1.")),
+        {{"tree_str",
+          PathStep(middle) + PathStep(Section("1.1.1.").sect_id) + PathStep(Section("1.1.1.1.").sect_id)}});
+
+    EXPECT_TRUE(SectionRenumber(mine, Section("1.1."), "1.5."));
+    EXPECT_THAT(Numbers(), UnorderedElementsAre("1.", "1.5.", "1.5.1.", "1.5.1.1.", "2."));
+    EXPECT_TRUE(SectionDelete(mine, Section("1.5.1.")));
+    EXPECT_THAT(Numbers(), UnorderedElementsAre("1.", "1.5.", "2."));
 }
 
 TEST_F(Sections, RenumberingCarriesThoseDescendantsThatShareTheNumber) {
