@@ -55,12 +55,11 @@ void Renumber(Container& database, const std::vector<ApprovedRow>& rows, const N
     }
 }
 
-/// The rows of a section, of its siblings and of all their descendants.
-std::vector<RecNo> FamilyRows(Container& database, const ApprovedRow& section) {
-    const Where family = section.parent_id == 0 ? Of(section.Tariff())
-                                                : SubtreeRows(database, {section.Tariff(), section.parent_id})
-                                                      .And("sect_id <> ?", section.parent_id);
-    return database.RecNos(ApprovedRow::kTable, family);
+/// The rows of a section, of its siblings and of all their descendants: at the top level, the whole tariff.
+Where FamilyRows(Container& database, const ApprovedRow& section) {
+    return section.parent_id == 0 ? Of(section.Tariff())
+                                  : SubtreeRows(database, {section.Tariff(), section.parent_id})
+                                        .And("sect_id <> ?", section.parent_id);
 }
 
 }  // namespace
@@ -137,8 +136,11 @@ bool SectionDelete(Desktop& desktop, SectionKey section) {
         if (!row || !IsEditedInPlace(database, section.tariff)) {
             return false;
         }
-        const auto lockSet = database.LockRows(ApprovedRow::kTable, FamilyRows(database, *row));
-        return lockSet && database.Delete(ApprovedRow::kTable, SubtreeRows(database, section)) > 0;
+        // No colleague may be at work on the family, but only the subtree changes, so only its rows are held,
+        // by the write. At the top level the family is the whole tariff, whose rows are then read only when a
+        // colleague holds some row of the table.
+        return database.AreFree(ApprovedRow::kTable, FamilyRows(database, *row)) &&
+               database.Delete(ApprovedRow::kTable, SubtreeRows(database, section)) > 0;
     });
     if (!deleted) {
         desktop.prompter.Tell({"Data Access for Deletion Denied",

@@ -137,8 +137,12 @@ void ByteLocks::Unlock(qint64 start, qint64 length) noexcept {
 }
 
 bool ByteLocks::OthersHold(qint64 start, qint64 length) const {
+    return OtherLockIn(start, length).has_value();
+}
+
+std::optional<std::pair<qint64, qint64>> ByteLocks::OtherLockIn(qint64 start, qint64 length) const {
     if (descriptor < 0) {
-        return false;
+        return std::nullopt;
     }
     struct flock range = {
         .l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = start, .l_len = length, .l_pid = 0};
@@ -146,7 +150,10 @@ bool ByteLocks::OthersHold(qint64 start, qint64 length) const {
         throw Error(ErrorKind::Outside, ErrorNumber::CannotRead,
                     QString("Could not test the locks of %1: %2").arg(path, qt_error_string()), path);
     }
-    return range.l_type != F_UNLCK;
+    if (range.l_type == F_UNLCK) {
+        return std::nullopt;
+    }
+    return std::pair<qint64, qint64>{range.l_start, range.l_len};
 }
 
 bool ByteLocks::IsInPlace() const {

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 namespace zq {
 
 /// Locks on byte ranges of a file. They belong to this object, not to its process, and die with either.
@@ -25,6 +28,9 @@ public:
     void Unlock(qint64 start, qint64 length) noexcept;
     /// Whether another holder has a lock on part of the range.
     [[nodiscard]] bool OthersHold(qint64 start, qint64 length) const;
+    /// The start and length of one lock of another holder on part of the range; its length is 0 when it
+    /// reaches to the end of the file. One call to the system.
+    [[nodiscard]] std::optional<std::pair<qint64, qint64>> OtherLockIn(qint64 start, qint64 length) const;
     /// Whether the path still names the file that was opened. Once it was removed or replaced, newcomers lock
     /// another file, and these locks keep none of them out. One call to the system.
     [[nodiscard]] bool IsInPlace() const;

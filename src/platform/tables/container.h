@@ -167,6 +167,10 @@ public:
     /// Those of the rows that no other desktop holds. Call it before the transaction, inside which the wait
     /// for a colleague's row would hold up every other writer.
     [[nodiscard]] HeldRows LockFreeRows(const QString& table, std::span<const RecNo> rows);
+    /// Whether no other desktop holds any of the rows, retried for two seconds, for rows that an action must
+    /// find unused but does not change: nothing is held. The rows are read only when another desktop holds
+    /// some row of the table.
+    [[nodiscard]] bool AreFree(const QString& table, const Where& rows);
     /// Exclusive use of a table; refused while another desktop holds any row of it.
     [[nodiscard]] std::optional<Lock> LockTable(const QString& table);
     /// Exclusive use of the container; refused while another desktop has it open.

@@ -326,6 +326,11 @@ HeldRows Container::LockFreeRows(const QString& table, std::span<const RecNo> ro
     return held;
 }
 
+bool Container::AreFree(const QString& table, const Where& rows) {
+    return !locks || Told(locks->AreFree(table, [&] { return RecNos(table, rows); }) ? std::optional(Lock())
+                                                                                     : std::nullopt);
+}
+
 std::optional<Lock> Container::LockTable(const QString& table) {
     return Told(locks ? locks->LockTable(table) : Lock());
 }

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QtEndian>
 
+#include <algorithm>
 #include <tuple>
 
 namespace zq {
@@ -58,6 +59,58 @@ std::optional<Lock> LockFile::LockTable(const QString& table) {
 
 std::optional<Lock> LockFile::LockRows(const QString& table, std::span<const RecNo> rows) {
     return Retry([&, start = RangeStart(table)] { return TryRows(start, rows); });
+}
+
+bool LockFile::AreFree(const QString& table, const std::function<std::vector<RecNo>()>& rows) {
+    constexpr int kMostRuns = 64;
+    std::optional<std::vector<RecNo>> wanted;
+    return Retry([&, start = RangeStart(table)]() -> std::optional<Lock> {
+               const auto held = OthersRows(start, kMostRuns);
+               if (!held) {
+                   return std::nullopt;
+               }
+               if (!held->empty() && !wanted) {
+                   wanted = rows();
+                   std::ranges::sort(*wanted);
+               }
+               for (const auto& [first, last] : *held) {
+                   if (const auto row = std::ranges::lower_bound(*wanted, first);
+                       row != wanted->end() && *row <= last) {
+                       return std::nullopt;
+                   }
+               }
+               return Lock();
+           })
+        .has_value();
+}
+
+std::optional<std::vector<std::pair<RecNo, RecNo>>> LockFile::OthersRows(qint64 start, int most) {
+    if (!IsIntact()) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<RecNo, RecNo>> held;
+    std::vector<std::pair<qint64, qint64>> unknown = {{0, kTableSpan}};  // first and one past the last row
+    while (!unknown.empty()) {
+        const auto [first, end] = unknown.back();
+        unknown.pop_back();
+        if (std::ssize(held) == most) {
+            held.emplace_back(first, end - 1);
+            continue;
+        }
+        const auto other = bytes.OtherLockIn(start + first, end - first);
+        if (!other) {
+            continue;
+        }
+        const qint64 from = std::max(other->first - start, first);
+        const qint64 to = other->second == 0 ? end : std::min(other->first - start + other->second, end);
+        held.emplace_back(from, to - 1);
+        for (const auto& part : {std::pair{first, from}, std::pair{to, end}}) {
+            if (part.first < part.second) {
+                unknown.push_back(part);
+            }
+        }
+    }
+    return held;
 }
 
 std::optional<Lock> LockFile::LockForWriting(const QString& table, std::span<const RecNo> rows) {
