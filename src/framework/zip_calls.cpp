@@ -12,7 +12,7 @@ int StatusOf(const AppMisc& app, const std::function<void()>& job) {
     } catch (const Error& error) {
         // A program error, or a fault of the database's own files, is no failed archive.
         if (!error.IsForTheUser()) {
-            throw;
+            throw error;
         }
         app.Write2Log(error.Text());
         return static_cast<int>(error.number);

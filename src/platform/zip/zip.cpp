@@ -7,6 +7,7 @@
 #include <QStorageInfo>
 
 #include <cerrno>
+#include <exception>
 #include <memory>
 
 #include "platform/os/error.h"
@@ -81,11 +82,28 @@ public:
     }
 
     void Commit() {
+        // The library calls back from C, through which nothing may be thrown: a fault of the callback stops
+        // the work and is thrown once the library has returned.
         zip_register_progress_callback_with_state(
             handle.get(), kProgressStep,
-            [](zip_t*, double done, void* self) { static_cast<Archive*>(self)->Report({}, done); }, nullptr,
+            [](zip_t*, double done, void* self) {
+                auto& archive = *static_cast<Archive*>(self);
+                try {
+                    archive.Report({}, done);
+                } catch (...) {
+                    archive.callbackFault = std::current_exception();
+                }
+            },
+            nullptr, this);
+        zip_register_cancel_callback_with_state(
+            handle.get(),
+            [](zip_t*, void* self) { return static_cast<Archive*>(self)->callbackFault ? 1 : 0; }, nullptr,
             this);
-        Check(zip_close(handle.get()) == 0);
+        const bool closed = zip_close(handle.get()) == 0;
+        if (callbackFault) {
+            std::rethrow_exception(std::exchange(callbackFault, nullptr));
+        }
+        Check(closed);
         std::ignore = handle.release();
         Report({}, 1);
     }
@@ -173,6 +191,7 @@ private:
     double bytesExpected = 0;
     double bytesRead = 0;
     std::pair<QString, int> reported{{}, -1};
+    std::exception_ptr callbackFault;  ///< What the progress callback threw while the library ran.
 };
 
 // Without their folders, several members may have one name; the one that had no folder keeps it. Two members
