@@ -85,14 +85,14 @@ bool Response::Apply(const std::vector<Record>& sections) {
         isNew = false;
         return true;
     }
-    // Before the answer can take back an acceptance, and once it has given one.
-    KeepStandingEnds(database, filing.Tariff());
+    // Before the answer can take back an acceptance of its filing, and once it has given one.
+    KeepStandingEnds(database, filing.Filing());
     CopySections(sections);
     if (!ApplyByType(*stored)) {
         return false;
     }
     StoreFilingFields();
-    KeepStandingEnds(database, filing.Tariff());
+    KeepStandingEnds(database, filing.Filing());
     return true;
 }
 

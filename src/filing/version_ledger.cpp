@@ -35,10 +35,10 @@ std::optional<QDate> Earlier(std::optional<QDate> one, std::optional<QDate> othe
 
 /// The day from which a cancellation of the whole tariff that ZEMB has accepted ends it, as long as the
 /// filing's status tells of the acceptance.
-std::optional<QDate> StandingTariffEnd(Container& database, TariffKey tariff) {
+std::optional<QDate> StandingTariffEnd(Container& database, const Where& filings) {
     const FilingTypes types(database);
     std::optional<QDate> end;
-    database.ForEach<FilingRow>(Of(tariff), [&](const FilingRow& filing) {
+    database.ForEach<FilingRow>(filings, [&](const FilingRow& filing) {
         const QDate day = ParseDate(TagGet(kCancelDateTag, filing.misc_other));
         if (types.IsCancelRevision(filing.submission_type) && day.isValid() &&
             (filing.revision_status == StatusCode::Accepted ||
@@ -51,11 +51,10 @@ std::optional<QDate> StandingTariffEnd(Container& database, TariffKey tariff) {
 
 /// The cancellations of sections that ZEMB has accepted and that have been applied, by section, as long as
 /// their rows' statuses tell of the acceptance.
-std::map<int, QDate> StandingSectionEnds(Container& database, TariffKey tariff) {
+std::map<int, QDate> StandingSectionEnds(Container& database, const Where& filings) {
     std::map<int, QDate> ends;
     const Where standing =
-        Of(tariff)
-            .And("sect_status IN (?, ?)", StatusCode::Accepted, StatusCode::ConditionallyAccepted)
+        filings.And("sect_status IN (?, ?)", StatusCode::Accepted, StatusCode::ConditionallyAccepted)
             .And("ifnull(fielddone, '') <> ''");
     database.ForEach<ProposedRow>(standing, [&](const ProposedRow& row) {
         if (row.IsCancellation() && row.effective_date.isValid()) {
@@ -109,10 +108,10 @@ struct KeptEnds {
 };
 
 /// The ends that the tariff's row keeps, with those of the acceptances that stand now.
-KeptEnds AllEnds(Container& database, TariffKey tariff, const QString& tags) {
+KeptEnds AllEnds(Container& database, const Where& filings, const QString& tags) {
     KeptEnds ends(tags);
-    ends.tariff = Earlier(ends.tariff, StandingTariffEnd(database, tariff));
-    for (const auto& [id, day] : StandingSectionEnds(database, tariff)) {
+    ends.tariff = Earlier(ends.tariff, StandingTariffEnd(database, filings));
+    for (const auto& [id, day] : StandingSectionEnds(database, filings)) {
         ends.Add(id, day);
     }
     return ends;
@@ -120,20 +119,20 @@ KeptEnds AllEnds(Container& database, TariffKey tariff, const QString& tags) {
 
 }  // namespace
 
-void KeepStandingEnds(Container& database, TariffKey tariff) {
-    const auto row = database.First<TariffRow>(Of(tariff));
+void KeepStandingEnds(Container& database, FilingKey filing) {
+    const auto row = database.First<TariffRow>(Of(filing.tariff));
     if (!row) {
         return;
     }
-    if (const QString tags = AllEnds(database, tariff, row->misc_other).Written(row->misc_other);
+    if (const QString tags = AllEnds(database, Of(filing), row->misc_other).Written(row->misc_other);
         tags != row->misc_other) {
-        database.Update(TariffRow::kTable, Of(tariff), {{"misc_other", tags}});
+        database.Update(TariffRow::kTable, Of(filing.tariff), {{"misc_other", tags}});
     }
 }
 
 VersionLedger::VersionLedger(Container& database, TariffKey tariff) : database(database) {
     KeptEnds ends =
-        AllEnds(database, tariff, database.First<TariffRow>(Of(tariff)).value_or(TariffRow()).misc_other);
+        AllEnds(database, Of(tariff), database.First<TariffRow>(Of(tariff)).value_or(TariffRow()).misc_other);
     tariffEnd = ends.tariff;
     cancelled = std::move(ends.sections);
     const auto keep = [this](DatedVersion&& version) {

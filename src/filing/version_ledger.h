@@ -8,10 +8,12 @@
 
 namespace zq {
 
-/// Keeps on the tariff's row the days from which ZEMB's standing acceptances of cancellations, of the tariff
-/// or of its sections, end them, so that a later answer that takes back the acceptance leaves them ended.
-/// Each day only ever moves earlier.
-void KeepStandingEnds(Container& database, TariffKey tariff);
+/// Keeps on the tariff's row the days from which ZEMB's standing acceptances of the filing's cancellations,
+/// of the tariff or of its sections, end them, so that a later answer that takes back an acceptance leaves
+/// them ended. An answer can take back only what it is about, so the filing is all that needs to be read.
+/// Each day only ever moves earlier. The ledger also finds the ends that stand by the statuses of other
+/// filings, such as those that a desktop of the previous release applied.
+void KeepStandingEnds(Container& database, FilingKey filing);
 
 /// The accepted versions of one tariff while ZEMB's decisions on sections are applied to them. It reads them
 /// once and lives inside one transaction, which must call Store before it ends.
