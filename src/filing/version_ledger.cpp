@@ -130,7 +130,7 @@ void KeepStandingEnds(Container& database, FilingKey filing) {
     }
 }
 
-VersionLedger::VersionLedger(Container& database, TariffKey tariff) : database(database) {
+VersionLedger::VersionLedger(Container& database, TariffKey tariff) : database(database), tariff(tariff) {
     KeptEnds ends =
         AllEnds(database, Of(tariff), database.First<TariffRow>(Of(tariff)).value_or(TariffRow()).misc_other);
     tariffEnd = ends.tariff;
@@ -143,21 +143,23 @@ VersionLedger::VersionLedger(Container& database, TariffKey tariff) : database(d
         sections[version.sect_id].push_back(std::move(version));
     };
     database.ForEach<DatedVersion>(Of(tariff), keep, ApprovedRow::kTable);
-    // A section whose versions a rejection took out is still the parent of what filings built below it, and
-    // an end of an ancestor reaches down through it.
-    database.ForEach<ParentLink>(
-        Of(tariff),
-        [this](const ParentLink& row) {
-            if (!parents.contains(row.sect_id)) {
-                parents.insert(row.sect_id, row.parent_id);
-            }
-        },
-        ProposedRow::kTable);
 }
 
 void VersionLedger::Expect(const ProposedRow& section) {
     if (!parents.contains(section.sect_id)) {
         parents.insert(section.sect_id, section.parent_id);
+    }
+    // A section that a rejection took out, or that is not accepted yet, has no versions to tell its parent,
+    // but it is still the parent of what filings built below it, and an end of an ancestor reaches down
+    // through it. Its filings know its place.
+    for (int above = section.parent_id; above != 0 && !parents.contains(above);) {
+        const auto link =
+            database.First<ParentLink>(Of(tariff).And("sect_id = ?", above), ProposedRow::kTable);
+        if (!link) {
+            break;
+        }
+        parents.insert(above, link->parent_id);
+        above = link->parent_id;
     }
 }
 

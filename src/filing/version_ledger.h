@@ -44,6 +44,7 @@ private:
     [[nodiscard]] std::optional<QDate> EndOf(int sectionId) const;
 
     Container& database;
+    TariffKey tariff;
     std::map<int, Versions> sections;
     ParentLinks parents;
     std::map<RecNo, QDate> storedRetirements;  ///< Of every row that the table holds.
