@@ -242,6 +242,8 @@ private:
     void NoteText(const Table& table, const TextIndex& index, RecNo row, bool isNew);
     /// Brings the text indexes up to the noted rows, at the commit.
     void IndexTexts();
+    struct PendingTexts;
+    void DropUnchangedTexts(PendingTexts& pending, const QString& fieldList);
     /// Counts the commit in the user version, if it changes the file, before the header counts it.
     void CountCommit();
     [[nodiscard]] quint32 UserVersion();

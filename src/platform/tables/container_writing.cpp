@@ -159,16 +159,43 @@ void Container::NoteText(const Table& table, const TextIndex& index, RecNo row, 
     pending.rows.emplace(row, std::move(held));
 }
 
+// A row written back with the texts that the index holds of it needs nothing from the index: an answer of
+// ZEMB that copies its fields over a version's, or a save of other fields, would otherwise index the text
+// anew.
+void Container::DropUnchangedTexts(PendingTexts& pending, const QString& fieldList) {
+    QJsonArray rows;
+    for (const auto& [row, held] : pending.rows) {
+        if (held) {
+            rows.append(row);
+        }
+    }
+    if (rows.isEmpty()) {
+        return;
+    }
+    const Value list = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    connection->Run("SELECT rowid, " + fieldList + " FROM main." + Quoted(pending.table) +
+                        " WHERE rowid IN (SELECT value FROM json_each(?))",
+                    {&list, 1}, [&](std::span<const Value> now) {
+                        const auto row = pending.rows.find(now[0].ToInt64());
+                        if (row != pending.rows.end() && row->second &&
+                            std::ranges::equal(*row->second, now.subspan(1))) {
+                            pending.rows.erase(row);
+                        }
+                        return true;
+                    });
+}
+
 // The index keeps none of the texts itself, so it is told what it held of each row to take out, and reads the
 // rows as they are now.
 void Container::IndexTexts() {
     constexpr size_t kRowsAtOnce = 500;
-    for (const auto& [name, pending] : pendingTexts) {
+    for (auto& [name, pending] : pendingTexts) {
         QStringList fields;
         for (const QString& field : pending.fields) {
             fields << Quoted(field);
         }
         const QString list = fields.join(", ");
+        DropUnchangedTexts(pending, list);
         const QString slots = QString(", ?").repeated(fields.size() + 1);
         auto row = pending.rows.begin();
         while (row != pending.rows.end()) {

@@ -263,7 +263,7 @@ TEST(TextIndex, NeverMissesARowThatHoldsTheTextWhateverTheHistory) {
     };
     const auto anyRow = [&] { return AtRow(static_cast<RecNo>(1 + random() % 12)); };
     const auto change = [&] {
-        switch (random() % 4) {
+        switch (random() % 5) {
             case 0:
                 notes.Insert(Note{.title = anyText(12)});
                 break;
@@ -273,6 +273,11 @@ TEST(TextIndex, NeverMissesARowThatHoldsTheTextWhateverTheHistory) {
             case 2:
                 notes.Update(kNotes, anyRow(), {{"done", true}, {"title", anyText(12)}});
                 break;
+            case 3: {  // the same again, which the index need not learn
+                const Where row = anyRow();
+                notes.Update(kNotes, row, {{"title", notes.Get(kNotes, "title", row)}});
+                break;
+            }
             default:
                 notes.Delete(kNotes, anyRow());
                 break;
