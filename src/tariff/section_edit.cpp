@@ -90,6 +90,10 @@ bool SectionEdit::Begin() {
 }
 
 bool SectionEdit::LockData() {
+    // While this editor holds the row, nobody else can have stamped or changed it.
+    if (lock) {
+        return true;
+    }
     Container& database = desktop.Database();
     const auto stored = database.First<SectionVersion>(AtRow(nRecord), cTbl);
     if (!stored) {
@@ -100,9 +104,6 @@ bool SectionEdit::LockData() {
         desktop.prompter.Tell(InUse(holder));
         TellInUse(*stored);
         return false;
-    }
-    if (lock) {
-        return true;
     }
     const Record stamp{{"locked_by", desktop.app.cUserID}, {"t_stamp", desktop.clock.Now()}};
     lock = database.LockRow(cTbl, nRecord);
@@ -206,8 +207,9 @@ bool SectionEdit::Save(const SectionFields& fields, const std::optional<SectionT
         (IsTitlePage() || SectNumValidate(fields.sect_num, desktop.prompter)) &&
         (fields.effective_date == version.effective_date || CheckEffectiveDate(fields.effective_date)) &&
         CheckPriority(fields.apply_ord);
-    // Asked before the row is taken too, so that no stamp lands on what has been sent.
-    if (!valid || state == State::Viewing || state == State::Refused || TellObstacle()) {
+    // Asked before the row is taken too, so that no stamp lands on what has been sent. An editor that holds
+    // the row stamps nothing, and leaves the question to the transaction, which asks it anyway.
+    if (!valid || state == State::Viewing || state == State::Refused || (!lock && TellObstacle())) {
         return false;
     }
     try {
