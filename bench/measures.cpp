@@ -158,13 +158,10 @@ Work Apply(LargeTariff& site) {
             database.Insert(row);
         }
     }));
-    // ZEMB's answer comes after the filing was stored, or it would be taken for one already applied.
-    FilingRow response = filing;
-    response.ZEMB_response_date = filing.ZEMB_response_date.addSecs(60);
-    return [&site, response, answer] {
-        EXPECT_EQ(RevisionProcessChange(site.mine, response, answer), ResponseResult::Applied);
+    return [&site, filing, answer] {
+        EXPECT_EQ(RevisionProcessChange(site.mine, filing, answer), ResponseResult::Applied);
         EXPECT_EQ(site.mine.Database().Count(ApprovedRow::kTable,
-                                             Of(site.tariff).And("rev_id = ?", response.revision_id)),
+                                             Of(site.tariff).And("rev_id = ?", filing.revision_id)),
                   kAppliedSections * site.scale);
     };
 }
