@@ -509,13 +509,16 @@ TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
                     end(row.sect_num, row.effective_date);
                 }
             }
-            for (int day = 1; day < static_cast<int>(after.size()); ++day) {
-                for (const auto& [section, revision] : after[day]) {
+            // Also as the versions are stored, for whoever reads them without leaving out what stands below a
+            // section out of force.
+            for (int day = 1; day <= kMonths + 1; ++day) {
+                for (const ApprovedRow& version :
+                     Database().Select<ApprovedRow>(Of(tariff).And(InForceOn(Month(day))))) {
                     for (const auto& [prefix, ended] : ends) {
-                        EXPECT_TRUE(!section.startsWith(prefix) || Month(day) < ended)
-                            << qPrintable(section) << " is in force in month " << day << " after its end on "
-                            << qPrintable(ended.toString()) << " of \"" << qPrintable(prefix)
-                            << "\": " << qPrintable(History(section));
+                        EXPECT_TRUE(!version.sect_num.startsWith(prefix) || Month(day) < ended)
+                            << qPrintable(version.sect_num) << " is in force in month " << day
+                            << " after its end on " << qPrintable(ended.toString()) << " of \""
+                            << qPrintable(prefix) << "\": " << qPrintable(History(version.sect_num));
                     }
                 }
             }
