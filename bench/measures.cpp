@@ -139,9 +139,7 @@ Work SearchFor(LargeTariff& site, const char* word, int oneIn) {
 }
 
 Work Apply(LargeTariff& site) {
-    FilingRow filing = site.AddFiling(site.mine.clock.Now());
-    // ZEMB's answer is newer than what the filing holds, or it would not be applied.
-    filing.ZEMB_response_date = filing.ZEMB_response_date.addSecs(60);
+    const FilingRow filing = site.AddFiling(site.mine.clock.Now());
     Container& database = site.mine.Database();
     std::vector<Record> answer;
     EXPECT_TRUE(database.Transact([&] {
