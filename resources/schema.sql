@@ -126,10 +126,11 @@ CREATE INDEX ZQ_APPROVED_tree ON ZQ_APPROVED (respondent_id, tariff_id,
 CREATE INDEX ZQ_APPROVED_PKEY ON ZQ_APPROVED (respondent_id, tariff_id, sect_id, retired_date, effective_date,
     deleted) WHERE NOT deleted;
 -- Every run of three letters, without regard to case, and the fields it stands in: the rows that may hold a
--- text. The body and the short fields have an index each, since a new number must not index the body anew.
--- Deleted rows stay in them, since the search reads the table for what they find.
+-- text. The body and the short fields have an index each, since a new number must not index the body anew;
+-- the body's, of one field, need not say which field, which makes it a third of the size. Deleted rows stay
+-- in them, since the search reads the table for what they find.
 CREATE VIRTUAL TABLE ZQ_APPROVED_text USING fts5(sect_plain,
-    content='ZQ_APPROVED', tokenize='trigram', detail='column', columnsize=0);
+    content='ZQ_APPROVED', tokenize='trigram', detail='none', columnsize=0);
 CREATE VIRTUAL TABLE ZQ_APPROVED_labels USING fts5(sect_title, sect_num, sect_alt_num,
     content='ZQ_APPROVED', tokenize='trigram', detail='column', columnsize=0);
 
@@ -177,7 +178,7 @@ CREATE INDEX ZQ_UNDER_REVISION_filing ON ZQ_UNDER_REVISION (respondent_id, tarif
 CREATE INDEX ZQ_UNDER_REVISION_section ON ZQ_UNDER_REVISION (respondent_id, tariff_id, sect_id, deleted)
     WHERE NOT deleted;
 CREATE VIRTUAL TABLE ZQ_UNDER_REVISION_text USING fts5(sect_plain,
-    content='ZQ_UNDER_REVISION', tokenize='trigram', detail='column', columnsize=0);
+    content='ZQ_UNDER_REVISION', tokenize='trigram', detail='none', columnsize=0);
 CREATE VIRTUAL TABLE ZQ_UNDER_REVISION_labels USING fts5(sect_title, sect_num, sect_alt_num,
     content='ZQ_UNDER_REVISION', tokenize='trigram', detail='column', columnsize=0);
 

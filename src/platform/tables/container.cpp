@@ -153,7 +153,10 @@ std::optional<Where> Container::TextCandidates(const QString& table, const QStri
     std::map<const TextIndex*, QStringList> byIndex;
     for (const QString& field : fields) {
         const auto index = std::ranges::find_if(target.textIndexes, [&](const TextIndex& index) {
-            return index.fields.contains(field, Qt::CaseInsensitive);
+            return index.fields.contains(field, Qt::CaseInsensitive) &&
+                   (index.tellsFields || std::ranges::all_of(index.fields, [&](const QString& indexed) {
+                        return fields.contains(indexed, Qt::CaseInsensitive);
+                    }));
         });
         if (index == target.textIndexes.end()) {
             return std::nullopt;
@@ -178,7 +181,10 @@ std::optional<Where> Container::TextCandidates(const QString& table, const QStri
     for (const auto& [index, indexed] : byIndex) {
         const QString condition =
             QString("recno IN (SELECT rowid FROM main.%1 WHERE %1 MATCH ?)").arg(Quoted(index->name));
-        found.emplace_back(qUtf8Printable(condition), "{" + indexed.join(' ') + "}: " + all);
+        // An index that does not say where a run stands serves only when all of its fields are asked about.
+        const bool everyField = indexed.size() == index->fields.size();
+        found.emplace_back(qUtf8Printable(condition),
+                           everyField ? all : "{" + indexed.join(' ') + "}: " + all);
     }
     return Where::AnyOf(found);
 }

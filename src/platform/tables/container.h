@@ -209,6 +209,7 @@ private:
     struct TextIndex {
         QString name;
         QStringList fields;
+        bool tellsFields = true;  ///< Says in which of its fields a run stands.
     };
     struct Table {
         QString name;
@@ -251,7 +252,7 @@ private:
     [[nodiscard]] qint64 StructureVersion();
     void LearnTables();
     void ForgetTables();
-    Table ReadTable(const QString& name, const std::vector<std::pair<QString, QString>>& textIndexes);
+    Table ReadTable(const QString& name, const std::vector<TextIndex>& textIndexes);
     const Table& TableNamed(const QString& name);
 
     QString path;

@@ -90,15 +90,17 @@ void Container::LearnTables() {
     // would then leave them out.
     static const QRegularExpression ourOptions(
         R"(\ACREATE VIRTUAL TABLE \S+ USING fts5\((\s*\w+\s*,)+\s*content\s*=\s*'\w+'\s*,\s*)"
-        R"(tokenize\s*=\s*'trigram'\s*,\s*detail\s*=\s*'(column|full)'\s*,\s*columnsize\s*=\s*0\s*\)\z)",
+        R"(tokenize\s*=\s*'trigram'\s*,\s*detail\s*=\s*'(column|full|none)'\s*,\s*columnsize\s*=\s*0\s*\)\z)",
         QRegularExpression::CaseInsensitiveOption);
-    std::vector<std::pair<QString, QString>> textIndexes;  // each with its table
+    std::vector<TextIndex> textIndexes;  // each with its table in place of its fields
     for (const auto& row :
          Query("SELECT name, sql FROM main.sqlite_master WHERE type = 'table' AND rootpage = 0")) {
-        if (const auto match = textIndex.match(row[1].ToText());
-            match.hasMatch() && ourOptions.match(row[1].ToText().simplified()).hasMatch() &&
-            IsPlainName(row[0].ToText())) {
-            textIndexes.emplace_back(row[0].ToText(), match.captured(1));
+        const auto match = textIndex.match(row[1].ToText());
+        const auto options = ourOptions.match(row[1].ToText().simplified());
+        if (match.hasMatch() && options.hasMatch() && IsPlainName(row[0].ToText())) {
+            textIndexes.push_back({row[0].ToText(),
+                                   {match.captured(1)},
+                                   options.captured(2).compare("none", Qt::CaseInsensitive) != 0});
         }
     }
     // Neither the text indexes nor the tables in which they keep their entries are tables of ours.
@@ -123,8 +125,7 @@ void Container::ForgetTables() {
     knownStructure = -1;
 }
 
-Container::Table Container::ReadTable(const QString& name,
-                                      const std::vector<std::pair<QString, QString>>& textIndexes) {
+Container::Table Container::ReadTable(const QString& name, const std::vector<TextIndex>& textIndexes) {
     Table table{name};
     for (const auto& row : Query("SELECT name, type FROM pragma_table_info(?, 'main')", {name})) {
         const Column column{row[0].ToText(), row[1].ToText()};
@@ -134,11 +135,11 @@ Container::Table Container::ReadTable(const QString& name,
             table.columns.push_back(column);
         }
     }
-    for (const auto& [index, indexed] : textIndexes) {
-        if (!SameName(indexed, name)) {
+    for (const auto& [index, indexed, tellsFields] : textIndexes) {
+        if (!SameName(indexed.front(), name)) {
             continue;
         }
-        TextIndex text{index};
+        TextIndex text{index, {}, tellsFields};
         for (const auto& row : Query("SELECT name FROM pragma_table_info(?, 'main')", {index})) {
             if (const Column* column = FindNamed(table.columns, row[0].ToText())) {
                 text.fields << column->name;

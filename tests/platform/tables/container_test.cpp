@@ -38,11 +38,11 @@ struct Note : Row {
     ZQ_FIELDS(id, title, due, sent, done, body);
 };
 
-/// The notes' schema with a text index over their titles, split by `tokenizer`.
-QString WithTextIndex(const QString& tokenizer = "trigram") {
+/// The notes' schema with a text index over their titles, split by `tokenizer`, that keeps `detail`.
+QString WithTextIndex(const QString& tokenizer = "trigram", const QString& detail = "column") {
     return QString(kSchema) +
            "; CREATE VIRTUAL TABLE NOTES_text USING fts5(title, content='NOTES', tokenize='" + tokenizer +
-           "', detail='column', columnsize=0)";
+           "', detail='" + detail + "', columnsize=0)";
 }
 
 class SharedContainer : public testing::Test {
@@ -244,13 +244,17 @@ TEST(TextIndex, FollowsEveryWriteAndOnlyNarrowsWhatIsTested) {
 
 // Over random histories of commits, refusals and undone nested actions, the index stays in step with its
 // table, and whatever a search would find in a title is among what the index says may hold it.
-TEST(TextIndex, NeverMissesARowThatHoldsTheTextWhateverTheHistory) {
+// Whether or not it says in which field a run stands.
+class TextIndexOfDetail : public testing::TestWithParam<const char*> {};
+
+TEST_P(TextIndexOfDetail, NeverMissesARowThatHoldsTheTextWhateverTheHistory) {
     const auto seed = std::random_device()();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::minstd_rand random(seed);
     const ScratchFolder folder;
     FakeClock clock;
-    Container notes = Container::Create(folder.Path("NOTES.DBC"), clock, WithTextIndex());
+    Container notes =
+        Container::Create(folder.Path("NOTES.DBC"), clock, WithTextIndex("trigram", GetParam()));
     // Cases, letters that fold to plain ones, blanks, and what the index's own queries are written with.
     const QString letters = QString("aArRtTeE kK\u212AsS\u017F\u00E9\"*-():^") + QChar(0x2014);
     const auto anyText = [&](int most) {
@@ -327,6 +331,8 @@ TEST(TextIndex, NeverMissesARowThatHoldsTheTextWhateverTheHistory) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kept, TextIndexOfDetail, testing::Values("column", "none"));
 
 TEST(TextIndex, OneOfOtherOptionsFromOutsideNeverNarrowsWhatIsTested) {
     // Either would miss "SEPARATE RATES" when asked for "rate": by case, or by words.
