@@ -156,10 +156,13 @@ Work Apply(LargeTariff& site) {
             database.Insert(row);
         }
     }));
-    return [&site, filing, answer] {
-        EXPECT_EQ(RevisionProcessChange(site.mine, filing, answer), ResponseResult::Applied);
+    // ZEMB's answer comes after the filing was stored, or it would be taken for one already applied.
+    FilingRow response = filing;
+    response.ZEMB_response_date = filing.ZEMB_response_date.addSecs(60);
+    return [&site, response, answer] {
+        EXPECT_EQ(RevisionProcessChange(site.mine, response, answer), ResponseResult::Applied);
         EXPECT_EQ(site.mine.Database().Count(ApprovedRow::kTable,
-                                             Of(site.tariff).And("rev_id = ?", filing.revision_id)),
+                                             Of(site.tariff).And("rev_id = ?", response.revision_id)),
                   kAppliedSections * site.scale);
     };
 }
