@@ -1,6 +1,7 @@
 #include "filing/paste.h"
 
 #include <algorithm>
+#include <set>
 
 #include "filing/filing_guard.h"
 #include "filing/filing_tags.h"
@@ -26,17 +27,20 @@ Message DataInUse() {
     return Cancelled("   The sections could not be stored. Data may be in use by someone else.");
 }
 
-/// Empty when the copied section is not in force.
+/// What the tariff in force on the day of the copy holds of the branch, as the contents window shows it:
+/// empty when the copied section does not stand in it.
 Branch ReadBranch(Container& database, const SectionCopy& copy) {
     const Where sections = copy.CopySectIncludeChildren ? InSubtree(copy.CopySect) : Of(copy.CopySect);
     Branch branch = database.Select<Branch::value_type>(sections.And(InForceOn(copy.CopySectEffDate))
                                                             .And(NotTitlePage())
                                                             .OrderBy("tree_str, apply_ord DESC"));
+    // Below a section that is not in force on that day nothing stands, whatever versions it has.
+    const std::set<int> outOfPlace = OutOfPlaceOn(database, copy.CopySect.tariff, copy.CopySectEffDate);
     QSet<int> seen;
     std::erase_if(branch, [&](const ApprovedRow& row) {
         const bool repeated = seen.contains(row.sect_id);
         seen.insert(row.sect_id);
-        return repeated;
+        return repeated || outOfPlace.contains(row.sect_id);
     });
     return !branch.empty() && branch.front().sect_id == copy.CopySect.sect_id ? branch : Branch();
 }
@@ -61,7 +65,7 @@ bool Graft(Container& database, Branch& branch, SectionKey parent) {
     const int top = *id;
     QHash<int, int> newIds;
     for (ApprovedRow& row : branch) {
-        // A row whose own parent is not in force stays in the branch, under its top.
+        // A row whose parent the tariff has never known stays in the branch, under its top.
         row.parent_id = *id == top ? parent.sect_id : newIds.value(row.parent_id, top);
         newIds.insert(row.sect_id, *id);
         row.sect_id = (*id)++;

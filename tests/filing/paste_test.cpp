@@ -64,6 +64,24 @@ TEST_F(Pasting, AnotherTariffsFilingGetsProposalsAndItsOwnCopyOfAStoredFile) {
     EXPECT_THAT(Numbers(), ElementsAre("1."));
 }
 
+// The contents window does not show a subsection on a day on which the section above it is not in force, and
+// a paste brings only what it shows, into a filing as into the tariff.
+TEST_F(Pasting, WhatStandsBelowASectionOutOfForceIsNotPasted) {
+    Set(ApprovedRow::kTable, Of(Section("3.2.")), {{"retired_date", clock.Today()}});
+    Baseline(clock.Today().addMonths(-1));
+    const FilingKey filing = OpenFiling();
+
+    EXPECT_THAT(PasteSections(mine, Copy("3."), At("5.", filing.revision_id), PastePosition::Under).value(),
+                IsEmpty());
+    EXPECT_THAT(Database().Select<ProposedRow>(Of(filing)), SizeIs(1));
+
+    SetTariffStatus(StatusCode::NotBaselined);
+    EXPECT_THAT(PasteSections(mine, Copy("3."), At("5."), PastePosition::Under).value(), SizeIs(1));
+    EXPECT_THAT(PasteSections(mine, Copy("3.2.1."), At("5."), PastePosition::Under),
+                testing::Eq(std::nullopt));
+    EXPECT_THAT(prompter.LastText(), HasText("no longer part"));
+}
+
 TEST_F(Pasting, EveryRefusalIsToldAndChangesNothing) {
     AddSections({"5.1.", "5.1.1.", "5.1.1.1.", "5.1.1.1.1.", "5.1.1.1.1.1."});
     const QStringList before = Numbers();

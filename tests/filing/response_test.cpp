@@ -92,7 +92,8 @@ protected:
 
     std::vector<Record> Everything(const Where& which = {}) {
         std::vector<Record> rows;
-        for (const char* table : {ApprovedRow::kTable, ProposedRow::kTable, FilingRow::kTable}) {
+        for (const char* table :
+             {ApprovedRow::kTable, ProposedRow::kTable, FilingRow::kTable, TariffRow::kTable}) {
             Database().ForEachRecord(table, which, [&](const Record& row) { rows.push_back(row); });
         }
         return rows;
@@ -566,8 +567,10 @@ TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
             ASSERT_EQ(Apply(reply), ResponseResult::NotNew);
             ASSERT_TRUE(Everything(Of(tariff)) == applied);
             const QString history = allHistories();
+            const QString kept = Database().First<TariffRow>(Of(tariff))->misc_other;
             Decide(filing, decision);
             ASSERT_EQ(allHistories(), history);
+            ASSERT_EQ(Database().First<TariffRow>(Of(tariff))->misc_other, kept);
         }
     };
     for (int history = 0; history < histories && !HasFailure(); ++history) {
