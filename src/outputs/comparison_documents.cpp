@@ -77,8 +77,13 @@ RichDocument VersionsDocument(Container& database, const FilingRow& filing,
 void WriteDocuments(Desktop& desktop, const FilingRow& filing, const std::vector<ProposedRow>& marked,
                     const QString& folder) {
     const ScopedProgress progress(desktop.prompter, "Building Document for Effective sections...");
+    // What stands below a section that is not in force today is not part of the tariff in force.
+    const std::set<int> outOfPlace = OutOfPlaceOn(desktop.Database(), filing.Tariff(), desktop.clock.Today());
+    std::vector<ProposedRow> standing;
+    std::ranges::copy_if(marked, std::back_inserter(standing),
+                         [&](const ProposedRow& section) { return !outOfPlace.contains(section.sect_id); });
     const RichDocument effective =
-        VersionsDocument<ApprovedRow>(desktop.Database(), filing, marked, [&](const ProposedRow& section) {
+        VersionsDocument<ApprovedRow>(desktop.Database(), filing, standing, [&](const ProposedRow& section) {
             return Of(section.Section())
                 .And(InForceOn(desktop.clock.Today()))
                 .OrderBy("effective_date DESC, apply_ord DESC");

@@ -20,9 +20,12 @@ std::vector<StructureRow> FilingStructure(Desktop& desktop, FilingKey filing) {
     for (const ProposedRow& proposal : SortedSectionsOf(database, filing)) {
         add(proposal, true);
     }
+    // An ancestor that does not stand in the tariff in force today, below one out of force, is not shown as
+    // part of it.
+    const std::set<int> outOfPlace = OutOfPlaceOn(database, filing.tariff, desktop.clock.Today());
     // The list grows as it is walked, until every chain has reached its top.
     for (size_t row = 0; row < rows.size(); ++row) {
-        if (const int parent = rows[row].parent_id; !known.contains(parent)) {
+        if (const int parent = rows[row].parent_id; !known.contains(parent) && !outOfPlace.contains(parent)) {
             known.insert(parent);
             desktop.app.Write2Log(QString("Getting Parent section for: %1").arg(rows[row].sect_id));
             const Where inForce = Of(SectionKey{filing.tariff, parent}).And(InForceOn(desktop.clock.Today()));

@@ -170,7 +170,12 @@ std::vector<WithText<ApprovedRow>> BuildTariffDataWithText(Desktop& desktop, Tar
 }
 
 std::optional<ApprovedRow> SectGetEffRec(Container& database, SectionKey section, QDate day) {
-    return database.First<ApprovedRow>(Of(section).And(InForceOn(day)).OrderBy("effective_date"));
+    auto version = database.First<ApprovedRow>(Of(section).And(InForceOn(day)).OrderBy("effective_date"));
+    if (version && version->parent_id != 0 &&
+        OutOfPlaceOn(database, section.tariff, day).contains(section.sect_id)) {
+        return std::nullopt;
+    }
+    return version;
 }
 
 }  // namespace zq

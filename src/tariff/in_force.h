@@ -34,7 +34,8 @@ enum class TitlePage { Without, With };
     Desktop& desktop, TariffKey tariff, QDate day, SectionOrder order = SectionOrder::Number,
     TitlePage titlePage = TitlePage::Without);
 
-/// The version of one section in force on a day; of several, the one effective first.
+/// The version of one section in force on a day; of several, the one effective first. None when the section
+/// does not stand in the tariff on that day, because a section above it is not in force.
 [[nodiscard]] std::optional<ApprovedRow> SectGetEffRec(Container& database, SectionKey section, QDate day);
 
 }  // namespace zq

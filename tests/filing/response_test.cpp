@@ -229,6 +229,7 @@ TEST_F(Responses, AnAddedSectionTakenOutLeavesOutWhatWasBuiltOnItWhileItIsOut) {
         EXPECT_THAT(Numbers(Month(month)), ElementsAre("1.", "1.1.", "2.")) << month;
         EXPECT_EQ(BuildTariffOutline(mine, tariff, Month(month)).size(), 3) << month;
         EXPECT_EQ(BuildTariffDataWithText(mine, tariff, Month(month)).size(), 3) << month;
+        EXPECT_FALSE(SectGetEffRec(Database(), Section("2.1.1."), Month(month))) << month;
     }
     EXPECT_THAT(Numbers(Month(5)), ElementsAre("1.", "1.1.", "2.", "2.1.", "2.1.1."));
 

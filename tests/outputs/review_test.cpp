@@ -2,6 +2,7 @@
 #include "outputs/filing_structure.h"
 #include "outputs/review_documents.h"
 #include "outputs/review_package.h"
+#include "outputs/section_comparison.h"
 #include "platform/os/files.h"
 #include "platform/richtext/formats.h"
 #include "support/faults.h"
@@ -225,6 +226,28 @@ TEST_F(FilingReview, ARevisedDocumentThatFailsAfterTheEffectiveOneLeavesBothOldO
     EXPECT_EQ(ReadFile(output + "/ZQ_compare_rev.doc"), "old revised");
     EXPECT_THAT(QDir(output).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                 UnorderedElementsAre("ZQ_compare_eff.doc", "ZQ_compare_rev.doc"));
+}
+
+// Below a section that is not in force today nothing stands in the tariff in force, whatever its own dates.
+TEST_F(FilingReview, WhatStandsBelowASectionOutOfForceIsNotShownAsInForce) {
+    AddSection("1.2.3.1.");
+    Set(ApprovedRow::kTable, Of(Section("1.2.")), {{"retired_date", clock.Today()}});
+    const ProposedRow below = Propose(filing, "1.2.3.");
+    const ProposedRow standing = Propose(filing, "2.");
+    prompter.WillPick(output);
+
+    Compare2Effective(mine, filing, {below, standing});
+
+    EXPECT_EQ(SectionsIn("ZQ_compare_eff.doc"), "Effective: 01/01/2026 2. Section 2. Text of 2.");
+    EXPECT_EQ(ComparisonWithEffective(mine, below).textBase, "");
+    EXPECT_EQ(ComparisonWithEffective(mine, standing).textBase, "Text of 2.");
+    const FilingKey deeper = OpenFiling();
+    Propose(deeper, "1.2.3.1.");
+    QStringList rows;
+    for (const StructureRow& row : FilingStructure(mine, deeper)) {
+        rows << (row.in_filing ? row.sect_num : '(' + row.sect_num + ')');
+    }
+    EXPECT_THAT(rows, ElementsAre("1.2.3.1."));
 }
 
 TEST_F(FilingReview, TheStructureAddsEachMissingAncestorOnceAndAheadOfItsChildren) {
