@@ -1,8 +1,10 @@
 #include "starter/merge.h"
 
+#include "framework/tags.h"
 #include "platform/tables/copying.h"
 #include "tariff/records.h"
 #include "tariff/schema.h"
+#include "tariff/tariffs.h"
 
 namespace zq {
 namespace {
@@ -29,12 +31,48 @@ void DeleteTariffRows(Container& local, const QString& table, TariffKey tariff, 
     }
 }
 
+/// The days from which ZEMB's accepted cancellations end a tariff or its sections, as this database has
+/// kept them while it applied ZEMB's answers. A package's copy may be older, or altered, and takes no part.
+std::map<TariffKey, QString> KeptEndsOf(Container& local, const std::vector<TariffRow>& tariffs) {
+    std::map<TariffKey, QString> kept;
+    for (const TariffRow& tariff : tariffs) {
+        QString tags;
+        if (const auto ours = local.First<TariffRow>(Of(tariff.Tariff()))) {
+            for (const char* tag : {kTariffEndedTag, kSectionsEndedTag}) {
+                if (const QString value = TagGet(tag, ours->misc_other); !value.isEmpty()) {
+                    tags = TagAdd(tag, value, tags);
+                }
+            }
+        }
+        kept.emplace(tariff.Tariff(), tags);
+    }
+    return kept;
+}
+
+void KeepEnds(Container& local, const std::map<TariffKey, QString>& kept) {
+    for (const auto& [tariff, ends] : kept) {
+        for (const TariffRow& row : local.Select<TariffRow>(Of(tariff))) {
+            QString tags = row.misc_other;
+            for (const char* tag : {kTariffEndedTag, kSectionsEndedTag}) {
+                if (const QString value = TagGet(tag, ends);
+                    !value.isEmpty() || !TagGet(tag, tags).isEmpty()) {
+                    tags = TagAdd(tag, value, tags);
+                }
+            }
+            if (tags != row.misc_other) {
+                local.Update(TariffRow::kTable, AtRow(row.recno), {{"misc_other", tags}});
+            }
+        }
+    }
+}
+
 void ReplaceTariffs(Container& local, Container& package, const StatusLine& status) {
     const std::vector<TariffRow> tariffs = package.Select<TariffRow>();
     const std::vector<FilingRow> filings = package.Select<FilingRow>();
     if (tariffs.empty()) {
         return;
     }
+    const std::map<TariffKey, QString> kept = KeptEndsOf(local, tariffs);
     const QStringList tables = CompanyTables(local);
     for (const QString& table : tables) {
         if (IsFilingTable(table)) {
@@ -51,6 +89,7 @@ void ReplaceTariffs(Container& local, Container& package, const StatusLine& stat
         status.PostMessage("Adding (merging) " + table + " downloaded data to database");
         CopyRows(package, table, {}, local, table);
     }
+    KeepEnds(local, kept);
 }
 
 void StoreCompanies(Container& local, Container& package) {

@@ -1,6 +1,7 @@
 #include "starter/downloads.h"
 
 #include "framework/installation.h"
+#include "framework/tags.h"
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
@@ -10,6 +11,7 @@
 #include "support/sample_company.h"
 #include "support/stand_in.h"
 #include "tariff/schema.h"
+#include "tariff/tariffs.h"
 
 namespace zq {
 namespace {
@@ -117,6 +119,41 @@ TEST_F(CompanyDownload, AMergeThatCannotFinishChangesNothing) {
 
     EXPECT_EQ(colleague.RecNos(ApprovedRow::kTable), versions);
     EXPECT_EQ(RowCounts(), before);
+}
+
+// The ends that ZEMB's accepted cancellations set are kept on the tariff's row as answers are applied here; a
+// download, whatever its copy of the row says, neither clears, moves nor adds one.
+TEST_F(CompanyDownload, ADownloadKeepsTheEndsThatThisDatabaseKept) {
+    ASSERT_TRUE(Download());
+    const QString ends = TagAdd(kSectionsEndedTag, "3:2026-04-01", TagAdd(kTariffEndedTag, "2026-05-01", {}));
+    {
+        Container local = Local();
+        ASSERT_TRUE(local.Transact([&] {
+            local.Update(TariffRow::kTable, Of(kTariff), {{"misc_other", ends}});
+        }));
+    }
+    EXPECT_TRUE(DownloadAgain());
+    EXPECT_EQ(Local().First<TariffRow>(Of(kTariff))->misc_other, ends);
+
+    RunTool(
+        "/usr/bin/python3",
+        {"-c",
+         "import sqlite3; c = sqlite3.connect('ZEMBTARIFF.DBC'); c.execute(\"UPDATE ZQ_TARIFFS SET misc_other = "
+         "'</NOTE>theirs<NOTE/></SECTIONS ENDED>7:2026-02-01<SECTIONS ENDED/>'\"); c.commit()"},
+        app.Folder("tmpdown"));
+    Container local = Local();
+    Container altered = Container::OpenPackage(PathIn(app.Folder("tmpdown"), kContainerFile), clock);
+    ASSERT_TRUE(MergeData(local, altered, StatusLine(app, [](const QString&) {})));
+
+    const auto tags = [&](TariffKey tariff) { return local.First<TariffRow>(Of(tariff))->misc_other; };
+    EXPECT_EQ(TagGet("NOTE", tags(kTariff)), "theirs");
+    EXPECT_EQ(TagGet(kTariffEndedTag, tags(kTariff)), "2026-05-01");
+    EXPECT_EQ(TagGet(kSectionsEndedTag, tags(kTariff)), "3:2026-04-01");
+    for (const TariffRow& other : local.Select<TariffRow>(OfCompany(kTariff.respondent_id))) {
+        if (other.Tariff() != kTariff) {
+            EXPECT_EQ(TagGet(kSectionsEndedTag, other.misc_other), "");
+        }
+    }
 }
 
 TEST_F(CompanyDownload, PassiveModeFailsBeforeNormalModeSucceeds) {
