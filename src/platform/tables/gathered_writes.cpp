@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -78,16 +79,26 @@ Gathered& Pending() {
     return pending;
 }
 
-int HandOver() {
+/// Hands the writes gathered over before a call on `caller` (none for a call on a name). Their failure is
+/// the caller's only when they were its own: another file's call still goes ahead, since that file needs
+/// nothing from them, and the journal that they were for fails from its next call on. Refused, the unlock of
+/// an unrelated database would have left the lock held that SQLite then believes to have given up.
+[[nodiscard]] int HandOverBefore(Gathered& pending, const sqlite3_file* caller) {
+    const bool own = pending.file != nullptr && &pending.file->base == caller;
+    const int result = pending.HandOverLocked();
+    return own ? result : SQLITE_OK;
+}
+
+int HandOver(const sqlite3_file* caller) {
     Gathered& pending = Pending();
     const std::scoped_lock guard(pending.mutex);
-    return pending.HandOverLocked();
+    return HandOverBefore(pending, caller);
 }
 
 /// Calls the default file system's method after the writes gathered have gone.
 template <class Method, class... Arguments>
 int After(sqlite3_file* file, Method method, Arguments... arguments) {
-    if (const int result = HandOver(); result != SQLITE_OK) {
+    if (const int result = HandOver(file); result != SQLITE_OK) {
         return result;
     }
     if (Ours(file)->failure != SQLITE_OK) {
@@ -97,7 +108,7 @@ int After(sqlite3_file* file, Method method, Arguments... arguments) {
 }
 
 int Close(sqlite3_file* file) {
-    const int handedOver = HandOver();
+    const int handedOver = HandOver(file);
     const int closed = RealOf(file)->pMethods->xClose(RealOf(file));
     return handedOver != SQLITE_OK ? handedOver : closed;
 }
@@ -131,7 +142,7 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
             pending.bytes.insert(pending.bytes.end(), bytes, bytes + size);
             return SQLITE_OK;
         }
-        if (const int result = pending.HandOverLocked(); result != SQLITE_OK) {
+        if (const int result = HandOverBefore(pending, file); result != SQLITE_OK) {
             return result;
         }
         if (ours->failure != SQLITE_OK) {
@@ -251,10 +262,7 @@ constexpr sqlite3_io_methods kMethods = {
 };
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-    if (const int result = HandOver(); result != SQLITE_OK) {
-        file->pMethods = nullptr;
-        return result;
-    }
+    std::ignore = HandOver(nullptr);
     GatheringFile* ours = Ours(file);
     ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
     ours->isJournal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
@@ -265,16 +273,12 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
 }
 
 int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
-    if (const int result = HandOver(); result != SQLITE_OK) {
-        return result;
-    }
+    std::ignore = HandOver(nullptr);
     return Real()->xDelete(Real(), name, syncFolder);
 }
 
 int Access(sqlite3_vfs*, const char* name, int flags, int* found) {
-    if (const int result = HandOver(); result != SQLITE_OK) {
-        return result;
-    }
+    std::ignore = HandOver(nullptr);
     return Real()->xAccess(Real(), name, flags, found);
 }
 

@@ -149,6 +149,40 @@ TEST_F(SharedContainer, AnActionOfManyPagesIsKeptOrUndoneWhole) {
     }
 }
 
+// The journal's writes may go to the disk at a call on another database, as when an export reads the
+// container while it writes its own file. Should the disk then be full, only the export fails.
+TEST_F(SharedContainer, AJournalThatCannotBeWrittenFailsOnlyItsOwnDatabase) {
+    const QString exportPath = Container::Create(folder.Path("EXPORT.DBC"), clock, kSchema).Path();
+    Container exported = Container::Open(exportPath, clock);
+    const auto bodies = [](char letter) { return QByteArray(3000, letter); };
+    ASSERT_TRUE(exported.Transact([&] {
+        for (int id = 1; id <= 20; ++id) {
+            exported.Insert(Note{.id = id, .body = bodies('a')});
+        }
+    }));
+    std::optional<int> read;
+    {
+        const FullDisk full(0);
+        EXPECT_THAT(FaultOf([&] {
+                        std::ignore = exported.Transact([&] {
+                            exported.Update(kNotes, {}, {{"body", bodies('b')}});
+                            read = mine.Count(kNotes);
+                        });
+                    }),
+                    testing::AnyOf(ErrorNumber::DiskFull, ErrorNumber::CannotWrite));
+    }
+
+    EXPECT_EQ(read, 3);
+    EXPECT_TRUE(Retitle(theirs, AtRow(1), "theirs"));
+    Container reopened = Container::Open(exportPath, clock);
+    for (Container* copy : {&exported, &reopened}) {
+        const auto notes = copy->Select<Note>();
+        ASSERT_THAT(notes, SizeIs(20));
+        EXPECT_TRUE(std::ranges::all_of(notes, [&](const Note& note) { return note.body == bodies('a'); }));
+        EXPECT_TRUE(copy->IsSound());
+    }
+}
+
 TEST_F(SharedContainer, ALockedRowRefusesTheWholeActionAfterTwoSeconds) {
     const auto editing = theirs.LockRow(kNotes, 2);
     const QDateTime start = clock.Now();
