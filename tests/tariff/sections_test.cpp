@@ -43,6 +43,32 @@ TEST_F(Sections, DeletionTakesTheSubtreeButWaitsForTheWholeFamily) {
     EXPECT_THAT(Numbers(), ElementsAre("1.", "1.1.", "1.1.1.", "1.3.", "2."));
 }
 
+// A deletion holds only the subtree's rows, so it may change no other: a colleague who opened the parent or a
+// sibling meanwhile would save over the change, or the change over his.
+TEST_F(Sections, DeletionChangesNoRowOutsideTheSubtree) {
+    AddSections({"1.", "1.1.", "1.1.1.", "1.2.", "1.2.1.", "1.2.1.1.", "1.3.", "1.3.1.", "2."});
+    const auto rows = [&](const QString& leftOut) {
+        QStringList texts;
+        Database().ForEachRecord(ApprovedRow::kTable, {}, [&](const Record& row) {
+            QByteArray text = "|";
+            for (const auto& [name, value] : row) {
+                text += name.toUtf8() + '=' + value.ToBytes() + '|';
+            }
+            if (!text.contains("|sect_num=" + leftOut.toUtf8())) {
+                texts << QString::fromUtf8(text.toHex());
+            }
+        });
+        return texts;
+    };
+    const Lock parent = ColleagueEdits("1.");
+    const QStringList outside = rows("1.2.");
+
+    EXPECT_TRUE(SectionDelete(mine, Section("1.2.")));
+
+    EXPECT_EQ(rows("-"), outside);
+    EXPECT_TRUE(colleague.Database().LockRow(ApprovedRow::kTable, Version("1.3.").recno));
+}
+
 // Stored paths carry the root once or twice, and a range of the index of paths must still find them all.
 TEST_F(Sections, ASubtreeFoundByItsPathsIsTheOneFoundByItsIds) {
     const auto seed = std::random_device()();
