@@ -286,17 +286,28 @@ TEST_F(Responses, ALockedRowOrAMissingDateLeavesEverythingAsItWas) {
     Propose(revision, "1.1.", Month(6));
     const FilingKey undated = Cancel("1.", 0);
     const FilingKey ending = OpenFiling(kCancellationType);
+    const FilingKey cancellation = Cancel("2.", 7);
     const auto before = Everything();
 
     for (const ApprovedRow& version : {Version("1.1."), Version("2.")}) {
         const Lock editing = ColleagueLocks(version);
         EXPECT_EQ(Apply(NextReply(revision, Accepted)), ResponseResult::NotApplied);
     }
+    {
+        // The end that the cancellation sets is kept on the tariff's row, last of all.
+        const Lock renaming =
+            ColleagueLocks(TariffRow::kTable, Database().First<TariffRow>(Of(tariff))->recno);
+        EXPECT_EQ(Apply(NextReply(cancellation, Accepted)), ResponseResult::NotApplied);
+    }
     EXPECT_EQ(Apply(NextReply(undated, Accepted)), ResponseResult::NotApplied);
     EXPECT_EQ(Apply(NextReply(ending, Accepted)), ResponseResult::NotApplied);
 
     EXPECT_TRUE(Everything() == before);
     EXPECT_THAT(myStation.Log(), Not(HasText("had to add a record")));
+
+    Decide(cancellation, Accepted);
+    EXPECT_EQ(TagGet(kSectionsEndedTag, Database().First<TariffRow>(Of(tariff))->misc_other),
+              QString("%1:%2").arg(Section("2.").sect_id).arg(Month(7).toString(Qt::ISODate)));
 }
 
 TEST_F(Responses, AnAnswerThatAColleagueHasAppliedOrOvertakenIsNotNew) {
