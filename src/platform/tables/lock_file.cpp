@@ -132,7 +132,10 @@ std::optional<Lock> LockFile::Retry(const Attempt& attempt) {
 }
 
 std::shared_ptr<void> LockFile::CheckOnce() {
-    ++checkingOnce;
+    // A check made before, by a lock outside any transaction, says nothing of the file now.
+    if (checkingOnce++ == 0) {
+        checked = false;
+    }
     return {nullptr, [self = shared_from_this()](void*) {
                 if (--self->checkingOnce == 0) {
                     self->checked = false;

@@ -504,8 +504,9 @@ TEST(LockFiles, OneRemovedOrReplacedNeverLetsASecondProcessTakeTheLocksOfTheFirs
             WriteFile(damaged + ".ready", {});
             EXPECT_TRUE(AwaitFile(damaged));
 
-            EXPECT_FALSE(mine.LockRow(kNotes, 2));
+            // The transaction first: the lock file was last asked after by the editor's lock, before it went.
             EXPECT_FALSE(mine.Transact([&] { mine.Insert(kNotes, {{"title", "after"}}); }));
+            EXPECT_FALSE(mine.LockRow(kNotes, 2));
             EXPECT_FALSE(mine.LockExclusive());
             EXPECT_EQ(told, 3);
             EXPECT_TRUE(AwaitFile(done));
