@@ -166,12 +166,22 @@ std::optional<Where> Container::TextCandidates(const QString& table, const QStri
     // Every run of three letters of the text is in each row that holds it. The indexes keep no positions,
     // which would make them several times larger, so they cannot tell whether the runs stand together. Runs
     // side by side name the rows nearly as well as all of them do, and each run asked for costs a look-up
-    // in every part of an index, and a read of its whole list of rows where it is common.
+    // in every part of an index, and a read of its whole list of rows where it is common. A text of four or
+    // five letters holds only one such run, which many rows hold ("rate" would find every "ratio", whose text
+    // is then read to be tested), so its last run is asked for as well. A longer text asks for two or more
+    // runs side by side, which already name few rows: there the letters left over at the end would cost more
+    // look-ups than the rows they spare.
     QStringList trigrams;
-    for (qsizetype start = 0; start + kTrigram <= text.size(); start += kTrigram) {
+    const auto ask = [&](qsizetype start) {
         if (const QString trigram = text.mid(start, kTrigram).toLower(); !trigrams.contains(trigram)) {
             trigrams << trigram;
         }
+    };
+    for (qsizetype start = 0; start + kTrigram <= text.size(); start += kTrigram) {
+        ask(start);
+    }
+    if (text.size() < 2 * kTrigram) {
+        ask(text.size() - kTrigram);
     }
     for (QString& trigram : trigrams) {
         trigram = '"' + trigram.replace('"', "\"\"") + '"';

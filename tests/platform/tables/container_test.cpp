@@ -289,8 +289,10 @@ TEST_P(TextIndexOfDetail, NeverMissesARowThatHoldsTheTextWhateverTheHistory) {
     FakeClock clock;
     Container notes =
         Container::Create(folder.Path("NOTES.DBC"), clock, WithTextIndex("trigram", GetParam()));
-    // Cases, letters that fold to plain ones, blanks, and what the index's own queries are written with.
-    const QString letters = QString("aArRtTeE kK\u212AsS\u017F\u00E9\"*-():^") + QChar(0x2014);
+    // Cases, letters that fold to plain ones or look as if they did, blanks, line breaks, and what the
+    // index's own queries are written with.
+    const QString letters =
+        QString("aArRtTeE kK\u212AsS\u017F\u00E9iI\u0130\u0131\u00DF\n\"*-():^") + QChar(0x2014);
     const auto anyText = [&](int most) {
         QString text;
         for (int length = static_cast<int>(random() % (most + 1)); length > 0; --length) {
@@ -344,7 +346,9 @@ TEST_P(TextIndexOfDetail, NeverMissesARowThatHoldsTheTextWhateverTheHistory) {
             if (random() % 2 == 0 && !all.empty()) {
                 const QString& title = all[random() % all.size()].title;
                 const auto from = static_cast<qsizetype>(random() % (title.size() + 1));
-                text = title.mid(from, static_cast<qsizetype>(1 + random() % 5));
+                // Of every length around multiples of three, so that the runs asked for end short of the
+                // text's end, at it, and one or two letters before it.
+                text = title.mid(from, static_cast<qsizetype>(1 + random() % 8));
                 text = random() % 2 ? text.toUpper() : text.toLower();
             }
             SCOPED_TRACE(qPrintable("round " + QString::number(round) + ", text [" + text + "]"));
