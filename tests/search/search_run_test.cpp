@@ -155,6 +155,53 @@ TEST_F(SearchedTariff, FindsWhatAnEarlierReleaseWroteWithoutTheTextIndexes) {
     }
 }
 
+// The text indexes only choose which versions are tested, so every search finds what a scan of every
+// version finds, in the same order: texts of every length around the runs of three letters that the indexes
+// are asked for, the characters of the indexes' own queries, letters in other cases and beyond plain ones,
+// and every place.
+TEST_F(SearchedTariff, FindsWithTheTextIndexesWhatAScanFinds) {
+    AddSection("3.", "Rate card: Rates AND \"NEAR(\" * - (x)",
+               "ratio; a rate-card AND NEAR(5%) \"quoted\"\nnext line");
+    ASSERT_TRUE(Database().Transact([&] {
+        Database().Update(ApprovedRow::kTable, AtRow(Version("3.").recno),
+                          {{"sect_alt_num", "K-\u212Aelvin"}});
+    }));
+    const char* places[] = {"chkSectText", "chkSectTitle", "chkSectTitle|chkSectNum|chkSectAltNum",
+                            "chkSectText|chkSectTitle|chkSectNum|chkSectAltNum"};
+    const QStringList texts = {
+        "rat", "rate",   "RATES",   "e rat",    "arate", "prorat",   "Separat", "a rate-",
+        "\"",  "\"quo",  "AND",     "AND N",    "NEAR(", "NEAR(5",   "*",       " * - ",
+        "(x)", "5%)",    "line\nn", "ne\nnext", "ÜBER",  "übergabe", "\"Über",  "1.1",
+        "1.",  "gt&c-7", "kelvin",  "\u212Ael", "e k",   "point_a",  "_A (",    " rate",
+    };
+    std::vector<std::pair<QString, QString>> searches;
+    for (const char* place : places) {
+        for (const QString& text : texts) {
+            for (const char* basis : {"ogWhereSearch=3|anyStatus", "ogWhereSearch=2"}) {
+                searches.emplace_back(QString(basis) + '|' + place + "|txtSrchText=" + text, QString());
+            }
+        }
+    }
+    ASSERT_TRUE(Database().TextIndexesInStep());
+    for (auto& [settings, found] : searches) {
+        ASSERT_TRUE(Search(settings)) << qPrintable(settings);
+        found = Titles();
+    }
+    WriteAsEarlierRelease(containerPath, "UPDATE ZQ_REVISIONS SET filing_comment = 'Urgent'");
+    ASSERT_FALSE(Database().TextIndexesInStep());
+    for (const auto& [settings, found] : searches) {
+        SCOPED_TRACE(qPrintable(settings));
+        ASSERT_TRUE(Search(settings));
+        EXPECT_EQ(Titles(), found);
+    }
+    // What the indexes found, to show that they found something.
+    const auto rate =
+        std::ranges::find(searches, QString("ogWhereSearch=3|anyStatus|chkSectText|txtSrchText=rate"),
+                          &std::pair<QString, QString>::first);
+    ASSERT_NE(rate, searches.end());
+    EXPECT_EQ(rate->second, "old fees Rate card: Rates AND \"NEAR(\" * - (x)");
+}
+
 TEST_F(SearchedTariff, AVersionWhoseFilingIsGoneIsFoundUnlessADocketIsAskedFor) {
     ASSERT_TRUE(Database().Transact([&] { Database().Delete(FilingRow::kTable, Of(FilingKey{tariff, 3})); }));
 
