@@ -116,7 +116,10 @@ void Response::CopySections(const std::vector<Record>& sections) {
         const auto row = ours.find({theirs["sect_id"].ToInt(), theirs["option_letter"].ToText()});
         if (row != ours.end()) {
             Record fields = database.Fitting(ProposedRow::kTable, theirs);
-            fields.Remove("fielddone");
+            // Who is editing a row here, and since when, is this office's own fact, not ZEMB's.
+            for (const char* local : {"fielddone", "locked_by", "t_stamp"}) {
+                fields.Remove(local);
+            }
             database.Update(ProposedRow::kTable, AtRow(row->second), fields);
         }
     }

@@ -189,11 +189,17 @@ bool VersionLedger::RevisionSectAddApproved(const WithText<ProposedRow>& section
     }
     fields.Set("retired_date", version.retired_date);
 
+    // Whoever is editing the filed row does not hold the version in force: a version accepted anew starts
+    // without an editor's stamp, and one given again keeps the stamp it has.
     if (earlier) {
         version.recno = earlier->recno;
-        database.Update(ApprovedRow::kTable, AtRow(version.recno),
-                        database.Fitting(ApprovedRow::kTable, fields));
+        Record changes = database.Fitting(ApprovedRow::kTable, fields);
+        changes.Remove("locked_by");
+        changes.Remove("t_stamp");
+        database.Update(ApprovedRow::kTable, AtRow(version.recno), changes);
     } else {
+        fields.Set("locked_by", QString());
+        fields.Set("t_stamp", QDateTime());
         version.recno = database.Insert(ApprovedRow::kTable, fields);
     }
     storedRetirements[version.recno] = version.retired_date;

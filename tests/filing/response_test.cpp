@@ -310,6 +310,32 @@ TEST_F(Responses, ALockedRowOrAMissingDateLeavesEverythingAsItWas) {
               QString("%1:%2").arg(Section("2.").sect_id).arg(Month(7).toString(Qt::ISODate)));
 }
 
+TEST_F(Responses, WhoIsEditingARowIsNeverTakenFromTheAnswer) {
+    const FilingKey stamped = Revise("2.", 6);
+    const FilingKey editing = Revise("1.1.", 6);
+    Set(ProposedRow::kTable, Of(editing), {{"locked_by", "ALICE"}, {"t_stamp", clock.Now()}});
+
+    Reply reply = NextReply(stamped, Accepted);
+    for (Record& section : reply.sections) {
+        section.Set("locked_by", "MALLORY");
+        section.Set("t_stamp", clock.Now());
+    }
+    ASSERT_EQ(Apply(reply), ResponseResult::Applied);
+    Decide(editing, Accepted);
+
+    // The filed rows keep this office's own stamps, and the versions accepted start without an editor.
+    EXPECT_EQ(Database().First<ProposedRow>(Of(stamped))->locked_by.trimmed(), QString());
+    EXPECT_EQ(Database().First<ProposedRow>(Of(editing))->locked_by.trimmed(), "ALICE");
+    for (const QString number : {"2.", "1.1."}) {
+        SCOPED_TRACE(number.toStdString());
+        const auto accepted =
+            Database().Select<ApprovedRow>(Of(tariff).And("sect_num = ? AND rev_id <> 0", number));
+        ASSERT_EQ(accepted.size(), 1U);
+        EXPECT_EQ(accepted.front().locked_by.trimmed(), QString());
+        EXPECT_TRUE(accepted.front().t_stamp.isNull());
+    }
+}
+
 TEST_F(Responses, AnAnswerThatAColleagueHasAppliedOrOvertakenIsNotNew) {
     const FilingKey filing = Revise("2.", 6);
     const Reply stale = NextReply(filing, Suspended);
