@@ -12,6 +12,11 @@ namespace zq {
 Workstation::Workstation(const QString& programFolder, const QString& user, const QString& container,
                          Clock& clock)
     : app(programFolder, user, clock, prompter) {
+    // An open transaction keeps every colleague from committing for as long as the user takes to answer.
+    prompter.prompting = [this](const QString& title) {
+        EXPECT_FALSE(desktop.HasDatabase() && desktop.Database().InTransaction())
+            << "a transaction is open while the user is asked: " << qPrintable(title);
+    };
     WriteFile(app.Path(Installation::kFile), ReadFile(SourcePath("resources/ZQinstall.sys")));
     desktop.OpenDatabase(container);
     app.SetInfo("DB LOC", desktop.context.cDBDir);

@@ -31,6 +31,7 @@ QStringList ScriptedPrompter::Titles() const {
 }
 
 Answer ScriptedPrompter::Ask(const Message& message, Buttons buttons, std::optional<Answer> preset) {
+    Prompting(message.title);
     shown.push_back(message);
     lastPreset = preset;
     presets[message.title] = preset;
@@ -38,6 +39,7 @@ Answer ScriptedPrompter::Ask(const Message& message, Buttons buttons, std::optio
 }
 
 std::optional<QString> ScriptedPrompter::PickFile(const FileRequest& request) {
+    Prompting(request.title);
     requests.push_back(request);
     return Next(picks, request.title, {});
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -23,13 +24,18 @@ public:
     [[nodiscard]] QStringList Titles() const;
     [[nodiscard]] QString LastText() const { return shown.empty() ? QString() : shown.back().text; }
 
-    void Tell(const Message& message) override { shown.push_back(message); }
+    void Tell(const Message& message) override {
+        Prompting(message.title);
+        shown.push_back(message);
+    }
     Answer Ask(const Message& message, Buttons buttons, std::optional<Answer> preset) override;
     void Progress(const QString& text) override { progress << text; }
     std::optional<QString> PickFile(const FileRequest& request) override;
     std::optional<QString> PickFileToSave(const FileRequest& request) override { return PickFile(request); }
     std::optional<QString> PickFolder(const FileRequest& request) override { return PickFile(request); }
 
+    /// Told of every message, question and dialog before it is shown.
+    std::function<void(const QString& title)> prompting;
     std::vector<Message> shown;
     std::optional<Answer> lastPreset;
     /// The button that Enter pressed in the last question of each title.
@@ -38,6 +44,12 @@ public:
     QStringList progress;
 
 private:
+    void Prompting(const QString& title) const {
+        if (prompting) {
+            prompting(title);
+        }
+    }
+
     std::deque<Answer> answers;
     std::deque<std::optional<QString>> picks;
 };

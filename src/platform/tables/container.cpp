@@ -247,6 +247,10 @@ void Container::SetComment(const QString& comment) {
     Update(kCatalogue, Where("objectid = 1"), {{"property", comment}});
 }
 
+bool Container::InTransaction() const {
+    return connection->InTransaction();
+}
+
 bool Container::IsSound() {
     return connection->IsSound();
 }

@@ -200,6 +200,9 @@ public:
     void SetComment(const QString& comment);
     /// Reads the whole file and says whether its pages and indexes fit together.
     [[nodiscard]] bool IsSound();
+    /// Whether a transaction, reading or writing, is open: it keeps colleagues from committing, so none may
+    /// wait for the user.
+    [[nodiscard]] bool InTransaction() const;
     /// Writes a consistent copy while others may go on working. A failure leaves no file.
     void Snapshot(const QString& target);
 
