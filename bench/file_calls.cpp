@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/tables/file_system_shim.h"
+
 namespace zq {
 namespace {
 
@@ -141,68 +143,18 @@ int Access(sqlite3_vfs*, const char* name, int flags, int* result) {
     return Real()->xAccess(Real(), name, flags, result);
 }
 
-int FullPathname(sqlite3_vfs*, const char* name, int size, char* result) {
-    return Real()->xFullPathname(Real(), name, size, result);
-}
-
-void* DlOpen(sqlite3_vfs*, const char* name) {
-    return Real()->xDlOpen(Real(), name);
-}
-
-void DlError(sqlite3_vfs*, int size, char* message) {
-    Real()->xDlError(Real(), size, message);
-}
-
-void (*DlSym(sqlite3_vfs*, void* library, const char* symbol))() {
-    return Real()->xDlSym(Real(), library, symbol);
-}
-
-void DlClose(sqlite3_vfs*, void* library) {
-    Real()->xDlClose(Real(), library);
-}
-
-int Randomness(sqlite3_vfs*, int size, char* bytes) {
-    return Real()->xRandomness(Real(), size, bytes);
-}
-
-int Sleep(sqlite3_vfs*, int microseconds) {
-    return Real()->xSleep(Real(), microseconds);
-}
-
-int CurrentTime(sqlite3_vfs*, double* time) {
-    return Real()->xCurrentTime(Real(), time);
-}
-
-int GetLastError(sqlite3_vfs*, int size, char* message) {
-    return Real()->xGetLastError(Real(), size, message);
-}
-
-int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* time) {
-    return Real()->xCurrentTimeInt64(Real(), time);
-}
-
 }  // namespace
 
 void FileCalls::Install() {
-    static sqlite3_vfs counting = {
-        .iVersion = 2,
-        .szOsFile = static_cast<int>(sizeof(CountingFile)) + Real()->szOsFile,
-        .mxPathname = Real()->mxPathname,
-        .zName = "counting",
-        .xOpen = Open,
-        .xDelete = Delete,
-        .xAccess = Access,
-        .xFullPathname = FullPathname,
-        .xDlOpen = DlOpen,
-        .xDlError = DlError,
-        .xDlSym = DlSym,
-        .xDlClose = DlClose,
-        .xRandomness = Randomness,
-        .xSleep = Sleep,
-        .xCurrentTime = CurrentTime,
-        .xGetLastError = GetLastError,
-        .xCurrentTimeInt64 = CurrentTimeInt64,
-    };
+    static sqlite3_vfs counting = [] {
+        sqlite3_vfs made{};
+        PassOnTheRest(made, *Real(), static_cast<int>(sizeof(CountingFile)));
+        made.zName = "counting";
+        made.xOpen = Open;
+        made.xDelete = Delete;
+        made.xAccess = Access;
+        return made;
+    }();
     if (sqlite3_vfs_register(&counting, 1) != SQLITE_OK) {
         throw std::runtime_error("The counting file system could not be installed.");
     }

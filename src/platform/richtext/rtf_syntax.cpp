@@ -39,7 +39,7 @@ public:
     /// that no depth of nesting can overflow it.
     Node Root() {
         std::vector<Node> open(1);
-        open.back().text = {opening, 0};
+        open.back().text = std::string_view(opening, opening);
         size_t nodes = 1;
         for (;;) {
             const char c = Take();
@@ -58,7 +58,7 @@ public:
                             "The document is too large to read: it would need more than 1 GB of memory.");
             }
             if (c == '{') {
-                open.emplace_back().text = {at - 1, 0};
+                open.emplace_back().text = std::string_view(at - 1, at - 1);
             } else if (c == '\\') {
                 open.back().children.push_back(Control());
             } else if (c != '\r' && c != '\n') {

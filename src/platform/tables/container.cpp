@@ -14,7 +14,6 @@ namespace zq {
 namespace {
 
 using names::Quoted;
-using names::SameName;
 
 void RemoveWithJournal(const QString& path) {
     QFile::remove(path);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/os/error.h"
+#include "platform/tables/file_system_shim.h"
 
 // Why gathering is safe. SQLite keeps the old content of each page in the rollback journal before it writes
 // the page into the database, and in between it syncs the journal: the database file is written only once the
@@ -282,66 +283,16 @@ int Access(sqlite3_vfs*, const char* name, int flags, int* found) {
     return Real()->xAccess(Real(), name, flags, found);
 }
 
-int FullPathname(sqlite3_vfs*, const char* name, int size, char* result) {
-    return Real()->xFullPathname(Real(), name, size, result);
-}
-
-void* DlOpen(sqlite3_vfs*, const char* name) {
-    return Real()->xDlOpen(Real(), name);
-}
-
-void DlError(sqlite3_vfs*, int size, char* message) {
-    Real()->xDlError(Real(), size, message);
-}
-
-void (*DlSym(sqlite3_vfs*, void* library, const char* symbol))() {
-    return Real()->xDlSym(Real(), library, symbol);
-}
-
-void DlClose(sqlite3_vfs*, void* library) {
-    Real()->xDlClose(Real(), library);
-}
-
-int Randomness(sqlite3_vfs*, int size, char* bytes) {
-    return Real()->xRandomness(Real(), size, bytes);
-}
-
-int Sleep(sqlite3_vfs*, int microseconds) {
-    return Real()->xSleep(Real(), microseconds);
-}
-
-int CurrentTime(sqlite3_vfs*, double* time) {
-    return Real()->xCurrentTime(Real(), time);
-}
-
-int GetLastError(sqlite3_vfs*, int size, char* message) {
-    return Real()->xGetLastError(Real(), size, message);
-}
-
-int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* time) {
-    return Real()->xCurrentTimeInt64(Real(), time);
-}
-
 sqlite3_vfs* Register() {
-    static sqlite3_vfs gathering = {
-        .iVersion = 2,
-        .szOsFile = static_cast<int>(sizeof(GatheringFile)) + Real()->szOsFile,
-        .mxPathname = Real()->mxPathname,
-        .zName = "zq-gathering",
-        .xOpen = Open,
-        .xDelete = Delete,
-        .xAccess = Access,
-        .xFullPathname = FullPathname,
-        .xDlOpen = DlOpen,
-        .xDlError = DlError,
-        .xDlSym = DlSym,
-        .xDlClose = DlClose,
-        .xRandomness = Randomness,
-        .xSleep = Sleep,
-        .xCurrentTime = CurrentTime,
-        .xGetLastError = GetLastError,
-        .xCurrentTimeInt64 = CurrentTimeInt64,
-    };
+    static sqlite3_vfs gathering = [] {
+        sqlite3_vfs made{};
+        PassOnTheRest(made, *Real(), static_cast<int>(sizeof(GatheringFile)));
+        made.zName = "zq-gathering";
+        made.xOpen = Open;
+        made.xDelete = Delete;
+        made.xAccess = Access;
+        return made;
+    }();
     if (sqlite3_vfs_register(&gathering, 0) != SQLITE_OK) {
         throw Error(ErrorKind::Program, ErrorNumber::Internal,
                     "SQLite's file system for the containers could not be installed.");

@@ -144,7 +144,7 @@ std::shared_ptr<void> LockFile::CheckOnce() {
 }
 
 bool LockFile::IsIntact() {
-    if (!lost && !(checked && checkingOnce > 0)) {
+    if (!lost && (!checked || checkingOnce <= 0)) {
         lost = !bytes.IsInPlace();
         checked = true;
     }
