@@ -117,6 +117,15 @@ CREATE TABLE ZQ_APPROVED (
 CREATE INDEX ZQ_APPROVED_outline ON ZQ_APPROVED (respondent_id, tariff_id,
     iif(ifnull(retired_date, '') = '', 'open', retired_date), effective_date, sect_id, parent_id, sect_num,
     sect_alt_num, sect_title, tree_str, spec_type, retired_date, deleted) WHERE NOT deleted;
+-- The same versions as places only, for a tree that reads its branches when they are opened: a third of the
+-- size of the outlines.
+CREATE INDEX ZQ_APPROVED_places ON ZQ_APPROVED (respondent_id, tariff_id,
+    iif(ifnull(retired_date, '') = '', 'open', retired_date), effective_date, sect_id, parent_id, spec_type,
+    retired_date, deleted) WHERE NOT deleted;
+-- What the outline shows, by parent, so that the sections below one are neighbours.
+CREATE INDEX ZQ_APPROVED_branch ON ZQ_APPROVED (respondent_id, tariff_id, parent_id,
+    iif(ifnull(retired_date, '') = '', 'open', retired_date), effective_date, sect_id, sect_num, sect_alt_num,
+    sect_title, tree_str, spec_type, retired_date, deleted) WHERE NOT deleted;
 -- A subtree is a range of paths, once the root that some paths carry twice is taken once.
 CREATE INDEX ZQ_APPROVED_tree ON ZQ_APPROVED (respondent_id, tariff_id,
     replace(tree_str, '00000\00000\', '00000\'), tree_str, sect_id, deleted) WHERE NOT deleted;

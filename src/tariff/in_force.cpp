@@ -16,14 +16,6 @@ struct SectionId : Row {
     ZQ_FIELDS(sect_id);
 };
 
-struct SectionParent : SectionId {
-    static constexpr auto kTable = ApprovedRow::kTable;
-
-    int parent_id = 0;
-
-    ZQ_MORE_FIELDS(SectionId, parent_id);
-};
-
 struct SectionOutline : VersionStart {
     static constexpr auto kTable = ApprovedRow::kTable;
 
@@ -123,6 +115,23 @@ std::vector<Version> SelectInForce(Desktop& desktop, TariffKey tariff, QDate day
     return versions;
 }
 
+std::vector<ApprovedRow> OutlinesOf(const std::vector<SectionOutline>& outlines) {
+    std::vector<ApprovedRow> versions;
+    for (const SectionOutline& outline : outlines) {
+        ApprovedRow& version = versions.emplace_back();
+        static_cast<VersionStart&>(version) = outline;
+        version.sect_id = outline.sect_id;
+        version.parent_id = outline.parent_id;
+        version.sect_num = outline.sect_num;
+        version.sect_alt_num = outline.sect_alt_num;
+        version.sect_title = outline.sect_title;
+        version.tree_str = outline.tree_str;
+        version.spec_type = outline.spec_type;
+        version.retired_date = outline.retired_date;
+    }
+    return versions;
+}
+
 }  // namespace
 
 // The end is written as the index of outlines has it, which puts the open-ended versions after every date.
@@ -138,7 +147,7 @@ Where NotTitlePage() {
 
 std::set<int> OutOfPlaceOn(Container& database, TariffKey tariff, QDate day) {
     return OutOfPlace(database, tariff,
-                      ParentsOf(database.Select<SectionParent>(Of(tariff).And(InForceOn(day)))));
+                      ParentsOf(database.Select<SectionPlace>(Of(tariff).And(InForceOn(day)))));
 }
 
 std::vector<ApprovedRow> BuildTariffData(Desktop& desktop, TariffKey tariff, QDate day, SectionOrder order,
@@ -147,21 +156,42 @@ std::vector<ApprovedRow> BuildTariffData(Desktop& desktop, TariffKey tariff, QDa
 }
 
 std::vector<ApprovedRow> BuildTariffOutline(Desktop& desktop, TariffKey tariff, QDate day) {
-    std::vector<ApprovedRow> versions;
-    for (const SectionOutline& outline :
-         SelectInForce<SectionOutline>(desktop, tariff, day, SectionOrder::TreePath, TitlePage::Without)) {
-        ApprovedRow& version = versions.emplace_back();
-        static_cast<VersionStart&>(version) = outline;
-        version.sect_id = outline.sect_id;
-        version.parent_id = outline.parent_id;
-        version.sect_num = outline.sect_num;
-        version.sect_alt_num = outline.sect_alt_num;
-        version.sect_title = outline.sect_title;
-        version.tree_str = outline.tree_str;
-        version.spec_type = outline.spec_type;
-        version.retired_date = outline.retired_date;
+    return OutlinesOf(
+        SelectInForce<SectionOutline>(desktop, tariff, day, SectionOrder::TreePath, TitlePage::Without));
+}
+
+std::vector<SectionPlace> BuildTariffPlaces(Desktop& desktop, TariffKey tariff, QDate day) {
+    Container& database = desktop.Database();
+    auto places = database.Select<SectionPlace>(
+        Of(tariff).And(InForceOn(day.isValid() ? day : desktop.clock.Today())).And(NotTitlePage()));
+    if (const std::set<int> out = OutOfPlace(database, tariff, ParentsOf(places)); !out.empty()) {
+        std::erase_if(places, [&](const SectionPlace& place) { return out.contains(place.sect_id); });
     }
-    return versions;
+    return places;
+}
+
+std::vector<ApprovedRow> BuildTariffBranches(Desktop& desktop, TariffKey tariff, QDate day,
+                                             const std::set<int>& parents) {
+    if (parents.empty()) {
+        return {};
+    }
+    auto versions = desktop.Database().Select<SectionOutline>(
+        Of(tariff)
+            .And(Where::In("parent_id", parents))
+            .And(InForceOn(day.isValid() ? day : desktop.clock.Today()))
+            .And(NotTitlePage()));
+    std::ranges::stable_sort(versions, {}, &SectionOutline::tree_str);
+    return OutlinesOf(versions);
+}
+
+std::vector<ApprovedRow> StoredOutlines(Container& database, TariffKey tariff,
+                                        const std::vector<RecNo>& versions) {
+    if (versions.empty()) {
+        return {};
+    }
+    auto outlines = database.Select<SectionOutline>(Of(tariff).And(Where::In("rowid", versions)));
+    std::ranges::stable_sort(outlines, {}, &SectionOutline::tree_str);
+    return OutlinesOf(outlines);
 }
 
 std::vector<WithText<ApprovedRow>> BuildTariffDataWithText(Desktop& desktop, TariffKey tariff, QDate day,

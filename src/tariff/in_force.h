@@ -29,6 +29,26 @@ enum class TitlePage { Without, With };
 /// What a tree of the tariff shows of each version in force on a day: ids, numbers, title, path and dates,
 /// every other field empty. The index holds all of it, so that a large tariff is read in few pages.
 [[nodiscard]] std::vector<ApprovedRow> BuildTariffOutline(Desktop& desktop, TariffKey tariff, QDate day);
+/// Where a version in force stands in a tree of the tariff: below the first node of its parent, or at the
+/// top.
+struct SectionPlace : Row {
+    static constexpr auto kTable = ApprovedRow::kTable;
+
+    int sect_id = 0;
+    int parent_id = 0;
+
+    ZQ_FIELDS(sect_id, parent_id);
+};
+/// Every version of the outline, as places only: enough for a tree to know its branches and draw its arrows,
+/// in a third of the pages that the outline takes.
+[[nodiscard]] std::vector<SectionPlace> BuildTariffPlaces(Desktop& desktop, TariffKey tariff, QDate day);
+/// The versions of the outline that stand below these sections, 0 for the top level; each parent's are
+/// neighbours in an index, so that a branch is read in a page or two.
+[[nodiscard]] std::vector<ApprovedRow> BuildTariffBranches(Desktop& desktop, TariffKey tariff, QDate day,
+                                                           const std::set<int>& parents);
+/// What the outline shows of these stored versions, whatever their dates or place are now.
+[[nodiscard]] std::vector<ApprovedRow> StoredOutlines(Container& database, TariffKey tariff,
+                                                      const std::vector<RecNo>& versions);
 /// The same with the texts.
 [[nodiscard]] std::vector<WithText<ApprovedRow>> BuildTariffDataWithText(
     Desktop& desktop, TariffKey tariff, QDate day, SectionOrder order = SectionOrder::Number,

@@ -75,10 +75,6 @@ QByteArray ReadSectionText(Container& database, const HistoryRow& version) {
     return database.Get(version.table, "sect_text", AtRow(version.recno)).ToBytes();
 }
 
-std::vector<ApprovedRow> AcceptedVersions(Container& database, TariffKey tariff) {
-    return database.Select<ApprovedRow>(Of(tariff));
-}
-
 std::vector<ApprovedRow> AcceptedVersions(Container& database, SectionKey section) {
     return database.Select<ApprovedRow>(Of(section));
 }

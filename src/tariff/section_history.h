@@ -23,8 +23,7 @@ struct HistoryRow : SectionVersion {
 /// The stored text; empty when the version is gone.
 [[nodiscard]] QByteArray ReadSectionText(Container& database, const HistoryRow& version);
 
-/// All accepted versions of a tariff, or of one section.
-[[nodiscard]] std::vector<ApprovedRow> AcceptedVersions(Container& database, TariffKey tariff);
+/// All accepted versions of a section.
 [[nodiscard]] std::vector<ApprovedRow> AcceptedVersions(Container& database, SectionKey section);
 
 /// What a revision starts from: of the versions in force on a day, that of the highest priority.

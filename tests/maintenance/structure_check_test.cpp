@@ -57,7 +57,8 @@ TEST_F(OlderDatabase, ComesOutCurrentWithItsDataAndASecondCheckChangesNothing) {
     const QStringList indexes = Objects();
     Reshape(
         "ZQ_APPROVED",
-        "DROP INDEX main.ZQ_APPROVED_outline; DROP INDEX main.ZQ_APPROVED_tree; DROP TABLE main.ZQ_APPROVED_text;"
+        "DROP INDEX main.ZQ_APPROVED_outline; DROP INDEX main.ZQ_APPROVED_places; DROP INDEX main.ZQ_APPROVED_branch;"
+        "DROP INDEX main.ZQ_APPROVED_tree; DROP TABLE main.ZQ_APPROVED_text;"
         "DROP INDEX main.ZQ_APPROVED_PKEY; CREATE INDEX main.ZQ_APPROVED_PKEY ON ZQ_APPROVED "
         "(respondent_id, tariff_id, sect_id, retired_date, effective_date)");
     Reshape("ZQ_TARIFFS", "DROP INDEX main.ZQ_TARIFFS_tariff");

@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeView>
 
 #include "ui/widgets/application.h"
 
@@ -40,6 +41,22 @@ void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, QMo
         rows << model.index(row, 0, parent);
         if (model.hasChildren(rows.back())) {
             CollectRows(model, QModelIndex(rows.back()), rows);
+        }
+    }
+}
+
+// A tree may read a branch only when it is opened, as the user opens it with its arrow.
+void OpenBranches(QAbstractItemView& view, const QModelIndex& parent = {}) {
+    auto* tree = qobject_cast<QTreeView*>(&view);
+    if (!tree) {
+        return;
+    }
+    const QAbstractItemModel& model = *view.model();
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex child = model.index(row, 0, parent);
+        if (model.hasChildren(child)) {
+            tree->expand(child);
+            OpenBranches(view, child);
         }
     }
 }
@@ -175,6 +192,9 @@ bool IsEnabled(const QWidget& window, const QString& name) {
 QStringList Entries(const QWidget& window, const QString& name, int column) {
     const auto* list = qobject_cast<QComboBox*>(&Find(window, name));
     QStringList entries;
+    if (!list) {
+        OpenBranches(Find<QAbstractItemView>(window, name));
+    }
     for (const QModelIndex& row :
          RowsOf(*(list ? list->model() : Find<QAbstractItemView>(window, name).model()))) {
         entries << row.siblingAtColumn(column).data().toString();
@@ -184,6 +204,7 @@ QStringList Entries(const QWidget& window, const QString& name, int column) {
 
 void ClickRow(QWidget& window, const QString& name, const QString& text) {
     auto& view = Reach<QAbstractItemView>(window, name);
+    OpenBranches(view);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, ScrollTo(view, CellWith(*view.model(), text)));
 }
 

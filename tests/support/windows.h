@@ -36,7 +36,7 @@ void Pick(QWidget& window, const QString& name, const QString& text);
 /// The text of a box, label, spinner, button or drop-down list.
 [[nodiscard]] QString TextOf(const QWidget& window, const QString& name);
 [[nodiscard]] bool IsEnabled(const QWidget& window, const QString& name);
-/// The entries of a drop-down list, or one column of a grid or of a whole tree.
+/// The entries of a drop-down list, or one column of a grid or of a whole tree, every branch opened.
 [[nodiscard]] QStringList Entries(const QWidget& window, const QString& name, int column = 0);
 
 /// Clicks the first row of a grid or tree with a cell that is, or else contains, the text.

@@ -170,7 +170,8 @@ TEST_F(Kills, DuringTheIndexUpgrade) {
     ASSERT_TRUE(Database().Transact([&] {
         Database().ChangeStructure(
             ApprovedRow::kTable,
-            "DROP INDEX main.ZQ_APPROVED_outline; DROP INDEX main.ZQ_APPROVED_tree;"
+            "DROP INDEX main.ZQ_APPROVED_outline; DROP INDEX main.ZQ_APPROVED_places; DROP INDEX main.ZQ_APPROVED_branch;"
+            "DROP INDEX main.ZQ_APPROVED_tree;"
             "DROP TABLE main.ZQ_APPROVED_text; DROP TABLE main.ZQ_APPROVED_labels; DROP INDEX main.ZQ_APPROVED_PKEY;"
             "CREATE INDEX main.ZQ_APPROVED_PKEY ON ZQ_APPROVED (respondent_id, tariff_id, sect_id, retired_date, "
             "effective_date)");

@@ -176,8 +176,19 @@ void CONTENTS::FollowTariffList() {
     }
 }
 
+// On a share each page is a round trip: the tree reads its places and its top level now, and each branch when
+// the user opens it.
 void CONTENTS::LoadTree() {
-    oTree1->Load(BuildTariffOutline(desktop, tariff, dCurrEffDate));
+    oTree1->Load(BuildTariffPlaces(desktop, tariff, dCurrEffDate),
+                 {.below =
+                      [this](const std::set<int>& parents) {
+                          return BuildTariffBranches(desktop, tariff, dCurrEffDate, parents);
+                      },
+                  .all = [this] { return BuildTariffOutline(desktop, tariff, dCurrEffDate); },
+                  .stored =
+                      [this](const std::vector<RecNo>& versions) {
+                          return StoredOutlines(desktop.Database(), tariff, versions);
+                      }});
 }
 
 // ZEMB's answers decide which sections are in force, whereas a draft keeps its nodes whatever dates they get.
@@ -187,7 +198,7 @@ void CONTENTS::RefreshTree() {
         LoadTree();
         oTree1->Select(selected);
     } else {
-        oTree1->RefreshText(AcceptedVersions(desktop.Database(), tariff));
+        oTree1->RefreshShown();
     }
     RefreshHistory();
 }
@@ -245,7 +256,7 @@ void CONTENTS::ShowVersion() {
 void CONTENTS::ShowCompanyNumbers(bool show) {
     const ScopedProgress progress(prompter, "Rebuilding data. Please wait.");
     oTree1->ShowCompanyNumbers(show);
-    oTree1->RefreshText(AcceptedVersions(desktop.Database(), tariff));
+    oTree1->RefreshShown();
     oTree1->SelectFirst();
 }
 

@@ -59,6 +59,18 @@ TEST_F(Contents, ATariffIsWrittenFromNothingAndFoundAgain) {
     Open();
 
     EXPECT_EQ(window->windowTitle(), "Tariff Contents - Gas Tariff");
+    // Opened again, the window has read its top level only, and the arrow reads the rest.
+    auto& tree = Find<ocxtree>(*window, "oTree1");
+    const QModelIndex rates = tree.model()->index(0, 0);
+    EXPECT_TRUE(tree.model()->hasChildren(rates));
+    EXPECT_EQ(tree.model()->rowCount(rates), 0);
+    Settle();
+    const QRect row = tree.visualRect(rates);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - tree.indentation() / 2, row.center().y()));
+    EXPECT_TRUE(tree.isExpanded(rates));
+    EXPECT_EQ(tree.model()->rowCount(rates), 2);
+    Screenshot(*window, "CONTENTS-opened-branch");
     EXPECT_THAT(Nodes(), ElementsAre("1. Firm Rates", "1.1. Winter", "1.2. Summer"));
     EXPECT_EQ(Preview(), "Five cents");
     ClickRow(*window, "oTree1", "Winter");

@@ -320,6 +320,188 @@ TEST_F(WindowKit, AGridTellsItsViewsOfEveryChangeAndSortsWithoutAReset) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+/// A tariff's outline as a tree that reads its branches as they are opened finds it, counting the reads.
+class Outline {
+public:
+    explicit Outline(std::vector<ApprovedRow> versions) : versions(std::move(versions)) {}
+
+    static ApprovedRow Version(RecNo recno, int id, int parent, const char* number) {
+        ApprovedRow row;
+        row.recno = recno;
+        row.sect_id = id;
+        row.parent_id = parent;
+        row.sect_num = number;
+        row.sect_title = "T";
+        row.tree_str = QString::number(id);
+        return row;
+    }
+    [[nodiscard]] std::vector<SectionPlace> Places() const {
+        std::vector<SectionPlace> places;
+        for (const ApprovedRow& version : versions) {
+            SectionPlace& place = places.emplace_back();
+            place.recno = version.recno;
+            place.sect_id = version.sect_id;
+            place.parent_id = version.parent_id;
+        }
+        return places;
+    }
+    [[nodiscard]] ocxtree::Branches Branches() {
+        return {
+            .below =
+                [this](const std::set<int>& parents) {
+                    reads.push_back(parents);
+                    if (failures > 0) {
+                        --failures;
+                        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy, "The database is held.");
+                    }
+                    std::vector<ApprovedRow> found;
+                    std::ranges::copy_if(versions, std::back_inserter(found), [&](const ApprovedRow& row) {
+                        return parents.contains(row.parent_id) && !changed.contains(row.recno);
+                    });
+                    return found;
+                },
+            .all =
+                [this] {
+                    ++wholeReads;
+                    return versions;
+                },
+            .stored =
+                [this](const std::vector<RecNo>& wanted) {
+                    std::vector<ApprovedRow> found;
+                    for (const RecNo recno : wanted) {
+                        if (const auto version = changed.find(recno); version != changed.end()) {
+                            found.push_back(version->second);
+                        }
+                    }
+                    return found;
+                }};
+    }
+
+    std::vector<ApprovedRow> versions;
+    /// Versions that a colleague changed after the places were read, as they are stored now.
+    std::map<RecNo, ApprovedRow> changed;
+    std::vector<std::set<int>> reads;
+    int wholeReads = 0;
+    int failures = 0;
+};
+
+QStringList Shown(const ocxtree& tree, const QModelIndex& parent = {}) {
+    QStringList shown;
+    for (int row = 0; row < tree.model()->rowCount(parent); ++row) {
+        shown << tree.model()->index(row, 0, parent).data().toString();
+    }
+    return shown;
+}
+
+QModelIndex NodeShowing(const ocxtree& tree, const QString& text) {
+    const QModelIndexList found = tree.model()->match(tree.model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                      Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? QModelIndex() : found.front();
+}
+
+TEST(SectionTree, ReadsEachBranchWhenItIsFirstOpenedAndKnowsItsShapeBefore) {
+    Outline outline({Outline::Version(11, 1, 0, "1."), Outline::Version(12, 2, 1, "1.1."),
+                     Outline::Version(13, 3, 2, "1.1.1."), Outline::Version(14, 4, 0, "10."),
+                     Outline::Version(15, 5, 0, "2."), Outline::Version(16, 6, 9, "3."),
+                     Outline::Version(17, 7, 1, "1.2.")});
+    ocxtree tree("oTree1");
+    tree.Load(outline.Places(), outline.Branches());
+
+    // The top level only, with the arrows of what lies below; a parent without a place puts its section
+    // there.
+    EXPECT_THAT(outline.reads, ElementsAre(std::set<int>{0, 9}));
+    EXPECT_THAT(Shown(tree), ElementsAre("1. T", "2. T", "3. T", "10. T"));
+    EXPECT_TRUE(tree.model()->hasChildren(NodeShowing(tree, "1. T")));
+    EXPECT_FALSE(tree.model()->hasChildren(NodeShowing(tree, "2. T")));
+    EXPECT_EQ(tree.Current()->sect_id, 1);
+    EXPECT_EQ(tree.DescendantCount(1), 3);
+    EXPECT_EQ(tree.LevelOf(3), 3);
+    EXPECT_EQ(tree.ParentOf(3), 2);
+    EXPECT_THAT(outline.reads, SizeIs(1));
+
+    tree.expand(NodeShowing(tree, "1. T"));
+    tree.collapse(NodeShowing(tree, "1. T"));
+    tree.expand(NodeShowing(tree, "1. T"));
+    EXPECT_THAT(outline.reads, ElementsAre(std::set<int>{0, 9}, std::set<int>{1}));
+    EXPECT_THAT(Shown(tree, NodeShowing(tree, "1. T")), ElementsAre("1.1. T", "1.2. T"));
+
+    // The jump must see every number, so it reads the outline once, whole.
+    EXPECT_TRUE(tree.GoToSectionBySectNum("1.1.1"));
+    EXPECT_EQ(tree.Current()->sect_id, 3);
+    EXPECT_TRUE(tree.GoToSectionBySectNum("10"));
+    EXPECT_EQ(tree.Current()->sect_id, 4);
+    EXPECT_EQ(outline.wholeReads, 1);
+    EXPECT_THAT(outline.reads, SizeIs(2));
+
+    // Reaching a section reads the branches down to it, and no other.
+    outline.reads.clear();
+    tree.Load(outline.Places(), outline.Branches());
+    tree.Select(3);
+    EXPECT_EQ(tree.Current()->sect_id, 3);
+    EXPECT_THAT(outline.reads, ElementsAre(std::set<int>{0, 9}, std::set<int>{1}, std::set<int>{2}));
+}
+
+TEST(SectionTree, ShowsWhatAColleagueLeftOfAVersionAndMakesNoTwins) {
+    Outline outline({Outline::Version(11, 1, 0, "1."), Outline::Version(12, 2, 1, "1.1."),
+                     Outline::Version(13, 3, 1, "1.2."), Outline::Version(14, 4, 3, "1.2.1.")});
+    ocxtree tree("oTree1");
+    tree.Load(outline.Places(), outline.Branches());
+    // Since the places were read, one version has been renumbered and another is gone with its branch.
+    outline.changed[12] = Outline::Version(12, 2, 1, "1.5.");
+    std::erase_if(outline.versions, [](const ApprovedRow& row) { return row.recno == 13; });
+
+    tree.expand(NodeShowing(tree, "1. T"));
+    EXPECT_THAT(Shown(tree, NodeShowing(tree, "1. T")), ElementsAre("1.5. T"));
+    EXPECT_EQ(tree.DescendantCount(1), 1);
+
+    // A section added where the branch already shows its stored version keeps one node.
+    ApprovedRow added = Outline::Version(15, 5, 1, "1.6.");
+    outline.versions.push_back(added);
+    tree.AddSectID(added);
+    tree.AddSectID(Outline::Version(16, 6, 0, "2."));
+    EXPECT_THAT(Shown(tree, NodeShowing(tree, "1. T")), ElementsAre("1.5. T", "1.6. T"));
+    EXPECT_THAT(Shown(tree), ElementsAre("1. T", "2. T"));
+    tree.Remove(1);
+    EXPECT_THAT(Shown(tree), ElementsAre("2. T"));
+    EXPECT_EQ(tree.DescendantCount(1), 0);
+    EXPECT_EQ(tree.LevelOf(2), 0);
+}
+
+TEST(SectionTree, ACircleOfParentsIsBrokenWhereItIsFound) {
+    Outline outline({Outline::Version(11, 1, 2, "1."), Outline::Version(12, 2, 3, "2."),
+                     Outline::Version(13, 3, 1, "3."), Outline::Version(14, 4, 4, "4.")});
+    ocxtree tree("oTree1");
+    tree.Load(outline.Places(), outline.Branches());
+    EXPECT_THAT(Shown(tree), ElementsAre("3. T", "4. T"));
+    EXPECT_EQ(tree.DescendantCount(3), 2);
+    EXPECT_EQ(tree.LevelOf(1), 3);
+    tree.Select(1);
+    EXPECT_EQ(tree.Current()->sect_id, 1);
+    EXPECT_EQ(tree.LevelOf(1), 3);
+}
+
+TEST(SectionTree, ABranchThatCouldNotBeReadIsReadAtTheNextOpening) {
+    auto& application = static_cast<Application&>(*qApp);
+    std::vector<Error> told;
+    const auto usual = std::exchange(application.onError, [&](const Error& error) { told.push_back(error); });
+    const auto restore = qScopeGuard([&] { application.onError = usual; });
+    Outline outline({Outline::Version(11, 1, 0, "1."), Outline::Version(12, 2, 1, "1.1.")});
+    ocxtree tree("oTree1");
+    tree.Load(outline.Places(), outline.Branches());
+
+    outline.failures = 1;
+    tree.expand(NodeShowing(tree, "1. T"));
+    ASSERT_THAT(told, SizeIs(1));
+    EXPECT_EQ(told.front().command, "Show Subsections");
+    EXPECT_THAT(Shown(tree, NodeShowing(tree, "1. T")), IsEmpty());
+    EXPECT_TRUE(tree.model()->hasChildren(NodeShowing(tree, "1. T")));
+
+    tree.collapse(NodeShowing(tree, "1. T"));
+    tree.expand(NodeShowing(tree, "1. T"));
+    EXPECT_THAT(Shown(tree, NodeShowing(tree, "1. T")), ElementsAre("1.1. T"));
+    EXPECT_THAT(told, SizeIs(1));
+}
+
 TEST(SectionTree, TellsItsViewsOfEveryChange) {
     QWidget holder;
     ocxtree& tree = *new ocxtree("oTree1");
