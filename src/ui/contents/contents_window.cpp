@@ -179,16 +179,19 @@ void CONTENTS::FollowTariffList() {
 // On a share each page is a round trip: the tree reads its places and its top level now, and each branch when
 // the user opens it.
 void CONTENTS::LoadTree() {
-    oTree1->Load(BuildTariffPlaces(desktop, tariff, dCurrEffDate),
-                 {.below =
-                      [this](const std::set<int>& parents) {
-                          return BuildTariffBranches(desktop, tariff, dCurrEffDate, parents);
-                      },
-                  .all = [this] { return BuildTariffOutline(desktop, tariff, dCurrEffDate); },
-                  .stored =
-                      [this](const std::vector<RecNo>& versions) {
-                          return StoredOutlines(desktop.Database(), tariff, versions);
-                      }});
+    oTree1->Load(
+        BuildTariffPlaces(desktop, tariff, dCurrEffDate),
+        {.below =
+             [this](const std::set<int>& parents) {
+                 return BuildTariffBranches(desktop, tariff, dCurrEffDate, parents);
+             },
+         .all = [this] { return BuildTariffOutline(desktop, tariff, dCurrEffDate); },
+         .stored =
+             [this](const std::vector<RecNo>& versions) {
+                 return StoredOutlines(desktop.Database(), tariff, versions);
+             },
+         .consistently =
+             [this](const std::function<void()>& reads) { desktop.Database().ReadConsistently(reads); }});
 }
 
 // ZEMB's answers decide which sections are in force, whereas a draft keeps its nodes whatever dates they get.

@@ -411,10 +411,13 @@ void ocxtree::ShowCompanyNumbers(bool show) {
 }
 
 void ocxtree::Select(int section) {
-    Reach(section);
-    if (const Node* node = nodes.value(section)) {
-        Show(node->index());
-    }
+    const auto select = [&] {
+        Reach(section);
+        if (const Node* node = nodes.value(section)) {
+            Show(node->index());
+        }
+    };
+    source && source->consistently && !nodes.contains(section) ? source->consistently(select) : select();
 }
 
 void ocxtree::SelectFirst() {

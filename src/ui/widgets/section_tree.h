@@ -33,6 +33,9 @@ public:
         std::function<std::vector<ApprovedRow>()> all;
         /// These stored versions, whatever has become of them since the places were read.
         std::function<std::vector<ApprovedRow>(const std::vector<RecNo>& versions)> stored;
+        /// Runs the reads of a selection, the branch's and those that the new current node sets off, on one
+        /// state of the database.
+        std::function<void(const std::function<void()>& reads)> consistently;
     };
 
     explicit ocxtree(const QString& name);
