@@ -268,6 +268,14 @@ TEST(TextIndex, FollowsEveryWriteAndOnlyNarrowsWhatIsTested) {
     }));
     EXPECT_THAT(found("rate"), ElementsAre(1));
 
+    // A search tests without regard to case as Unicode folds it, where a long s is an s and the Kelvin sign a k.
+    ASSERT_TRUE(notes.Transact([&] {
+        notes.Insert(Note{.title = QString::fromUtf8("\u017Feparate")});
+        notes.Insert(Note{.title = QString::fromUtf8("\u212Aelvin")});
+    }));
+    EXPECT_THAT(found("SEPARATE"), ElementsAre(2));
+    EXPECT_THAT(found("kelvin"), ElementsAre(3));
+
     for (const auto& [fields, text] :
          {std::pair(QStringList{"title"}, QString("ra")), std::pair(QStringList{"title"}, QString("räte")),
           std::pair(QStringList{"title", "body"}, QString("rate"))}) {
