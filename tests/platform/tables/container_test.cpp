@@ -268,7 +268,8 @@ TEST(TextIndex, FollowsEveryWriteAndOnlyNarrowsWhatIsTested) {
     }));
     EXPECT_THAT(found("rate"), ElementsAre(1));
 
-    // A search tests without regard to case as Unicode folds it, where a long s is an s and the Kelvin sign a k.
+    // A search tests without regard to case as Unicode folds it, where a long s is an s and the Kelvin sign
+    // a k.
     ASSERT_TRUE(notes.Transact([&] {
         notes.Insert(Note{.title = QString::fromUtf8("\u017Feparate")});
         notes.Insert(Note{.title = QString::fromUtf8("\u212Aelvin")});
