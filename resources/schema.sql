@@ -134,6 +134,10 @@ CREATE INDEX ZQ_APPROVED_tree ON ZQ_APPROVED (respondent_id, tariff_id,
 -- the smallest.
 CREATE INDEX ZQ_APPROVED_PKEY ON ZQ_APPROVED (respondent_id, tariff_id, sect_id, retired_date, effective_date,
     deleted) WHERE NOT deleted;
+-- What applying an answer reads of every version of the tariff to date them anew, and the versions that a
+-- filing made effective.
+CREATE INDEX ZQ_APPROVED_dating ON ZQ_APPROVED (respondent_id, tariff_id, rev_id, sect_id, option_letter,
+    parent_id, tree_str, effective_date, retired_date, apply_ord, deleted) WHERE NOT deleted;
 -- Every run of three letters, without regard to case, and the fields it stands in: the rows that may hold a
 -- text. The body and the short fields have an index each, since a new number must not index the body anew;
 -- the body's, of one field, need not say which field, which makes it a third of the size. Deleted rows stay
@@ -186,6 +190,9 @@ CREATE INDEX ZQ_UNDER_REVISION_filing ON ZQ_UNDER_REVISION (respondent_id, tarif
     deleted) WHERE NOT deleted;
 CREATE INDEX ZQ_UNDER_REVISION_section ON ZQ_UNDER_REVISION (respondent_id, tariff_id, sect_id, deleted)
     WHERE NOT deleted;
+-- The decided sections, and what applying an answer reads of them to find the cancellations that stand.
+CREATE INDEX ZQ_UNDER_REVISION_decided ON ZQ_UNDER_REVISION (respondent_id, tariff_id, sect_status, revision_id,
+    fielddone, sect_rev_type, sect_id, effective_date, deleted) WHERE NOT deleted;
 CREATE VIRTUAL TABLE ZQ_UNDER_REVISION_text USING fts5(sect_plain,
     content='ZQ_UNDER_REVISION', tokenize='trigram', detail='none', columnsize=0);
 CREATE VIRTUAL TABLE ZQ_UNDER_REVISION_labels USING fts5(sect_title, sect_num, sect_alt_num,

@@ -10,7 +10,8 @@
 
 namespace zq {
 
-/// As much of an accepted version as dating needs.
+/// As much of an accepted version as dating needs, all of it in an index of the table, since applying an
+/// answer reads every version of the tariff.
 struct DatedVersion : Row {
     int sect_id = 0;
     int rev_id = 0;
@@ -20,10 +21,8 @@ struct DatedVersion : Row {
     QDate effective_date;
     QDate retired_date;
     int apply_ord = 0;
-    QString misc_other;
 
-    ZQ_FIELDS(sect_id, rev_id, option_letter, parent_id, tree_str, effective_date, retired_date, apply_ord,
-              misc_other);
+    ZQ_FIELDS(sect_id, rev_id, option_letter, parent_id, tree_str, effective_date, retired_date, apply_ord);
 };
 
 /// The versions of one section, in stored order.

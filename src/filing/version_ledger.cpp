@@ -19,6 +19,15 @@ struct ParentLink : Row {
     ZQ_FIELDS(sect_id, parent_id);
 };
 
+/// As much of a filed section as tells whether it ends the section, and from when.
+struct Cancellation : Row {
+    int sect_id = 0;
+    QString sect_rev_type;
+    QDate effective_date;
+
+    ZQ_FIELDS(sect_id, sect_rev_type, effective_date);
+};
+
 // A cancellation leaves every version of a section with a retired date, and nothing that follows gives one
 // back an open end. So a section of which no version is open has ended, on the latest of those dates.
 std::optional<QDate> EndOf(const Versions& versions) {
@@ -56,12 +65,15 @@ std::map<int, QDate> StandingSectionEnds(Container& database, const Where& filin
     const Where standing =
         filings.And("sect_status IN (?, ?)", StatusCode::Accepted, StatusCode::ConditionallyAccepted)
             .And("ifnull(fielddone, '') <> ''");
-    database.ForEach<ProposedRow>(standing, [&](const ProposedRow& row) {
-        if (row.IsCancellation() && row.effective_date.isValid()) {
-            const auto [end, added] = ends.try_emplace(row.sect_id, row.effective_date);
-            end->second = std::min(end->second, row.effective_date);
-        }
-    });
+    database.ForEach<Cancellation>(
+        standing,
+        [&](const Cancellation& row) {
+            if (ProposedRow::Cancels(row.sect_rev_type) && row.effective_date.isValid()) {
+                const auto [end, added] = ends.try_emplace(row.sect_id, row.effective_date);
+                end->second = std::min(end->second, row.effective_date);
+            }
+        },
+        ProposedRow::kTable);
     return ends;
 }
 

@@ -159,10 +159,11 @@ struct ProposedRow : SectionVersion {
                    updated_sect, docket);
 
     [[nodiscard]] FilingKey Filing() const { return {Tariff(), revision_id}; }
-    /// Whether it proposes to end the section.
-    [[nodiscard]] bool IsCancellation() const {
+    /// Whether a row of this kind proposes to end the section.
+    [[nodiscard]] static bool Cancels(const QString& sect_rev_type) {
         return sect_rev_type.contains("CANCEL", Qt::CaseInsensitive);
     }
+    [[nodiscard]] bool IsCancellation() const { return Cancels(sect_rev_type); }
 };
 
 /// A version together with its body.

@@ -58,9 +58,10 @@ TEST_F(OlderDatabase, ComesOutCurrentWithItsDataAndASecondCheckChangesNothing) {
     Reshape(
         "ZQ_APPROVED",
         "DROP INDEX main.ZQ_APPROVED_outline; DROP INDEX main.ZQ_APPROVED_places; DROP INDEX main.ZQ_APPROVED_branch;"
-        "DROP INDEX main.ZQ_APPROVED_tree; DROP TABLE main.ZQ_APPROVED_text;"
+        "DROP INDEX main.ZQ_APPROVED_tree; DROP TABLE main.ZQ_APPROVED_text; DROP INDEX main.ZQ_APPROVED_dating;"
         "DROP INDEX main.ZQ_APPROVED_PKEY; CREATE INDEX main.ZQ_APPROVED_PKEY ON ZQ_APPROVED "
         "(respondent_id, tariff_id, sect_id, retired_date, effective_date)");
+    Reshape("ZQ_UNDER_REVISION", "DROP INDEX main.ZQ_UNDER_REVISION_decided");
     Reshape("ZQ_TARIFFS", "DROP INDEX main.ZQ_TARIFFS_tariff");
     In(1, WithText<ApprovedRow>{.sect_plain = "Separate rates"});
     Drop("ZQ_S0_ATT_DEFS", {"setaccess"});

@@ -171,10 +171,11 @@ TEST_F(Kills, DuringTheIndexUpgrade) {
         Database().ChangeStructure(
             ApprovedRow::kTable,
             "DROP INDEX main.ZQ_APPROVED_outline; DROP INDEX main.ZQ_APPROVED_places; DROP INDEX main.ZQ_APPROVED_branch;"
-            "DROP INDEX main.ZQ_APPROVED_tree;"
+            "DROP INDEX main.ZQ_APPROVED_tree; DROP INDEX main.ZQ_APPROVED_dating;"
             "DROP TABLE main.ZQ_APPROVED_text; DROP TABLE main.ZQ_APPROVED_labels; DROP INDEX main.ZQ_APPROVED_PKEY;"
             "CREATE INDEX main.ZQ_APPROVED_PKEY ON ZQ_APPROVED (respondent_id, tariff_id, sect_id, retired_date, "
             "effective_date)");
+        Database().ChangeStructure(ProposedRow::kTable, "DROP INDEX main.ZQ_UNDER_REVISION_decided");
     }));
     ExpectWholeOrNothing([&] { return dbmodcheck(mine, [] {}); });
 }
