@@ -97,9 +97,7 @@ bool Response::Apply(const std::vector<Record>& sections) {
 }
 
 void Response::Report() const {
-    for (const QString& line : log) {
-        desktop.app.Write2Log(line);
-    }
+    desktop.app.Write2Log(log);
     if (strangeWithdrawal) {
         desktop.prompter.Tell({"Withdrawal Processing Error",
                                "   Section Withdrawal could not process status. Please notify ZEMB.",

@@ -69,6 +69,18 @@ void AppMisc::Write2Log(const QString& text) const {
     AppendToLog(DateTimeText(clock.Now()) + " -  " + LogText(text) + "\r\n");
 }
 
+void AppMisc::Write2Log(const QStringList& lines) const {
+    if (lines.isEmpty()) {
+        return;
+    }
+    const QString stamp = DateTimeText(clock.Now()) + " -  ";
+    QString text;
+    for (const QString& line : lines) {
+        text += stamp + LogText(line) + "\r\n";
+    }
+    AppendToLog(text);
+}
+
 void AppMisc::AppendToLog(const QString& text) const {
     try {
         AppendToFile(Path(kLogFile), text.toUtf8());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "framework/prompter.h"
 #include "platform/os/clock.h"
@@ -37,6 +38,8 @@ public:
 
     /// Appends a line with the time to the log. The text stays on that one line (see LogText).
     void Write2Log(const QString& text) const;
+    /// The same for several lines that tell of one moment, in one write.
+    void Write2Log(const QStringList& lines) const;
     /// Appends to the log as it stands, for the layout of blocks: whatever comes from outside goes through
     /// LogText first. A log that cannot be written never stops the work it describes.
     void AppendToLog(const QString& text) const;
