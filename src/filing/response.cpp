@@ -43,9 +43,11 @@ public:
     /// What is logged and shown once it has taken effect.
     void Report() const;
     [[nodiscard]] bool IsNew() const { return isNew; }
+    /// Once the transaction is over.
+    void Release() { copying.reset(); }
 
 private:
-    void CopySections(const std::vector<Record>& sections);
+    [[nodiscard]] bool CopySections(const std::vector<Record>& sections);
     [[nodiscard]] bool ApplyByType(const FilingRow& stored);
     void ApplyBaseline();
     void ApplyWithdrawal();
@@ -72,6 +74,9 @@ private:
     QStringList log;
     bool strangeWithdrawal = false;
     bool isNew = true;
+    /// The rows that ZEMB's copy is written over, in one lock set that outlives the transaction, so that the
+    /// writes' own locks of each row, which end with it, leave them locked in one piece until Release.
+    std::optional<Lock> copying;
 };
 
 bool Response::Apply(const std::vector<Record>& sections) {
@@ -87,8 +92,7 @@ bool Response::Apply(const std::vector<Record>& sections) {
     }
     // Before the answer can take back an acceptance of its filing, and once it has given one.
     KeepStandingEnds(database, filing.Filing());
-    CopySections(sections);
-    if (!ApplyByType(*stored)) {
+    if (!CopySections(sections) || !ApplyByType(*stored)) {
         return false;
     }
     StoreFilingFields();
@@ -105,22 +109,35 @@ void Response::Report() const {
     }
 }
 
-void Response::CopySections(const std::vector<Record>& sections) {
+bool Response::CopySections(const std::vector<Record>& sections) {
     std::map<std::pair<int, QString>, RecNo> ours;
     database.ForEach<ProposedRow>(Of(filing.Filing()), [&](const ProposedRow& row) {
         ours.emplace(std::pair(row.sect_id, row.option_letter), row.recno);
     });
+    std::vector<std::pair<RecNo, const Record*>> copies;
     for (const Record& theirs : sections) {
         const auto row = ours.find({theirs["sect_id"].ToInt(), theirs["option_letter"].ToText()});
         if (row != ours.end()) {
-            Record fields = database.Fitting(ProposedRow::kTable, theirs);
-            // Who is editing a row here, and since when, is this office's own fact, not ZEMB's.
-            for (const char* local : {"fielddone", "locked_by", "t_stamp"}) {
-                fields.Remove(local);
-            }
-            database.Update(ProposedRow::kTable, AtRow(row->second), fields);
+            copies.emplace_back(row->second, &theirs);
         }
     }
+    // Each write would lock its own row, one call to the share each; locked together, the filing's rows cost
+    // one call for each run of them. A colleague's lock on any of them refuses the answer, as it did the
+    // write.
+    const auto rows = std::views::keys(copies);
+    copying = database.LockRows(ProposedRow::kTable, std::vector<RecNo>(rows.begin(), rows.end()));
+    if (!copying) {
+        return false;
+    }
+    for (const auto& [row, theirs] : copies) {
+        Record fields = database.Fitting(ProposedRow::kTable, *theirs);
+        // Who is editing a row here, and since when, is this office's own fact, not ZEMB's.
+        for (const char* local : {"fielddone", "locked_by", "t_stamp"}) {
+            fields.Remove(local);
+        }
+        database.Update(ProposedRow::kTable, AtRow(row), fields);
+    }
+    return true;
 }
 
 // The type is the company's own: what it filed decides what ZEMB's answer does, whatever the answer's copy
@@ -270,7 +287,9 @@ void Response::StoreFilingFields() {
 ResponseResult RevisionProcessChange(Desktop& desktop, const FilingRow& response,
                                      const std::vector<Record>& sections) {
     Response answer(desktop, response);
-    if (!desktop.Database().Transact([&] { return answer.Apply(sections); })) {
+    const bool applied = desktop.Database().Transact([&] { return answer.Apply(sections); });
+    answer.Release();
+    if (!applied) {
         return ResponseResult::NotApplied;
     }
     if (!answer.IsNew()) {

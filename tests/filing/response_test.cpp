@@ -293,6 +293,11 @@ TEST_F(Responses, ALockedRowOrAMissingDateLeavesEverythingAsItWas) {
         const Lock editing = ColleagueLocks(version);
         EXPECT_EQ(Apply(NextReply(revision, Accepted)), ResponseResult::NotApplied);
     }
+    for (const ProposedRow& filed : Database().Select<ProposedRow>(Of(revision))) {
+        // ZEMB's copy of each filed section is written over it, the rows of the filing locked together.
+        const Lock editing = ColleagueLocks(filed);
+        EXPECT_EQ(Apply(NextReply(revision, Accepted)), ResponseResult::NotApplied);
+    }
     {
         // The end that the cancellation sets is kept on the tariff's row, last of all.
         const Lock renaming =
