@@ -163,15 +163,19 @@ void VersionLedger::Expect(const ProposedRow& section) {
     }
     // A section that a rejection took out, or that is not accepted yet, has no versions to tell its parent,
     // but it is still the parent of what filings built below it, and an end of an ancestor reaches down
-    // through it. Its filings know its place.
-    for (int above = section.parent_id; above != 0 && !parents.contains(above);) {
-        const auto link =
-            database.First<ParentLink>(Of(tariff).And("sect_id = ?", above), ProposedRow::kTable);
-        if (!link) {
+    // through it. Its filings know its place. It may stand anywhere above: the walk goes on through the
+    // sections that have versions, and the count ends it should damaged data hold a cycle.
+    int above = section.parent_id;
+    for (qsizetype steps = 0; above != 0 && steps <= parents.size(); ++steps) {
+        if (const auto known = parents.constFind(above); known != parents.cend()) {
+            above = *known;
+        } else if (const auto link = database.First<ParentLink>(Of(tariff).And("sect_id = ?", above),
+                                                                ProposedRow::kTable)) {
+            parents.insert(above, link->parent_id);
+            above = link->parent_id;
+        } else {
             break;
         }
-        parents.insert(above, link->parent_id);
-        above = link->parent_id;
     }
 }
 

@@ -256,6 +256,38 @@ TEST_F(Responses, ASectionBuiltOnOneNotYetAcceptedEndsWithTheBranchAboveIt) {
     EXPECT_THAT(Numbers(Month(8)), ElementsAre("2."));
 }
 
+// The section in between still has its versions; the one above it has none left to tell its place.
+TEST_F(Responses, ASectionBuiltTwoLevelsBelowOneTakenOutEndsWithTheBranchAboveIt) {
+    const FilingKey adding = OpenFiling();
+    const ProposedRow added = AddUnder(adding, Section("1.").sect_id, "1.5.", 6);
+    Decide(adding, Accepted);
+    const FilingKey below = OpenFiling();
+    const ProposedRow child = AddUnder(below, added.sect_id, "1.5.1.", 6);
+    Decide(below, Accepted);
+    Decide(adding, Rejected);
+    const FilingKey further = OpenFiling();
+    const ProposedRow grandchild = AddUnder(further, child.sect_id, "1.5.1.1.", 7);
+    Decide(further, Accepted);
+
+    EXPECT_EQ(Version("1.5.1.1.").tree_str, PathStep(0) + PathStep(Section("1.").sect_id) +
+                                                PathStep(added.sect_id) + PathStep(child.sect_id) +
+                                                PathStep(grandchild.sect_id));
+    Decide(Cancel("1.", 8), Accepted);
+    EXPECT_EQ(History("1.5.1.1."), "4:7-8");
+    Decide(adding, Accepted);
+    EXPECT_THAT(Numbers(Month(7)), ElementsAre("1.", "1.1.", "1.5.", "1.5.1.", "1.5.1.1.", "2."));
+    EXPECT_THAT(Numbers(Month(8)), ElementsAre("2."));
+}
+
+TEST_F(Responses, ParentsThatLeadInACircleInDamagedDataStillLetAnAnswerBeApplied) {
+    Set(ApprovedRow::kTable, AtRow(Version("1.").recno), {{"parent_id", Section("1.1.").sect_id}});
+    const FilingKey below = OpenFiling();
+    AddUnder(below, Section("1.1.").sect_id, "1.1.1.", 6);
+
+    Decide(below, Accepted);
+    EXPECT_EQ(History("1.1.1."), "2:6-");
+}
+
 TEST_F(Responses, AnAddedSectionThatComesBackStaysCancelled) {
     const FilingKey adding = OpenFiling();
     const ProposedRow added = AddUnder(adding, 0, "3.", 6);
