@@ -213,7 +213,10 @@ void ocxtree::Read(int branch, const QHash<RecNo, const ApprovedRow*>& known) {
     for (const ApprovedRow& version : found) {
         auto* node = new Node(version, companyNumbers, arrivals++);
         made.push_back(node);
-        if (!nodes.contains(version.sect_id)) {
+        // A second version of the section in force elsewhere, which a damaged table may hold, gets a node
+        // of its own; the subsections, levels and counts go with the node at the section's first place,
+        // whichever branch is read first.
+        if (!nodes.contains(version.sect_id) && BranchOf(version.sect_id) == branch) {
             nodes.insert(version.sect_id, node);
         }
     }
@@ -225,19 +228,17 @@ void ocxtree::Read(int branch, const QHash<RecNo, const ApprovedRow*>& known) {
 void ocxtree::ReadOpened(const QModelIndex& index) {
     const QPersistentModelIndex opened(index);
     const Node* node = opened.isValid() ? NodeAt(opened) : nullptr;
-    // The view may ask twice for one opening: a failure is told once, and tried again at the next opening.
+    // The view may ask twice for one opening, also while the message of a failure waits for the user in an
+    // event loop of its own: a failure is told once, and tried again at the next opening.
     if (!node || refused.contains(node->Version().sect_id)) {
         return;
     }
     const int section = node->Version().sect_id;
-    bool done = false;
+    refused.insert(section);
     RunCommand(this, "Show Subsections", [&] {
         Read(section);
-        done = true;
+        refused.remove(section);
     });
-    if (!done) {
-        refused.insert(section);
-    }
 }
 
 int ocxtree::BranchOf(int section) const {
@@ -293,8 +294,8 @@ void ocxtree::Forget(int section) {
     if (!source) {
         return;
     }
-    if (const auto branch = branches.find(BranchOf(section)); branch != branches.end()) {
-        std::erase_if(branch->places, [&](const SectionPlace& place) { return place.sect_id == section; });
+    for (Branch& branch : branches) {
+        std::erase_if(branch.places, [&](const SectionPlace& place) { return place.sect_id == section; });
     }
     branchOfSection.remove(section);
     for (const SectionPlace& place : branches.take(section).places) {
@@ -353,14 +354,26 @@ void ocxtree::AddSectID(const SectionVersion& version, Emphasis emphasis) {
 
 void ocxtree::Remove(int section) {
     Forget(section);
-    const Node* node = nodes.take(section);
-    if (!node) {
-        return;
+    nodes.remove(section);
+    // Every node of the section goes, also that of a second version in force, which a damaged table may
+    // hold.
+    std::vector<QPersistentModelIndex> shown;
+    for (const Node* node : NodesBelow()) {
+        if (node->Version().sect_id == section) {
+            shown.emplace_back(node->index());
+        }
     }
-    for (const Node* descendant : NodesBelow(node->index())) {
-        nodes.remove(descendant->Version().sect_id);
+    for (const QPersistentModelIndex& index : shown) {
+        if (!index.isValid()) {
+            continue;  // It went with another of the section's nodes.
+        }
+        for (const Node* descendant : NodesBelow(index)) {
+            if (nodes.value(descendant->Version().sect_id) == descendant) {
+                nodes.remove(descendant->Version().sect_id);
+            }
+        }
+        items->removeRow(index.row(), index.parent());
     }
-    items->removeRow(node->row(), node->index().parent());
 }
 
 void ocxtree::Sort() {

@@ -129,7 +129,7 @@ private:
     std::optional<Branches> source;
     QHash<int, Branch> branches;      ///< By the section above them; kTop for the top level.
     QHash<int, int> branchOfSection;  ///< Of each section's first place.
-    QSet<int> refused;                ///< Branches whose reading failed since they were last closed.
+    QSet<int> refused;  ///< Branches being read, or whose reading failed since they were last closed.
 };
 
 }  // namespace zq

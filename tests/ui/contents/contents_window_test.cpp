@@ -371,6 +371,131 @@ TEST_F(Contents, TheHistoryOpensOnTheVersionInForce) {
     EXPECT_TRUE(Find<TextSheet>(Editor(), "oTx").IsReadOnly());
 }
 
+/// The nodes that the tree has made so far, in display order, each indented two blanks a level: a branch
+/// that no one opened has none.
+QStringList Made(const QAbstractItemModel& model, const QModelIndex& parent = {},
+                 const QString& indent = {}) {
+    QStringList made;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex node = model.index(row, 0, parent);
+        made << indent + node.data().toString();
+        made << Made(model, node, indent + "  ");
+    }
+    return made;
+}
+
+// The commands where the tree has read its top level only, on nodes that the user clicks as they stand.
+class UnopenedContents : public Contents {
+protected:
+    UnopenedContents() {
+        AddSections({"1.", "1.1.", "1.1.1.", "1.2.", "2."});
+        Set(ApprovedRow::kTable, Of(Section("1.1.1.")), {{"sect_alt_num", "GT.9."}});
+    }
+    ocxtree& Tree() { return Find<ocxtree>(*window, "oTree1"); }
+    QStringList Made() { return zq::Made(*Tree().model()); }
+    QModelIndex Shown(const QString& text) {
+        const QModelIndexList found = Tree().model()->match(Tree().model()->index(0, 0), Qt::DisplayRole,
+                                                            text, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_THAT(found, SizeIs(1)) << text.toStdString();
+        return found.value(0);
+    }
+    void ClickShown(const QString& text) {
+        Tree().scrollTo(Shown(text));
+        QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, Tree().visualRect(Shown(text)).center());
+    }
+    void CommandOnShown(const QString& node, const QString& bar) {
+        ClickShown(node);
+        Command(bar);
+    }
+};
+
+TEST_F(UnopenedContents, ASectionIsAddedBelowAnUnreadBranchOnceAndTheDoubleClickOpensIt) {
+    Open();
+    ASSERT_THAT(Made(), ElementsAre("1. Section 1.", "2. Section 2."));
+
+    ClickShown("1. Section 1.");
+    AddNamed("Add Subsection", "Storage");
+    EXPECT_THAT(Made(), ElementsAre("1. Section 1.", "  1.1. Section 1.1.", "  1.2. Section 1.2.",
+                                    "  1.3. Storage", "2. Section 2."));
+    EXPECT_EQ(TextOf(*window, "txtSection"), "1.3. Storage");
+    EXPECT_TRUE(Tree().model()->hasChildren(Shown("1.1. Section 1.1.")));
+    const auto editors = workspace.Forms<EDSECTION>().size();
+
+    // A section with subsections opens its branch, not the editor, even before the branch was read.
+    ClickShown("1.1. Section 1.1.");
+    EXPECT_EQ(Tree().Current()->sect_id, Section("1.1.").sect_id);
+    QTest::mouseDClick(Tree().viewport(), Qt::LeftButton, {},
+                       Tree().visualRect(Shown("1.1. Section 1.1.")).center());
+    EXPECT_THAT(workspace.Forms<EDSECTION>(), SizeIs(editors));
+    EXPECT_TRUE(Tree().isExpanded(Shown("1.1. Section 1.1.")));
+    EXPECT_THAT(Made(), Contains("    1.1.1. Section 1.1.1."));
+    EXPECT_THAT(Made(), SizeIs(6));
+}
+
+TEST_F(UnopenedContents, ARenumberReachesTheSubsectionsThatNoOneHasOpened) {
+    Open();
+    dialogs.Expect("POPNEWSECTNUM", [&](QWidget& dialog) {
+        Type(dialog, "txtNewNumber", "5");
+        Click(dialog, "btnApply");
+    });
+    CommandOnShown("1. Section 1.", "Renumber Section");
+
+    EXPECT_EQ(Tree().Current()->sect_id, Section("5.").sect_id);
+    EXPECT_THAT(Nodes(), ElementsAre("2. Section 2.", "5. Section 1.", "5.1. Section 1.1.",
+                                     "5.1.1. Section 1.1.1.", "5.2. Section 1.2."));
+}
+
+TEST_F(UnopenedContents, DeletingAndCountingSeeTheUnreadSubsections) {
+    Open();
+    prompter.WillAnswer(Answer::Yes);
+    CommandOnShown("1. Section 1.", "Delete Section");
+    EXPECT_THAT(prompter.shown.front().text, HasText("- 4 sections"));
+    EXPECT_THAT(Made(), ElementsAre("2. Section 2."));
+    EXPECT_THAT(Nodes(), ElementsAre("2. Section 2."));
+}
+
+TEST_F(UnopenedContents, TheJumpAndTheCompanyNumbersReachTheUnreadBranches) {
+    Open();
+    Click(*window, "chkUseAltNum");
+    dialogs.Expect("POPJUMP2SECTION", [&](QWidget& dialog) {
+        auto& box = Find<QLineEdit>(dialog, "txtNumber");
+        box.setText("GT.9");
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    Command("Jump to Section");
+    EXPECT_EQ(Preview(), "Text of 1.1.1.");
+    EXPECT_EQ(Tree().Current()->sect_id, Section("1.1.1.").sect_id);
+
+    Click(*window, "chkUseAltNum");
+    EXPECT_THAT(Made(), ElementsAre("1. Section 1.", "  1.1. Section 1.1.", "    1.1.1. Section 1.1.1.",
+                                    "  1.2. Section 1.2.", "2. Section 2."));
+}
+
+TEST_F(UnopenedContents, APasteBelowAnUnreadBranchAddsTheCopiesAfterWhatIsStoredThere) {
+    Open();
+    CommandOnShown("2. Section 2.", "Copy Section");
+    dialogs.Expect("POPPASTESECTIONS", [](QWidget& dialog) {
+        Pick(dialog, "cboPosition", "Sub-section");
+        Click(dialog, "btnPaste");
+    });
+    CommandOnShown("1. Section 1.", "Paste Section(s)");
+
+    EXPECT_THAT(Made(), ElementsAre("1. Section 1.", "  1.1. Section 1.1.", "  1.2. Section 1.2.",
+                                    "  2. Section 2.", "2. Section 2."));
+    EXPECT_EQ(Tree().LevelOf(Tree().Current()->sect_id), 1);
+}
+
+TEST_F(UnopenedContents, ACancellationInAFilingCountsTheUnreadSubsections) {
+    Baseline();
+    OpenFiling();
+    Open();
+    prompter.WillAnswer(Answer::Yes);
+    dialogs.Expect("SELECTREVISION", [](QWidget& dialog) { Click(dialog, "btnselect"); });
+    CommandOnShown("1. Section 1.", "Cancel Section");
+    EXPECT_THAT(prompter.shown.front().text, HasText("affect 3 other"));
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Cancelling a Section", "Cancel Section"));
+}
+
 class BaselinedContents : public Contents {
 protected:
     BaselinedContents() {

@@ -6,10 +6,13 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <random>
+
 #include "framework/tags.h"
 #include "platform/os/files.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
+#include "tariff/section_items.h"
 #include "ui/widgets/anchor_layout.h"
 #include "ui/widgets/application.h"
 #include "ui/widgets/form_entry.h"
@@ -480,6 +483,98 @@ TEST(SectionTree, ACircleOfParentsIsBrokenWhereItIsFound) {
     EXPECT_EQ(tree.LevelOf(1), 3);
 }
 
+/// How many nodes lie below an index, and how deep it stands.
+int NodesUnder(const QAbstractItemModel& model, const QModelIndex& parent) {
+    int count = 0;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        count += 1 + NodesUnder(model, model.index(row, 0, parent));
+    }
+    return count;
+}
+
+int Depth(QModelIndex index) {
+    int depth = 0;
+    for (; index.isValid(); index = index.parent()) {
+        ++depth;
+    }
+    return depth;
+}
+
+// Whatever a damaged table holds (circles of parents, parents that have no place, two versions of a section
+// in force, under one parent or two), what the tree says of a section before its branches are read is what it
+// shows once they are, in whatever order the user opens them, with one node for each place.
+TEST(SectionTree, WhatTheTreeSaysBeforeReadingIsWhatItShowsAfter) {
+    const auto seed = std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::minstd_rand random(seed);
+    const auto below = [&](int n) { return static_cast<int>(random() % n); };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const int sections = 1 + below(12);
+        std::vector<ApprovedRow> versions;
+        RecNo recno = 100;
+        for (int id = 1; id <= sections; ++id) {
+            for (int copy = 0; copy < (below(8) == 0 ? 2 : 1); ++copy) {
+                const int parent = below(3) == 0 ? 0 : below(sections + 3);
+                versions.push_back(Outline::Version(recno++, id, parent, qPrintable(QString("%1.").arg(id))));
+            }
+        }
+        std::ranges::shuffle(versions, random);
+        Outline outline(versions);
+        ocxtree tree("oTree1");
+        tree.Load(outline.Places(), outline.Branches());
+        std::map<int, std::tuple<int, int, int>> said;
+        for (int id = 1; id <= sections; ++id) {
+            said[id] = {tree.LevelOf(id), tree.ParentOf(id), tree.DescendantCount(id)};
+        }
+
+        const QAbstractItemModel& model = *tree.model();
+        for (int opened = 0;; ++opened) {
+            ASSERT_LE(opened, std::ssize(versions));
+            QModelIndexList unread;
+            for (const QModelIndex& index : model.match(model.index(0, 0), Qt::DisplayRole, "*", -1,
+                                                        Qt::MatchWildcard | Qt::MatchRecursive)) {
+                if (model.hasChildren(index) && model.rowCount(index) == 0 && !tree.isExpanded(index)) {
+                    unread << index;
+                }
+            }
+            if (unread.isEmpty()) {
+                break;
+            }
+            tree.expand(unread.at(below(static_cast<int>(unread.size()))));
+        }
+
+        QStringList shown;
+        for (const QModelIndex& index : model.match(model.index(0, 0), Qt::DisplayRole, "*", -1,
+                                                    Qt::MatchWildcard | Qt::MatchRecursive)) {
+            shown << index.data().toString();
+        }
+        QStringList placed;
+        for (const ApprovedRow& version : versions) {
+            placed << SectionLabel(version);
+        }
+        shown.sort();
+        placed.sort();
+        EXPECT_EQ(shown, placed);
+        for (int id = 1; id <= sections; ++id) {
+            SCOPED_TRACE(testing::Message() << "section " << id);
+            tree.Select(id);
+            ASSERT_EQ(tree.Current()->sect_id, id);
+            const auto [level, parent, count] = said[id];
+            EXPECT_EQ(Depth(tree.currentIndex()), level);
+            EXPECT_EQ(tree.LevelOf(id), level);
+            EXPECT_EQ(tree.ParentOf(id), parent);
+            EXPECT_EQ(NodesUnder(model, tree.currentIndex()), count);
+            EXPECT_EQ(tree.DescendantCount(id), count);
+        }
+
+        const int removed = 1 + below(sections);
+        tree.Remove(removed);
+        EXPECT_FALSE(NodeShowing(tree, QString("%1. T").arg(removed)).isValid());
+        EXPECT_EQ(tree.LevelOf(removed), 0);
+    }
+}
+
 TEST(SectionTree, ABranchThatCouldNotBeReadIsReadAtTheNextOpening) {
     auto& application = static_cast<Application&>(*qApp);
     std::vector<Error> told;
@@ -489,9 +584,18 @@ TEST(SectionTree, ABranchThatCouldNotBeReadIsReadAtTheNextOpening) {
     ocxtree tree("oTree1");
     tree.Load(outline.Places(), outline.Branches());
 
-    outline.failures = 1;
+    // The message waits for the user in an event loop of its own, in which the view lays itself out
+    // again and asks for the branch anew.
+    application.onError = [&](const Error& error) {
+        told.push_back(error);
+        if (told.size() < 3) {
+            tree.doItemsLayout();
+        }
+    };
+    outline.failures = 3;
     tree.expand(NodeShowing(tree, "1. T"));
     ASSERT_THAT(told, SizeIs(1));
+    outline.failures = 0;
     EXPECT_EQ(told.front().command, "Show Subsections");
     EXPECT_THAT(Shown(tree, NodeShowing(tree, "1. T")), IsEmpty());
     EXPECT_TRUE(tree.model()->hasChildren(NodeShowing(tree, "1. T")));
