@@ -388,7 +388,7 @@ QStringList Made(const QAbstractItemModel& model, const QModelIndex& parent = {}
 class UnopenedContents : public Contents {
 protected:
     UnopenedContents() {
-        AddSections({"1.", "1.1.", "1.1.1.", "1.2.", "2."});
+        AddSections({"1.", "1.1.", "1.1.1.", "1.2.", "2.", "2.1."});
         Set(ApprovedRow::kTable, Of(Section("1.1.1.")), {{"sect_alt_num", "GT.9."}});
     }
     ocxtree& Tree() { return Find<ocxtree>(*window, "oTree1"); }
@@ -430,9 +430,11 @@ TEST_F(UnopenedContents, ASectionIsAddedBelowAnUnreadBranchOnceAndTheDoubleClick
     EXPECT_TRUE(Tree().isExpanded(Shown("1.1. Section 1.1.")));
     EXPECT_THAT(Made(), Contains("    1.1.1. Section 1.1.1."));
     EXPECT_THAT(Made(), SizeIs(6));
+    EXPECT_TRUE(Tree().model()->hasChildren(Shown("2. Section 2.")));
+    Screenshot(*window, "CONTENTS-unopened-branch");
 }
 
-TEST_F(UnopenedContents, ARenumberReachesTheSubsectionsThatNoOneHasOpened) {
+TEST_F(UnopenedContents, RenumberingAndBumpingReachTheSubsectionsThatNoOneHasOpened) {
     Open();
     dialogs.Expect("POPNEWSECTNUM", [&](QWidget& dialog) {
         Type(dialog, "txtNewNumber", "5");
@@ -441,8 +443,13 @@ TEST_F(UnopenedContents, ARenumberReachesTheSubsectionsThatNoOneHasOpened) {
     CommandOnShown("1. Section 1.", "Renumber Section");
 
     EXPECT_EQ(Tree().Current()->sect_id, Section("5.").sect_id);
-    EXPECT_THAT(Nodes(), ElementsAre("2. Section 2.", "5. Section 1.", "5.1. Section 1.1.",
-                                     "5.1.1. Section 1.1.1.", "5.2. Section 1.2."));
+    EXPECT_THAT(Made(), ElementsAre("2. Section 2.", "5. Section 1."));
+
+    dialogs.Expect("POPBUMPSECTNUM", [&](QWidget& dialog) { Click(dialog, "btnApply"); });
+    CommandOnShown("2. Section 2.", "Bump Section Numbers");
+    EXPECT_THAT(Made(), ElementsAre("3. Section 2.", "6. Section 1."));
+    EXPECT_THAT(Nodes(), ElementsAre("3. Section 2.", "3.1. Section 2.1.", "6. Section 1.",
+                                     "6.1. Section 1.1.", "6.1.1. Section 1.1.1.", "6.2. Section 1.2."));
 }
 
 TEST_F(UnopenedContents, DeletingAndCountingSeeTheUnreadSubsections) {
@@ -451,7 +458,7 @@ TEST_F(UnopenedContents, DeletingAndCountingSeeTheUnreadSubsections) {
     CommandOnShown("1. Section 1.", "Delete Section");
     EXPECT_THAT(prompter.shown.front().text, HasText("- 4 sections"));
     EXPECT_THAT(Made(), ElementsAre("2. Section 2."));
-    EXPECT_THAT(Nodes(), ElementsAre("2. Section 2."));
+    EXPECT_THAT(Nodes(), ElementsAre("2. Section 2.", "2.1. Section 2.1."));
 }
 
 TEST_F(UnopenedContents, TheJumpAndTheCompanyNumbersReachTheUnreadBranches) {
@@ -468,7 +475,7 @@ TEST_F(UnopenedContents, TheJumpAndTheCompanyNumbersReachTheUnreadBranches) {
 
     Click(*window, "chkUseAltNum");
     EXPECT_THAT(Made(), ElementsAre("1. Section 1.", "  1.1. Section 1.1.", "    1.1.1. Section 1.1.1.",
-                                    "  1.2. Section 1.2.", "2. Section 2."));
+                                    "  1.2. Section 1.2.", "2. Section 2.", "  2.1. Section 2.1."));
 }
 
 TEST_F(UnopenedContents, APasteBelowAnUnreadBranchAddsTheCopiesAfterWhatIsStoredThere) {
@@ -482,7 +489,45 @@ TEST_F(UnopenedContents, APasteBelowAnUnreadBranchAddsTheCopiesAfterWhatIsStored
 
     EXPECT_THAT(Made(), ElementsAre("1. Section 1.", "  1.1. Section 1.1.", "  1.2. Section 1.2.",
                                     "  2. Section 2.", "2. Section 2."));
-    EXPECT_EQ(Tree().LevelOf(Tree().Current()->sect_id), 1);
+    EXPECT_EQ(Tree().Current()->sect_id, Section("1.").sect_id);
+}
+
+TEST_F(UnopenedContents, ABranchOpenedWhileTheDatabaseIsHeldIsToldOnceAndReadAtTheNextOpening) {
+    Open();
+    Settle();
+    const auto clickArrow = [&] {
+        const QRect row = Tree().visualRect(Shown("1. Section 1."));
+        QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {},
+                          QPoint(row.left() - Tree().indentation() / 2, row.center().y()));
+    };
+    {
+        Connection colleague(containerPath, Connection::Access::ReadWrite, clock);
+        colleague.RunScript("BEGIN EXCLUSIVE");
+        clickArrow();
+        Settle();
+        colleague.RunScript("ROLLBACK");
+    }
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Show Subsections"));
+    EXPECT_THAT(Made(), ElementsAre("1. Section 1.", "2. Section 2."));
+
+    clickArrow();
+    clickArrow();
+    EXPECT_THAT(Made(),
+                ElementsAre("1. Section 1.", "  1.1. Section 1.1.", "  1.2. Section 1.2.", "2. Section 2."));
+    EXPECT_THAT(prompter.Titles(), SizeIs(1));
+    ClickShown("1.2. Section 1.2.");
+    EXPECT_EQ(Preview(), "Text of 1.2.");
+}
+
+TEST_F(UnopenedContents, ABranchShowsWhatAColleagueLeftOfItWhenItIsRead) {
+    Open();
+    ASSERT_TRUE(SectionDelete(colleague, Section("1.1.")));
+    ASSERT_TRUE(SectionRenumber(colleague, Section("1.2."), "1.7."));
+
+    Tree().expand(Shown("1. Section 1."));
+    EXPECT_THAT(Made(), ElementsAre("1. Section 1.", "  1.7. Section 1.2.", "2. Section 2."));
+    EXPECT_EQ(Tree().DescendantCount(Section("1.").sect_id), 1);
+    EXPECT_FALSE(Tree().model()->hasChildren(Shown("1.7. Section 1.2.")));
 }
 
 TEST_F(UnopenedContents, ACancellationInAFilingCountsTheUnreadSubsections) {
