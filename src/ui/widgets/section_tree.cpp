@@ -289,20 +289,32 @@ void ocxtree::ReadAll() {
     }
 }
 
-// The places of a section and of all below it go with its node.
-void ocxtree::Forget(int section) {
+// The places of a section and of all below it go with its node, wherever they stand: a damaged table may
+// hold a second version of one of them in another branch.
+QSet<int> ocxtree::Forget(int section) {
+    QSet<int> gone{section};
     if (!source) {
-        return;
+        return gone;
     }
-    for (Branch& branch : branches) {
-        std::erase_if(branch.places, [&](const SectionPlace& place) { return place.sect_id == section; });
-    }
-    branchOfSection.remove(section);
-    for (const SectionPlace& place : branches.take(section).places) {
-        if (BranchOf(place.sect_id) == section) {
-            Forget(place.sect_id);
+    std::vector<int> pending{section};
+    while (!pending.empty()) {
+        const int above = pending.back();
+        pending.pop_back();
+        for (const SectionPlace& place : branches.value(above).places) {
+            if (BranchOf(place.sect_id) == above && !gone.contains(place.sect_id)) {
+                gone.insert(place.sect_id);
+                pending.push_back(place.sect_id);
+            }
         }
     }
+    for (const int each : gone) {
+        branches.remove(each);
+        branchOfSection.remove(each);
+    }
+    for (Branch& branch : branches) {
+        std::erase_if(branch.places, [&](const SectionPlace& place) { return gone.contains(place.sect_id); });
+    }
+    return gone;
 }
 
 ocxtree::Node* ocxtree::Append(const SectionVersion& version) {
@@ -353,19 +365,18 @@ void ocxtree::AddSectID(const SectionVersion& version, Emphasis emphasis) {
 }
 
 void ocxtree::Remove(int section) {
-    Forget(section);
-    nodes.remove(section);
-    // Every node of the section goes, also that of a second version in force, which a damaged table may
+    const QSet<int> gone = Forget(section);
+    // Every node of those sections goes, also that of a second version in force, which a damaged table may
     // hold.
     std::vector<QPersistentModelIndex> shown;
     for (const Node* node : NodesBelow()) {
-        if (node->Version().sect_id == section) {
+        if (gone.contains(node->Version().sect_id)) {
             shown.emplace_back(node->index());
         }
     }
     for (const QPersistentModelIndex& index : shown) {
         if (!index.isValid()) {
-            continue;  // It went with another of the section's nodes.
+            continue;  // It went with a node above it.
         }
         for (const Node* descendant : NodesBelow(index)) {
             if (nodes.value(descendant->Version().sect_id) == descendant) {
@@ -373,6 +384,9 @@ void ocxtree::Remove(int section) {
             }
         }
         items->removeRow(index.row(), index.parent());
+    }
+    for (const int each : gone) {
+        nodes.remove(each);
     }
 }
 

@@ -110,7 +110,8 @@ private:
     void ReadAll();
     /// The branch in which the section's first place stands.
     [[nodiscard]] int BranchOf(int section) const;
-    void Forget(int section);
+    /// Returns the sections whose places went: this one and those below it.
+    QSet<int> Forget(int section);
 
     Node* Append(const SectionVersion& version);
     [[nodiscard]] Node* NodeAt(const QModelIndex& index) const;

@@ -572,6 +572,15 @@ TEST(SectionTree, WhatTheTreeSaysBeforeReadingIsWhatItShowsAfter) {
         tree.Remove(removed);
         EXPECT_FALSE(NodeShowing(tree, QString("%1. T").arg(removed)).isValid());
         EXPECT_EQ(tree.LevelOf(removed), 0);
+        for (int id = 1; id <= sections; ++id) {
+            SCOPED_TRACE(testing::Message() << "section " << id << " after " << removed << " went");
+            if (tree.LevelOf(id) > 0) {
+                tree.Select(id);
+                ASSERT_EQ(tree.Current()->sect_id, id);
+                EXPECT_EQ(tree.DescendantCount(id), NodesUnder(model, tree.currentIndex()));
+                EXPECT_EQ(tree.LevelOf(id), Depth(tree.currentIndex()));
+            }
+        }
     }
 }
 
