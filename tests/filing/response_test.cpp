@@ -347,6 +347,54 @@ TEST_F(Responses, ALockedRowOrAMissingDateLeavesEverythingAsItWas) {
               QString("%1:%2").arg(Section("2.").sect_id).arg(Month(7).toString(Qt::ISODate)));
 }
 
+// The rows of the filing are locked together while ZEMB's copy is written over them: whichever way the answer
+// ends, alone or inside a larger transaction, a colleague finds every row free once it is over.
+TEST_F(Responses, NoLockOfAnAnswerOutlivesIt) {
+    const FilingKey revision = Revise("2.", 6);
+    Propose(revision, "1.1.", Month(6));
+    AddUnder(revision, Section("1.").sect_id, "1.5.", 6);
+    const auto everyRowIsFree = [&] {
+        for (const char* table : {ProposedRow::kTable, ApprovedRow::kTable}) {
+            const std::vector<RecNo> rows = Database().RecNos(table, Of(tariff));
+            ASSERT_GE(rows.size(), 3U);
+            EXPECT_TRUE(colleague.Database().LockRows(table, rows).has_value()) << table;
+        }
+    };
+    const auto before = Everything();
+    {
+        SCOPED_TRACE("refused, a filed row held by a colleague");
+        {
+            const Lock editing = ColleagueLocks(Database().Select<ProposedRow>(Of(revision)).back());
+            EXPECT_EQ(Apply(NextReply(revision, Accepted)), ResponseResult::NotApplied);
+        }
+        everyRowIsFree();
+    }
+    {
+        SCOPED_TRACE("refused inside a larger transaction");
+        {
+            const Lock editing = ColleagueLocks(Database().Select<ProposedRow>(Of(revision)).front());
+            std::ignore = Database().Transact(
+                [&] { return Apply(NextReply(revision, Accepted)) == ResponseResult::Applied; });
+        }
+        EXPECT_TRUE(Everything() == before);
+        everyRowIsFree();
+    }
+    {
+        SCOPED_TRACE("applied inside a larger transaction");
+        ASSERT_TRUE(Database().Transact([&] {
+            EXPECT_EQ(Apply(NextReply(revision, Suspended)), ResponseResult::Applied);
+            return true;
+        }));
+        everyRowIsFree();
+    }
+    {
+        SCOPED_TRACE("applied");
+        Decide(revision, Accepted);
+        EXPECT_EQ(History("1.5."), QString("%1:6-").arg(revision.revision_id));
+        everyRowIsFree();
+    }
+}
+
 TEST_F(Responses, WhoIsEditingARowIsNeverTakenFromTheAnswer) {
     const FilingKey stamped = Revise("2.", 6);
     const FilingKey editing = Revise("1.1.", 6);
