@@ -29,13 +29,12 @@ sqlite3_vfs* Real() {
 
 /// Our file, with the default file system's behind it.
 struct CountingFile {
-    sqlite3_file base;
-    sqlite3_file* real;
+    ShimFile shim;
     int database;  ///< Its path in databasePaths; -1 for a journal or another file.
 };
 
 sqlite3_file* RealOf(sqlite3_file* file) {
-    return reinterpret_cast<CountingFile*>(file)->real;
+    return FileBelow(file);
 }
 
 int Close(sqlite3_file* file) {
@@ -92,14 +91,6 @@ int FileControl(sqlite3_file* file, int operation, void* argument) {
     return RealOf(file)->pMethods->xFileControl(RealOf(file), operation, argument);
 }
 
-int SectorSize(sqlite3_file* file) {
-    return RealOf(file)->pMethods->xSectorSize(RealOf(file));
-}
-
-int DeviceCharacteristics(sqlite3_file* file) {
-    return RealOf(file)->pMethods->xDeviceCharacteristics(RealOf(file));
-}
-
 constexpr sqlite3_io_methods kMethods = {
     .iVersion = 1,
     .xClose = Close,
@@ -112,14 +103,13 @@ constexpr sqlite3_io_methods kMethods = {
     .xUnlock = Unlock,
     .xCheckReservedLock = CheckReservedLock,
     .xFileControl = FileControl,
-    .xSectorSize = SectorSize,
-    .xDeviceCharacteristics = DeviceCharacteristics,
+    .xSectorSize = SectorSizeBelow,
+    .xDeviceCharacteristics = DeviceCharacteristicsBelow,
 };
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     ++counted.other;
     auto* ours = reinterpret_cast<CountingFile*>(file);
-    ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
     ours->database = -1;
     if ((flags & SQLITE_OPEN_MAIN_DB) != 0 && name != nullptr) {
         const auto known = std::ranges::find(databasePaths, std::string(name));
@@ -128,9 +118,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
             databasePaths.emplace_back(name);
         }
     }
-    const int result = Real()->xOpen(Real(), name, ours->real, flags, outFlags);
-    ours->base.pMethods = ours->real->pMethods != nullptr ? &kMethods : nullptr;
-    return result;
+    return OpenBelow(*Real(), name, file, static_cast<int>(sizeof(CountingFile)), flags, outFlags, kMethods);
 }
 
 int Delete(sqlite3_vfs*, const char* name, int syncFolder) {

@@ -1,7 +1,5 @@
 #include "platform/tables/file_system_shim.h"
 
-#include <sqlite3.h>
-
 namespace zq {
 namespace {
 
@@ -66,6 +64,27 @@ void PassOnTheRest(sqlite3_vfs& shim, sqlite3_vfs& below, int ownFileSize) {
     shim.xCurrentTime = CurrentTime;
     shim.xGetLastError = GetLastError;
     shim.xCurrentTimeInt64 = CurrentTimeInt64;
+}
+
+sqlite3_file* FileBelow(sqlite3_file* file) {
+    return reinterpret_cast<ShimFile*>(file)->real;
+}
+
+int OpenBelow(sqlite3_vfs& below, sqlite3_filename name, sqlite3_file* file, int ownFileSize, int flags,
+              int* outFlags, const sqlite3_io_methods& methods) {
+    auto* ours = reinterpret_cast<ShimFile*>(file);
+    ours->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + ownFileSize);
+    const int result = below.xOpen(&below, name, ours->real, flags, outFlags);
+    ours->base.pMethods = ours->real->pMethods != nullptr ? &methods : nullptr;
+    return result;
+}
+
+int SectorSizeBelow(sqlite3_file* file) {
+    return FileBelow(file)->pMethods->xSectorSize(FileBelow(file));
+}
+
+int DeviceCharacteristicsBelow(sqlite3_file* file) {
+    return FileBelow(file)->pMethods->xDeviceCharacteristics(FileBelow(file));
 }
 
 }  // namespace zq

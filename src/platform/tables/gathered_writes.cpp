@@ -36,8 +36,7 @@ sqlite3_vfs* Real() {
 }
 
 struct GatheringFile {
-    sqlite3_file base;
-    sqlite3_file* real;
+    ShimFile shim;
     bool isJournal;
     /// The failure of writes that SQLite was told had succeeded. The journal then lacks pages that SQLite
     /// needs to undo its transaction in its own cache, so every later call on the journal fails too: SQLite
@@ -50,7 +49,7 @@ GatheringFile* Ours(sqlite3_file* file) {
 }
 
 sqlite3_file* RealOf(sqlite3_file* file) {
-    return Ours(file)->real;
+    return FileBelow(file);
 }
 
 /// The writes gathered: at most one file has any, since a write to another file hands them over first.
@@ -65,8 +64,8 @@ struct Gathered {
             return SQLITE_OK;
         }
         GatheringFile* target = std::exchange(file, nullptr);
-        const int result =
-            target->real->pMethods->xWrite(target->real, bytes.data(), static_cast<int>(bytes.size()), start);
+        const int result = target->shim.real->pMethods->xWrite(target->shim.real, bytes.data(),
+                                                               static_cast<int>(bytes.size()), start);
         bytes.clear();
         if (result != SQLITE_OK) {
             target->failure = result;
@@ -85,7 +84,7 @@ Gathered& Pending() {
 /// nothing from them, and the journal that they were for fails from its next call on. Refused, the unlock of
 /// an unrelated database would have left the lock held that SQLite then believes to have given up.
 [[nodiscard]] int HandOverBefore(Gathered& pending, const sqlite3_file* caller) {
-    const bool own = pending.file != nullptr && &pending.file->base == caller;
+    const bool own = pending.file != nullptr && &pending.file->shim.base == caller;
     const int result = pending.HandOverLocked();
     return own ? result : SQLITE_OK;
 }
@@ -156,7 +155,7 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
             return SQLITE_OK;
         }
     }
-    return ours->real->pMethods->xWrite(ours->real, buffer, amount, offset);
+    return ours->shim.real->pMethods->xWrite(ours->shim.real, buffer, amount, offset);
 }
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
@@ -186,14 +185,6 @@ int CheckReservedLock(sqlite3_file* file, int* reserved) {
 // Some controls write or size a file, so none of them passes the writes gathered.
 int FileControl(sqlite3_file* file, int operation, void* argument) {
     return After(file, &sqlite3_io_methods::xFileControl, operation, argument);
-}
-
-int SectorSize(sqlite3_file* file) {
-    return RealOf(file)->pMethods->xSectorSize(RealOf(file));
-}
-
-int DeviceCharacteristics(sqlite3_file* file) {
-    return RealOf(file)->pMethods->xDeviceCharacteristics(RealOf(file));
 }
 
 // Shared memory serves only the write-ahead log, which the containers never use; a file from outside may ask.
@@ -252,8 +243,8 @@ constexpr sqlite3_io_methods kMethods = {
     .xUnlock = Unlock,
     .xCheckReservedLock = CheckReservedLock,
     .xFileControl = FileControl,
-    .xSectorSize = SectorSize,
-    .xDeviceCharacteristics = DeviceCharacteristics,
+    .xSectorSize = SectorSizeBelow,
+    .xDeviceCharacteristics = DeviceCharacteristicsBelow,
     .xShmMap = ShmMap,
     .xShmLock = ShmLock,
     .xShmBarrier = ShmBarrier,
@@ -265,12 +256,9 @@ constexpr sqlite3_io_methods kMethods = {
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     std::ignore = HandOver(nullptr);
     GatheringFile* ours = Ours(file);
-    ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
     ours->isJournal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
     ours->failure = SQLITE_OK;
-    const int result = Real()->xOpen(Real(), name, ours->real, flags, outFlags);
-    ours->base.pMethods = ours->real->pMethods != nullptr ? &kMethods : nullptr;
-    return result;
+    return OpenBelow(*Real(), name, file, static_cast<int>(sizeof(GatheringFile)), flags, outFlags, kMethods);
 }
 
 int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
