@@ -128,6 +128,11 @@ Refusal Prepare(Container& database, const SectionCopy& copy, SectionKey parent,
     if (branch.empty()) {
         return Cancelled("   The copied section is no longer part of its tariff.");
     }
+    // A copy is a new section: the end of the version it was taken from is no end of its own, and would take
+    // it out of the tariff on a day that nobody chose for it.
+    for (ApprovedRow& row : branch) {
+        row.retired_date = {};
+    }
     if (parent.sect_id != 0 && !database.Exists(ApprovedRow::kTable, Of(parent))) {
         return SectionNotFoundMessage();
     }

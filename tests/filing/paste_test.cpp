@@ -82,6 +82,21 @@ TEST_F(Pasting, WhatStandsBelowASectionOutOfForceIsNotPasted) {
     EXPECT_THAT(prompter.LastText(), HasText("no longer part"));
 }
 
+// A copy is taken from the version in force on the day of the copy, but the copy is a new section whose end
+// nobody has chosen: a later version of its source must not take it out of the draft.
+TEST_F(Pasting, APastedSectionStartsWithNoEnd) {
+    const QDate nextMonth = clock.Today().addMonths(1);
+    AddVersion("3.", {tariff, 2}, nextMonth, "Later text of 3.");
+    ASSERT_TRUE(Version("3.").retired_date.isNull());
+
+    const auto copies = PasteSections(mine, Copy("3.", false), At("5."), PastePosition::Under).value();
+
+    ASSERT_THAT(copies, SizeIs(1));
+    EXPECT_TRUE(copies[0].retired_date.isNull());
+    EXPECT_TRUE(Database().First<ApprovedRow>(Of(copies[0].Section()))->retired_date.isNull());
+    EXPECT_EQ(Numbers(nextMonth.addYears(1)).count("3."), 2);
+}
+
 TEST_F(Pasting, EveryRefusalIsToldAndChangesNothing) {
     AddSections({"5.1.", "5.1.1.", "5.1.1.1.", "5.1.1.1.1.", "5.1.1.1.1.1."});
     const QStringList before = Numbers();

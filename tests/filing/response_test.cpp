@@ -3,6 +3,7 @@
 #include <iostream>
 #include <random>
 
+#include "filing/paste.h"
 #include "filing/proposals.h"
 #include "framework/date_text.h"
 #include "framework/tags.h"
@@ -311,6 +312,25 @@ TEST_F(Responses, AnAddedSectionThatComesBackStaysCancelled) {
     EXPECT_EQ(History("3.1."), "3:7-8");
     EXPECT_THAT(Numbers(Month(7)), ElementsAre("1.", "1.1.", "2.", "3.", "3.1."));
     EXPECT_THAT(Numbers(Month(8)), ElementsAre("1.", "1.1.", "2."));
+}
+
+// The copy is taken as the tariff stood in month 6, from a version that ends in month 9; the pasted section
+// is new, and nobody has ended it.
+TEST_F(Responses, APastedSectionAcceptedIntoForceHasNoEndOfItsSource) {
+    Decide(Revise("2.", 9), Accepted);
+    const FilingKey filing = OpenFiling();
+    const ApprovedRow target = Version("1.");
+    const PasteTarget under{target.Section(), target.parent_id, PathLevel(target.tree_str),
+                            filing.revision_id, "A"};
+    ASSERT_TRUE(PasteSections(mine, {Section("2."), false, "2.", Month(6)}, under, PastePosition::Under));
+    Set(ProposedRow::kTable, Of(filing), {{"effective_date", Month(6)}});
+
+    Decide(filing, Accepted);
+
+    const auto pasted = Database().First<ApprovedRow>(Of(tariff).And("rev_id = ?", filing.revision_id));
+    ASSERT_TRUE(pasted);
+    EXPECT_TRUE(pasted->retired_date.isNull());
+    EXPECT_THAT(Numbers(Month(10)), ElementsAre("1.", "1.1.", "2.", "2."));
 }
 
 TEST_F(Responses, ALockedRowOrAMissingDateLeavesEverythingAsItWas) {
