@@ -6,17 +6,15 @@
 namespace zq {
 namespace {
 
-enum class Priority { HighestFirst, LowestFirst };
-
-// An empty effective date compares as earlier than every day.
-std::vector<DatedVersion*> ByDate(Versions& versions, Priority priority) {
+// By day, and within a day the highest priority first. An empty effective date compares as earlier than every
+// day.
+std::vector<DatedVersion*> ByDate(Versions& versions) {
     std::vector<DatedVersion*> ordered;
     for (DatedVersion& version : versions) {
         ordered.push_back(&version);
     }
     std::ranges::stable_sort(ordered, {}, [&](const DatedVersion* version) {
-        return std::pair(version->effective_date,
-                         priority == Priority::HighestFirst ? -version->apply_ord : version->apply_ord);
+        return std::pair(version->effective_date, -version->apply_ord);
     });
     return ordered;
 }
@@ -37,7 +35,7 @@ void FitIn(DatedVersion& newcomer, Versions& others) {
     if (others.empty()) {
         return;
     }
-    const auto ordered = ByDate(others, Priority::HighestFirst);
+    const auto ordered = ByDate(others);
     const auto found = std::ranges::find_if(
         ordered, [&](const DatedVersion* version) { return Covers(*version, newcomer.effective_date); });
     if (found == ordered.end()) {
@@ -59,17 +57,37 @@ void CloseGap(const DatedVersion& removed, Versions& others) {
         // that a cancellation ended.
         return;
     }
-    const auto ordered = ByDate(others, Priority::LowestFirst);
-    auto heir = std::ranges::find_if(ordered, [&](const DatedVersion* version) {
-        return version->effective_date <= start && version->retired_date == start;
+    // The days go to whichever version would hold them had the removed one never been accepted: the
+    // version that it superseded, or one of those that lost that day to it. Once a version of an earlier day
+    // retires on a day, every later newcomer of that day loses to it; so the superseded version comes first,
+    // and those of the day are fitted in again after it, in the order in which they were accepted.
+    std::vector<DatedVersion*> contenders;
+    const auto superseded = std::ranges::find_if(others, [&](const DatedVersion& version) {
+        return version.retired_date == start && StartOf(version) < start;
     });
-    if (heir == ordered.end()) {
+    if (superseded != others.end()) {
+        contenders.push_back(&*superseded);
+    }
+    for (DatedVersion& version : others) {
+        if (version.retired_date == start && StartOf(version) == start) {
+            contenders.push_back(&version);
+        }
+    }
+    if (contenders.empty()) {
         return;
     }
-    while (heir + 1 != ordered.end() && heir[1]->effective_date == removed.effective_date) {
-        ++heir;
+    Versions replayed;
+    for (DatedVersion* version : contenders) {
+        if (replayed.empty()) {
+            version->retired_date = removed.retired_date;
+        } else {
+            FitIn(*version, replayed);
+        }
+        replayed.push_back(*version);
     }
-    (*heir)->retired_date = removed.retired_date;
+    for (size_t each = 0; each < contenders.size(); ++each) {
+        contenders[each]->retired_date = replayed[each].retired_date;
+    }
 }
 
 }  // namespace zq

@@ -31,8 +31,9 @@ using Versions = std::vector<DatedVersion>;
 /// Gives a newly accepted version its retired date, and retires the version that it supersedes.
 void FitIn(DatedVersion& newcomer, Versions& others);
 
-/// Gives the days of a version that was taken out back to the one that it had superseded, and changes no
-/// other day.
+/// Gives the days of a version that was taken out to the one that would hold them had it never been accepted:
+/// the version that it superseded, or one that lost its first day to it. Changes no other day. `others` are
+/// in the order in which they were accepted.
 void CloseGap(const DatedVersion& removed, Versions& others);
 
 }  // namespace zq

@@ -30,7 +30,7 @@ struct Cancellation : Row {
 
 // A cancellation leaves every version of a section with a retired date, and nothing that follows gives one
 // back an open end. So a section of which no version is open has ended, on the latest of those dates.
-std::optional<QDate> EndOf(const Versions& versions) {
+std::optional<QDate> EndOfEveryVersion(const Versions& versions) {
     if (versions.empty() ||
         std::ranges::any_of(versions, [](const auto& each) { return each.retired_date.isNull(); })) {
         return std::nullopt;
@@ -155,6 +155,11 @@ VersionLedger::VersionLedger(Container& database, TariffKey tariff) : database(d
         sections[version.sect_id].push_back(std::move(version));
     };
     database.ForEach<DatedVersion>(Of(tariff), keep, ApprovedRow::kTable);
+    // Rows are added as versions are accepted, so their order is the order of acceptance, which decides
+    // between versions of one day. The index that is read gives them by filing.
+    for (Versions& versions : std::views::values(sections)) {
+        std::ranges::sort(versions, {}, &DatedVersion::recno);
+    }
 }
 
 void VersionLedger::Expect(const ProposedRow& section) {
@@ -181,7 +186,7 @@ void VersionLedger::Expect(const ProposedRow& section) {
 
 bool VersionLedger::RevisionSectAddApproved(const WithText<ProposedRow>& section) {
     Expect(section);
-    const std::optional<QDate> end = EndOf(section.sect_id);
+    const std::optional<QDate> end = EndWithAncestors(section.sect_id);
     const std::optional<DatedVersion> earlier = Extract(section);
     Versions& others = sections[section.sect_id];
 
@@ -190,10 +195,13 @@ bool VersionLedger::RevisionSectAddApproved(const WithText<ProposedRow>& section
     // The title page stands outside the tree, whatever ZEMB's copy of it says.
     fields.Set("tree_str", section.IsTitlePage() ? QString() : WholePath(parents, section.sect_id));
     auto version = FromRecord<DatedVersion>(fields);
+    // Given again for its day, a version keeps its days and its place. For another day it is accepted anew:
+    // it gives back the days it had and comes after every version accepted so far.
+    const bool renewed = earlier && earlier->effective_date == version.effective_date;
     if (earlier) {
         version.retired_date = earlier->retired_date;
     }
-    if (!earlier || earlier->effective_date != version.effective_date) {
+    if (!renewed) {
         if (earlier) {
             CloseGap(*earlier, others);
         }
@@ -206,8 +214,9 @@ bool VersionLedger::RevisionSectAddApproved(const WithText<ProposedRow>& section
     fields.Set("retired_date", version.retired_date);
 
     // Whoever is editing the filed row does not hold the version in force: a version accepted anew starts
-    // without an editor's stamp, and one given again keeps the stamp it has.
-    if (earlier) {
+    // without an editor's stamp, and one given again keeps the stamp it has. The row of a version accepted
+    // anew for another day goes with what Store removes.
+    if (renewed) {
         version.recno = earlier->recno;
         Record changes = database.Fitting(ApprovedRow::kTable, fields);
         changes.Remove("locked_by");
@@ -272,11 +281,11 @@ std::optional<DatedVersion> VersionLedger::Extract(const ProposedRow& section) {
     return version;
 }
 
-std::optional<QDate> VersionLedger::EndOf(int sectionId) const {
+std::optional<QDate> VersionLedger::EndWithAncestors(int sectionId) const {
     std::optional<QDate> end = tariffEnd;
     for (const QString& step : WholePath(parents, sectionId).split('\\', Qt::SkipEmptyParts)) {
         if (const auto versions = sections.find(step.toInt()); versions != sections.end()) {
-            end = Earlier(end, zq::EndOf(versions->second));
+            end = Earlier(end, EndOfEveryVersion(versions->second));
         }
         if (const auto cancellation = cancelled.find(step.toInt()); cancellation != cancelled.end()) {
             end = Earlier(end, cancellation->second);

@@ -41,7 +41,7 @@ private:
     /// Takes the section's version of this filing and option out of `sections`, but not out of the table.
     std::optional<DatedVersion> Extract(const ProposedRow& section);
     /// The first day on which neither the section nor any of its ancestors may be in force, if there is one.
-    [[nodiscard]] std::optional<QDate> EndOf(int sectionId) const;
+    [[nodiscard]] std::optional<QDate> EndWithAncestors(int sectionId) const;
 
     Container& database;
     TariffKey tariff;
