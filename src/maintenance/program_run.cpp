@@ -5,6 +5,7 @@
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
+#include "platform/os/signatures.h"
 #include "platform/tables/free_table.h"
 #include "tariff/desktop_checks.h"
 
@@ -44,6 +45,11 @@ void InstallStagedStarter(const AppMisc& app) {
     try {
         InstallFile(staged, app.Path(AppMisc::kStarter));
         QFile::remove(staged);
+        // Its signature goes along, so that the next update of the starter knows which one is installed.
+        if (const QString signature = staged + kSignatureSuffix; QFile::exists(signature)) {
+            InstallFile(signature, app.Path(QString(AppMisc::kStarter) + kSignatureSuffix));
+            QFile::remove(signature);
+        }
         LogMilestone(app, "Copied an updated ZQSTART.EXE into the app directory");
     } catch (const Error&) {
         LogMilestone(app, "Could not copy the startup exe for some reason");

@@ -12,6 +12,8 @@ public:
 
     /// Shows a text and logs it.
     void PostMessage(const QString& text) const;
+    /// Shows a text that was logged already.
+    void Show(const QString& text) const { show(text); }
     void Log(const QString& text) const;
 
 private:

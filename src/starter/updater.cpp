@@ -1,11 +1,11 @@
 #include "starter/updater.h"
 
 #include "framework/installation.h"
-#include "framework/zip_calls.h"
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/signatures.h"
+#include "platform/zip/zip.h"
 #include "tariff/schema.h"
 
 namespace zq {
@@ -59,13 +59,22 @@ bool IsNeverReplaced(const QString& file) {
 Updater::Updater(AppMisc& app, Display display)
     : app(app), display(std::move(display)), workFolder(app.Folder(AppMisc::kDownloadFolder)) {}
 
-void Updater::StartUpdate(const std::vector<Update>& updates) {
+QStringList Updater::StartUpdate(const std::vector<Update>& updates) {
+    refusals.clear();
     display.message("Beginning Automatic Update process");
     display.message("Building update file list...");
     const size_t downloaded = Download(updates);
-    display.message("Downloads completed...");
+    if (refusals.isEmpty()) {
+        display.message("Downloads completed...");
+    }
     HandleUpdates(updates, downloaded);
     display.message("Starting ZEMB Tariff...");
+    return refusals;
+}
+
+void Updater::Refuse(const QString& text) {
+    display.message(text);
+    refusals << text;
 }
 
 size_t Updater::Download(const std::vector<Update>& updates) {
@@ -82,19 +91,19 @@ size_t Updater::Download(const std::vector<Update>& updates) {
         ShowBytesTransferred(app.prompter, bytes);
         display.bar(bytes, expectedBytes);
     };
+    std::optional<TransferFault> fault;
     bool tooLarge = false;
     FtpLink link(
         app, {.progress = showProgress,
               .trace = [&](const QString& line) { app.Write2Log(line); },
               .failed =
-                  [&](const TransferFault& fault) {
-                      tooLarge = fault.code == kFileTooLarge;
-                      if (tooLarge) {
-                          display.message("Update refused: " + fault.text);
-                      }
+                  [&](const TransferFault& failure) {
+                      fault = failure;
+                      tooLarge = failure.code == kFileTooLarge;
                   },
               .retrying = [&] { app.Write2Log("Attempting non-Passive (normal) FTP for file download"); }});
     const auto fetch = [&](size_t row, const QString& name, qint64 largest) {
+        fault.reset();
         tooLarge = false;
         const bool fetched = link.Get(kServerFolder + name, PathIn(RowFolder(row), name), largest);
         app.prompter.Progress({});
@@ -103,16 +112,28 @@ size_t Updater::Download(const std::vector<Update>& updates) {
     };
 
     link.LogRoute();
-    const bool loggedOn = link.LogOn();
+    if (!link.LogOn()) {
+        Refuse("No update was fetched: " + (fault ? fault->text : QString("the server did not answer")));
+        return 0;
+    }
     display.message("Requesting updates from the server");
     size_t count = 0;
-    for (; loggedOn && count < updates.size(); ++count) {
+    for (; count < updates.size(); ++count) {
         const Update& update = updates[count];
+        if (!PlaceNamed(update.row["where_put"].ToText())) {
+            continue;  // refused when it is installed, and not fetched for nothing
+        }
         expectedBytes = update.row["filesize"].ToInt64();
         display.message("Data: " + update.row["file_cmnt"].ToText());
         app.Write2Log(QString("Attempting download: %1 FTP").arg(link.IsPassive() ? "Passive" : "Normal"));
         // A file refused for its size holds back only its own row; any other failure stops the downloads.
-        if (!fetch(count, update.Name(), kLargestUpdate) && !tooLarge) {
+        if (!fetch(count, update.Name(), kLargestUpdate)) {
+            const QString reason = fault ? fault->text : QString("the transfer failed");
+            if (tooLarge) {
+                Refuse("Update refused: " + reason);
+                continue;
+            }
+            Refuse(QString("Downloads stopped at %1: %2").arg(update.Name(), reason));
             break;
         }
     }
@@ -121,7 +142,7 @@ size_t Updater::Download(const std::vector<Update>& updates) {
     // else.
     for (size_t row = 0; row < count; ++row) {
         const QString name = updates[row].Name();
-        if (NeedsSignature(PathIn(RowFolder(row), name))) {
+        if (const QString file = PathIn(RowFolder(row), name); QFile::exists(file) && NeedsSignature(file)) {
             fetch(row, name + kSignatureSuffix, kLargestAnswer);
         }
     }
@@ -136,9 +157,14 @@ void Updater::HandleUpdates(const std::vector<Update>& updates, size_t downloade
         const QString folder = RowFolder(position);
         const QString file = PathIn(folder, update.Name());
         const bool arrived = position < downloaded && QFile::exists(file);
-        if (IsArchive(update) && !(arrived && Unpack(file, folder))) {
+        const std::optional<Place> place = PlaceNamed(update.row["where_put"].ToText());
+        if (!place) {
+            Refuse(QString("Update refused: %1 is to go to \"%2\", which is neither PROG DIR nor DATA DIR")
+                       .arg(update.Name(), update.row["where_put"].ToText().trimmed()));
+        } else if (IsArchive(update) && !arrived) {
             display.message("Decompression failed for: " + file);
-        } else if (arrived && Install(update, folder)) {
+        } else if (arrived && (!IsArchive(update) || Unpack(file, folder)) &&
+                   Install(update, *place, folder)) {
             Record(update);
         }
         QDir(folder).removeRecursively();
@@ -152,21 +178,30 @@ QString Updater::RowFolder(size_t row) const {
 }
 
 bool Updater::Unpack(const QString& zip, const QString& folder) {
-    const int code = RUN_UNZIP(app, zip, folder);
+    int code = 0;
+    QString reason;
+    // Bounded like every archive from outside: what the members claim is checked before anything is written.
+    try {
+        Unzip(zip, folder, "*", {.largest = kLargestUpdate});
+    } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
+        code = static_cast<int>(error.number);
+        reason = error.Text();
+    }
     app.AppendToLog("\r\n" + LogText(QFileInfo(zip).fileName()) +
                     QString(":  Unzip return code - %1\r\n").arg(code, 10));
     HandleErase(zip);
+    if (code != 0) {
+        Refuse(QString("Decompression failed for: %1 (%2)").arg(zip, reason));
+    }
     return code == 0;
 }
 
-bool Updater::Install(const Update& update, const QString& folder) {
-    const std::optional<QString> destination = DestinationOf(update);
-    if (!destination) {
-        app.AppendToLog("Where_put not understood: " + LogText(update.row["where_put"].ToText()) +
-                        "\r\n\r\n");
-        return true;
-    }
-    if (destination->isEmpty()) {
+bool Updater::Install(const Update& update, Place place, const QString& folder) {
+    const QString destination = DestinationOf(update, place);
+    if (destination.isEmpty()) {
         display.message("No database folder is set up for: " + update.Name());
         return false;
     }
@@ -175,37 +210,37 @@ bool Updater::Install(const Update& update, const QString& folder) {
     QStringList files = arrivals;
     files.removeIf([](const QString& file) { return file.endsWith(kSignatureSuffix, Qt::CaseInsensitive); });
     if (const auto kept = std::ranges::find_if(files, IsNeverReplaced); kept != files.end()) {
-        display.message(QString("Update refused: %1 would replace %2, which no update may replace")
-                            .arg(update.Name(), QFileInfo(*kept).fileName()));
+        Refuse(QString("Update refused: %1 would replace %2, which no update may replace")
+                   .arg(update.Name(), QFileInfo(*kept).fileName()));
         return false;
     }
-    if (!std::ranges::all_of(files, [&](const QString& file) { return IsTrusted(file); })) {
+    if (!std::ranges::all_of(
+            files, [&](const QString& file) { return IsTrusted(file, update, place, destination); })) {
         return false;
     }
 
     app.AppendToLog(
         QString("Copy: \"%1.*\"  -- Destination: \"%2.*\"\r\n")
-            .arg(LogText(QDir(folder).filePath(stem)), LogText(QDir(*destination).filePath(stem))));
-    const bool copied =
-        std::ranges::all_of(files, [&](const QString& file) { return HandleCopy(file, *destination); });
+            .arg(LogText(QDir(folder).filePath(stem)), LogText(QDir(destination).filePath(stem))));
+    // A signed file keeps its signature beside it, which tells its update number to the next update of it.
+    const bool copied = std::ranges::all_of(files, [&](const QString& file) {
+        return HandleCopy(file, destination) &&
+               (!NeedsSignature(file) || HandleCopy(file + kSignatureSuffix, destination));
+    });
     for (const QString& file : arrivals) {
         HandleErase(file);
     }
     return copied;
 }
 
-std::optional<QString> Updater::DestinationOf(const Update& update) const {
-    const QString place = update.row["where_put"].ToText().trimmed();
-    if (place == "PROG DIR") {
+QString Updater::DestinationOf(const Update& update, Place place) const {
+    if (place == Place::Program) {
         // The running starter is replaced by the main program, as that ends.
         return update.Name().contains("ZQstart", Qt::CaseInsensitive) ? app.Folder(AppMisc::kStagingFolder)
                                                                       : app.cStartDir;
     }
-    if (place == "DATA DIR") {
-        const QString folder = app.DatabaseFolder();
-        return QFileInfo(folder).isDir() ? folder : QString();
-    }
-    return std::nullopt;
+    const QString folder = app.DatabaseFolder();
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 void Updater::Record(const Update& update) {
@@ -217,12 +252,56 @@ void Updater::Record(const Update& update) {
     }
 }
 
-bool Updater::IsTrusted(const QString& file) {
-    if (NeedsSignature(file) && !IsSignedWith(file, Installation(app).MakerPublicKey())) {
-        display.message("Signature check failed, not installed: " + QFileInfo(file).fileName());
+bool Updater::IsTrusted(const QString& file, const Update& update, Place place, const QString& destination) {
+    if (!NeedsSignature(file)) {
+        return true;
+    }
+    const QString name = QFileInfo(file).fileName();
+    const std::optional<QString> comment = SignedComment(file, Installation(app).MakerPublicKey());
+    if (!comment) {
+        Refuse("Signature check failed, not installed: " + name);
+        return false;
+    }
+    const std::optional<SignedStatement> signedAs = ReadStatement(*comment);
+    if (!signedAs) {
+        Refuse(QString("Update refused: the signature of %1 does not state its file, place and update number")
+                   .arg(name));
+        return false;
+    }
+    const Value number = update.row["update_num"];
+    if (signedAs->file.compare(name, Qt::CaseInsensitive) != 0 || signedAs->place != place ||
+        number.IsNull() || number.ToInt64() != signedAs->number) {
+        Refuse(QString("Update refused: %1 is offered for %2 as update %3, but the maker signed %4 for %5 as "
+                       "update %6")
+                   .arg(name, PlaceName(place), number.ToText(), signedAs->file, PlaceName(signedAs->place),
+                        QString::number(signedAs->number)));
+        return false;
+    }
+    if (const std::optional<qint32> installed = InstalledNumber(name, destination);
+        installed && signedAs->number < *installed) {
+        Refuse(QString("Update refused: %1 of update %2 is older than the one installed, of update %3")
+                   .arg(name, QString::number(signedAs->number), QString::number(*installed)));
         return false;
     }
     return true;
+}
+
+std::optional<qint32> Updater::InstalledNumber(const QString& name, const QString& destination) const {
+    std::optional<qint32> number = RecordedNumber(app, name);
+    QStringList folders{destination};
+    if (QFileInfo(destination) == QFileInfo(app.Folder(AppMisc::kStagingFolder))) {
+        folders << app.cStartDir;  // where the staged starter goes
+    }
+    const QString key = Installation(app).MakerPublicKey();
+    for (const QString& folder : folders) {
+        const QString path = PathIn(folder, name);
+        const std::optional<QString> comment = QFile::exists(path) ? SignedComment(path, key) : std::nullopt;
+        const std::optional<SignedStatement> signedAs = comment ? ReadStatement(*comment) : std::nullopt;
+        if (signedAs && signedAs->file.compare(name, Qt::CaseInsensitive) == 0) {
+            number = std::max(number.value_or(signedAs->number), signedAs->number);
+        }
+    }
+    return number;
 }
 
 bool Updater::HandleCopy(const QString& file, const QString& destination) {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "starter/signed_statement.h"
 #include "starter/versions.h"
 
 namespace zq {
 
 /// Fetches and installs updates, asking nothing. What fails is not recorded, so it comes again at the next
 /// start. A program is installed only with the maker's signature, and so is whatever would replace a program
-/// or the settings that name the maker and the server.
+/// or the settings that name the maker and the server; the signature must state the name, the place and the
+/// update number of the row, and no older one than the one installed.
 class Updater {
 public:
     struct Display {
@@ -16,7 +18,8 @@ public:
 
     Updater(AppMisc& app, Display display);
 
-    void StartUpdate(const std::vector<Update>& updates);
+    /// Returns what was refused or could not be fetched, and why, a line for each, as shown.
+    QStringList StartUpdate(const std::vector<Update>& updates);
 
 private:
     /// Stops at the first failure, and returns how many arrived.
@@ -26,19 +29,27 @@ private:
     [[nodiscard]] QString RowFolder(size_t row) const;
     bool Unpack(const QString& zip, const QString& folder);
     /// Installs a row's file, from its folder, with the others of its stem there.
-    bool Install(const Update& update, const QString& folder);
+    bool Install(const Update& update, Place place, const QString& folder);
     void Record(const Update& update);
-    bool IsTrusted(const QString& file);
+    /// Whether a file may be installed where a row puts it, and from there into `destination`.
+    bool IsTrusted(const QString& file, const Update& update, Place place, const QString& destination);
+    /// The update number of the file of this name that is installed, as its own signature or the version
+    /// table gives it; nothing when neither knows.
+    [[nodiscard]] std::optional<qint32> InstalledNumber(const QString& name,
+                                                        const QString& destination) const;
+    /// Shows a text and keeps it for the end of the run.
+    void Refuse(const QString& text);
     bool HandleCopy(const QString& file, const QString& destination);
     void HandleErase(const QString& file);
     void ListFiles2QuentaLog(size_t rows) const;
 
-    /// Nothing when the row names no known place; empty when the desktop has no such folder.
-    [[nodiscard]] std::optional<QString> DestinationOf(const Update& update) const;
+    /// Empty when the desktop has no such folder.
+    [[nodiscard]] QString DestinationOf(const Update& update, Place place) const;
 
     AppMisc& app;
     Display display;
     const QString workFolder;
+    QStringList refusals;
 };
 
 }  // namespace zq

@@ -145,6 +145,23 @@ std::vector<Update> CheckUpdate(AppMisc& app, const StatusLine& status) {
     return updates;
 }
 
+std::optional<qint32> RecordedNumber(const AppMisc& app, const QString& name) {
+    if (!QFile::exists(app.Path(kLocalVersionTable))) {
+        return std::nullopt;
+    }
+    try {
+        for (const Record& row : FreeTable::Open(app.Path(kLocalVersionTable)).Records()) {
+            const Value number = row["update_num"];
+            if (Update{row}.Name().compare(name, Qt::CaseInsensitive) == 0 && !number.IsNull()) {
+                return number.ToInt();
+            }
+        }
+    } catch (const Error&) {
+        // A table that cannot be read is made anew at the next check, and knows nothing until then.
+    }
+    return std::nullopt;
+}
+
 void UpdateVerInfo(const AppMisc& app, const Update& update) {
     FreeTable table = LocalTable(app);
     for (const InstalledFile& file : table.Select<InstalledFile>()) {

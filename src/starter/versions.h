@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/tables/value.h"
@@ -27,6 +28,10 @@ struct Update {
 /// empty, so that the server's fills it again. A row whose name or number the local table could not hold is
 /// refused, and the user told.
 [[nodiscard]] std::vector<Update> CheckUpdate(AppMisc& app, const StatusLine& status);
+
+/// The update number that the local table records for a file of this name, in any case; nothing when it
+/// records none or cannot be read.
+[[nodiscard]] std::optional<qint32> RecordedNumber(const AppMisc& app, const QString& name);
 
 /// Records a file as installed. Throws when the local table cannot be written.
 void UpdateVerInfo(const AppMisc& app, const Update& update);

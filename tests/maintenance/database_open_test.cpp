@@ -1,6 +1,7 @@
 #include "framework/start_checks.h"
 #include "maintenance/program_run.h"
 #include "platform/os/files.h"
+#include "platform/os/folders.h"
 #include "support/shared_tariff.h"
 #include "tariff/current_tariff.h"
 #include "tariff/schema.h"
@@ -194,9 +195,12 @@ TEST_F(ProgramStart, AStagedStarterAdmitsTheStartAndGoesOnlyOnceItIsInstalled) {
 
     QDir().rmdir(starter);
     WriteFile(starter, "old");
+    WriteFile(staged + ".minisig", "the maker's signature, which tells its update number");
     RunExitSteps(mine.app);
     EXPECT_EQ(ReadFile(starter), "#!/bin/sh\n");
     EXPECT_TRUE(QFileInfo(starter).isExecutable());
+    EXPECT_EQ(ReadFile(starter + ".minisig"), "the maker's signature, which tells its update number");
+    EXPECT_THAT(FilesIn(mine.app.Folder("specupdate")), IsEmpty());
     EXPECT_FALSE(AdmitStart(mine.app));
 }
 

@@ -8,8 +8,10 @@
 #include "framework/tags.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
+#include "platform/os/signatures.h"
 #include "platform/tables/container.h"
 #include "platform/tables/free_table.h"
+#include "support/faults.h"
 #include "support/new_desktop.h"
 #include "support/stand_in.h"
 #include "tariff/schema.h"
@@ -18,6 +20,14 @@ namespace zq {
 namespace {
 
 constexpr auto kProgram = "#!/bin/sh\necho new\n";
+
+/// What the maker states of a file: by default, its own name, the program folder and the first number.
+struct Statement {
+    QString name;
+    QString place = "PROG DIR";
+    int number = 1;
+    QString key = "maker";
+};
 
 class Updates : public NewDesktop {
 protected:
@@ -29,8 +39,15 @@ protected:
         return ReadFile(folder.Path(name + ".pub")).trimmed().split('\n').last();
     }
     void TrustMaker() { PutFileTagVal("MAKER PUBLIC KEY", MakeKey("maker"), app.Path(Installation::kFile)); }
-    QString Signed(const QString& file, const QString& key = "maker") {
-        RunTool("minisign", {"-S", "-s", key, "-m", file}, folder.Path());
+    QString Signed(const QString& file, const Statement& statement = {}) {
+        const QString name = statement.name.isEmpty() ? QFileInfo(file).fileName() : statement.name;
+        return SignedWith(file,
+                          QString("FILENAME=%1; where_put=%2; update_num=%3")
+                              .arg(name, statement.place, QString::number(statement.number)),
+                          statement.key);
+    }
+    QString SignedWith(const QString& file, const QString& trustedComment, const QString& key = "maker") {
+        RunTool("minisign", {"-S", "-s", key, "-m", file, "-t", trustedComment}, folder.Path());
         return file;
     }
     QString Zipped(const QString& name, const QStringList& files) {
@@ -63,7 +80,6 @@ TEST_F(Updates, DataGoesWhereItsRowSaysOnceForEachNumber) {
     Publish(
         Zipped("codes.zip", {Offer("codes.dbf", "rows"), Offer("CODES.FPT", "memos"), Offer("stray", "x")}));
     Publish(Offer("note.txt", "first"), {"--to", "DATA DIR"});
-    Publish(Offer("odd.txt", "odd"), {"--to", "ELSEWHERE"});
 
     Start();
     EXPECT_THAT(FilesIn(app.cStartDir, "codes.*"), SizeIs(2));
@@ -77,7 +93,153 @@ TEST_F(Updates, DataGoesWhereItsRowSaysOnceForEachNumber) {
 
     EXPECT_EQ(ReadFile(folder.Path("data/note.txt")), "second");
     EXPECT_THAT(Outstanding(), IsEmpty());
-    EXPECT_THAT(FreeTable::Open(app.Path("ZQSUBVER.DBF")).Records(), SizeIs(3));
+    EXPECT_THAT(FreeTable::Open(app.Path("ZQSUBVER.DBF")).Records(), SizeIs(2));
+}
+
+TEST_F(Updates, AFolderIsNamedInAnyCaseOrTheRowIsRefusedAndComesAgain) {
+    app.SetInfo("DB LOC", folder.Make("data"));
+    const struct {
+        const char* name;
+        const char* place;
+        QString landsIn;  ///< Empty for a refused row.
+    } cases[] = {
+        {"lower.txt", "data dir", folder.Path("data")},
+        {"mixed.txt", " Prog Dir ", app.cStartDir},
+        {"elsewhere.txt", "ELSEWHERE", {}},
+        {"blank.txt", "", {}},
+        {"spaced.txt", "DATA  DIR", {}},
+    };
+    QStringList refused;
+    for (const auto& [name, place, landsIn] : cases) {
+        Publish(Offer(name, name), {"--to", place});
+        if (landsIn.isEmpty()) {
+            refused << name;
+        }
+    }
+
+    Start();
+
+    for (const auto& [name, place, landsIn] : cases) {
+        SCOPED_TRACE(name);
+        for (const QString& where : {app.cStartDir, folder.Path("data")}) {
+            EXPECT_EQ(QFile::exists(PathIn(where, name)), where == landsIn);
+        }
+    }
+    EXPECT_THAT(shown, Contains("Update refused: elsewhere.txt is to go to \"ELSEWHERE\", which is neither "
+                                "PROG DIR nor DATA DIR"));
+    EXPECT_THAT(shown.filter("which is neither PROG DIR nor DATA DIR"), SizeIs(refused.size()));
+    EXPECT_THAT(shown, Not(Contains(HasText("Where_put"))));
+    EXPECT_EQ(Outstanding(), refused);
+}
+
+TEST_F(Updates, AnUpdateThatWouldUnpackBeyondItsBoundIsRefusedBeforeAnythingIsWritten) {
+    app.SetInfo("DB LOC", folder.Make("data"));
+    const QStringList data = FolderDigest(folder.Path("data"));
+    // A member of the zip's stem would be copied on to where its row says.
+    for (const char* place : {"PROG DIR", "DATA DIR"}) {
+        const QString stem = QString(place).left(4).toLower();
+        WriteZipBomb(folder.Path(stem + ".zip"), stem + ".dbf", qint64{1229} << 20);
+        Publish(folder.Path(stem + ".zip"), {"--to", place});
+    }
+    Publish(Offer("after.txt", "the rows after a refused one still arrive"));
+
+    Start();
+
+    EXPECT_EQ(FolderDigest(folder.Path("data")), data);
+    EXPECT_THAT(FilesIn(app.cStartDir, "*.dbf").filter(QRegularExpression("(prog|data)\\.dbf$")) +
+                    FilesIn(app.Path(AppMisc::kDownloadFolder)),
+                IsEmpty());
+    EXPECT_EQ(ReadFile(app.Path("after.txt")), "the rows after a refused one still arrive");
+    EXPECT_THAT(shown.filter(QRegularExpression("^Decompression failed for: .*(prog|data)\\.zip \\(.* would "
+                                                "unpack to 1288699904 bytes, more than the 1073741824 that "
+                                                "it may\\.\\)$")),
+                SizeIs(2));
+    EXPECT_THAT(Outstanding(), ElementsAre("prog.zip", "data.zip"));
+}
+
+TEST_F(Updates, ASignedFileIsInstalledOnlyUnderTheNamePlaceAndNumberItWasSignedFor) {
+    TrustMaker();
+    // The maker's starter, with its signature, offered as the main program.
+    const QString starter = Signed(Offer("ZQSTART", kProgram));
+    const QString offered = Offer("ZEMBTARIFF", kProgram);
+    QFile::copy(starter + kSignatureSuffix, offered + kSignatureSuffix);
+    Publish(offered);
+    Publish(Signed(Offer("placed", kProgram), {.place = "DATA DIR"}));
+    Publish(Signed(Offer("numbered", kProgram), {.number = 3}), {"--number", "4"});
+    Publish(SignedWith(Offer("unstated", kProgram), "timestamp:1767000000\tfile:unstated"));
+    // A zip's row gives the number of its members.
+    const QString tool = Signed(Offer("tool", kProgram));
+    Publish(Zipped("tool.zip", {tool, tool + kSignatureSuffix}), {"--number", "2"});
+    // In any case, as the folder of the row may be written.
+    Publish(Signed(Offer("fine", kProgram), {.name = "FINE", .place = "prog dir", .number = 7}),
+            {"--number", "7"});
+
+    Start();
+
+    EXPECT_EQ(RunTool(app.Path("fine"), {}), "new\n");
+    EXPECT_THAT(QDir(app.cStartDir).entryList(QDir::Files),
+                UnorderedElementsAre(Installation::kFile, AppMisc::kInfoFile, AppMisc::kLogFile,
+                                     "ZQSUBVER.DBF", "fine", "fine.minisig"));
+    EXPECT_THAT(shown,
+                testing::IsSupersetOf({
+                    "Update refused: ZEMBTARIFF is offered for PROG DIR as update 1, but the maker signed "
+                    "ZQSTART for PROG DIR as update 1",
+                    "Update refused: placed is offered for PROG DIR as update 1, but the maker signed "
+                    "placed for DATA DIR as update 1",
+                    "Update refused: numbered is offered for PROG DIR as update 4, but the maker signed "
+                    "numbered for PROG DIR as update 3",
+                    "Update refused: the signature of unstated does not state its file, place and update "
+                    "number",
+                    "Update refused: tool is offered for PROG DIR as update 2, but the maker signed "
+                    "tool for PROG DIR as update 1",
+                }));
+    EXPECT_THAT(Outstanding(), ElementsAre("ZEMBTARIFF", "placed", "numbered", "unstated", "tool.zip"));
+}
+
+TEST_F(Updates, ASignedProgramOlderThanTheInstalledOneIsRefusedWhateverNumberItsRowGives) {
+    TrustMaker();
+    const auto program = [&](int number) {
+        const QString path = folder.Path(QString("release %1/ZEMBTARIFF").arg(number));
+        QDir().mkpath(QFileInfo(path).path());
+        WriteFile(path, QString("#!/bin/sh\necho %1\n").arg(number).toUtf8());
+        return Signed(path, {.number = number});
+    };
+    const QString older = program(1);
+    Publish(program(2), {"--number", "2"});
+    Start();
+    ASSERT_EQ(RunTool(app.Path("ZEMBTARIFF"), {}), "2\n");
+
+    const struct {
+        const char* name;
+        int rowNumber;
+        bool tableLost;
+        const char* told;
+    } cases[] = {
+        {"a higher number on its row", 3, false,
+         "Update refused: ZEMBTARIFF is offered for PROG DIR as update 3, but the maker signed ZEMBTARIFF for "
+         "PROG DIR as update 1"},
+        {"its own number, once the version table is lost", 1, true,
+         "Update refused: ZEMBTARIFF of update 1 is older than the one installed, of update 2"},
+    };
+    for (const auto& [name, rowNumber, tableLost, told] : cases) {
+        SCOPED_TRACE(name);
+        shown.clear();
+        if (tableLost) {
+            QFile::remove(app.Path("ZQSUBVER.DBF"));
+        }
+        Publish(older, {"--number", QString::number(rowNumber)});
+
+        Start();
+
+        EXPECT_EQ(RunTool(app.Path("ZEMBTARIFF"), {}), "2\n");
+        EXPECT_THAT(shown, Contains(told));
+        EXPECT_THAT(Outstanding(), ElementsAre("ZEMBTARIFF"));
+    }
+
+    Publish(program(4), {"--number", "4"});
+    Start();
+    EXPECT_EQ(RunTool(app.Path("ZEMBTARIFF"), {}), "4\n");
+    EXPECT_THAT(Outstanding(), IsEmpty());
 }
 
 TEST_F(Updates, SignedProgramsAreInstalledRunnableAndTheStarterIsStaged) {
@@ -101,7 +263,7 @@ TEST_F(Updates, NothingThatTheMakerDidNotSignCanBecomeAProgram) {
     TrustMaker();
     const QString intruderKey = MakeKey("intruder");
     Publish(Offer(Installation::kFile, TagAdd("MAKER PUBLIC KEY", intruderKey, {}).toUtf8()));
-    Publish(Signed(Offer("foreign", kProgram), "intruder"));
+    Publish(Signed(Offer("foreign", kProgram), {.key = "intruder"}));
     Publish(Offer("unsigned.txt", "\177ELF and so on"));
     Publish(Zipped("inside.zip", {Offer("inside.dbf", "rows"), Offer("inside.so", kProgram)}));
     Publish(Offer("zembtariff", "echo a script without its first line"));
@@ -328,6 +490,23 @@ TEST_F(Updates, AFileThatComesWithoutEndIsRefusedWholeAndHoldsBackOnlyItsOwnRow)
                 Contains(QString("Update refused: big.bin was refused whole: it is larger than %1 bytes, "
                                  "the most that such a file may be")
                              .arg(kLargestUpdate)));
+}
+
+TEST_F(Updates, AFileThatClaimsTenBytesAndNeverEndsIsToldByNameAndReasonNotAsCompleted) {
+    StandIn flooding({"--flood", "big.bin", "--flood-size", "10"});
+    flooding.Connect(app);
+    flooding.Run({"publish", Offer("big.bin", "0123456789")});
+    flooding.Run({"publish", Offer("after.txt", "after")});
+    QTimer::singleShot(std::chrono::seconds(60), [&] { flooding.Stop(); });
+
+    const QStringList refusals = Updater(app, {note, [](qint64, qint64) {}}).StartUpdate(Check());
+
+    ASSERT_THAT(refusals, ElementsAre(HasText(QRegularExpression("^Downloads stopped at big\\.bin: .+"))));
+    EXPECT_THAT(shown, Contains(refusals.front()));
+    EXPECT_THAT(shown, Not(Contains("Downloads completed...")));
+    EXPECT_THAT(FilesIn(app.Path(AppMisc::kDownloadFolder)), IsEmpty());
+    EXPECT_FALSE(QFile::exists(app.Path("big.bin")));
+    EXPECT_THAT(Outstanding(), ElementsAre("big.bin", "after.txt"));
 }
 
 TEST_F(Updates, AServerThatIsDownOnlyDisablesThem) {

@@ -43,13 +43,13 @@ bool IsProgramFile(const QString& path) {
     return beginning == "\177ELF" || beginning.startsWith("#!") || beginning.startsWith("MZ");
 }
 
-bool IsSignedWith(const QString& path, const QString& publicKey) {
+std::optional<QString> SignedComment(const QString& path, const QString& publicKey) {
     const QFileInfo file(path);
     const QString signaturePath = PathIn(file.path(), file.fileName() + kSignatureSuffix);
     const QByteArrayList lines =
         Beginning(signaturePath, kLongestSignatureFile).replace('\r', "").split('\n');
     if (sodium_init() < 0 || lines.size() < 4 || !lines[2].startsWith(kTrustedComment)) {
-        return false;
+        return std::nullopt;
     }
     const QByteArray key = QByteArray::fromBase64(publicKey.toLatin1()).mid(kHeadSize);
     const QByteArray signature = QByteArray::fromBase64(lines[1]);
@@ -58,8 +58,12 @@ bool IsSignedWith(const QString& path, const QString& publicKey) {
 
     // The older algorithm, "Ed", signs the content itself.
     const QByteArray content = ReadFile(path);
-    return Verifies(ofContent, signature.startsWith("ED") ? Digest(content) : content, key) &&
-           Verifies(ofComment, ofContent + lines[2].mid(kTrustedComment.size()), key);
+    const QByteArray comment = lines[2].mid(kTrustedComment.size());
+    if (!Verifies(ofContent, signature.startsWith("ED") ? Digest(content) : content, key) ||
+        !Verifies(ofComment, ofContent + comment, key)) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(comment);
 }
 
 }  // namespace zq

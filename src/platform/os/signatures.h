@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // A signature is a detached one in the format of minisign, under the name of its file with this suffix.
 
 namespace zq {
@@ -11,8 +13,9 @@ inline constexpr auto kSignatureSuffix = ".minisig";
 /// Whether a file is, by its content, a program, a library or a script. False when it cannot be read.
 [[nodiscard]] bool IsProgramFile(const QString& path);
 
-/// Whether the signature beside a file is for exactly this content, and made with the secret half of
-/// `publicKey`, which is the last line of a minisign public key file. False without a key.
-[[nodiscard]] bool IsSignedWith(const QString& path, const QString& publicKey);
+/// The trusted comment of the signature beside a file, when that signature is for exactly this content and
+/// made with the secret half of `publicKey`, which is the last line of a minisign public key file; the
+/// comment is signed along with the content. Nothing without a key.
+[[nodiscard]] std::optional<QString> SignedComment(const QString& path, const QString& publicKey);
 
 }  // namespace zq

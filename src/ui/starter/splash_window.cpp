@@ -53,6 +53,7 @@ ZQSPLASH::ZQSPLASH(AppMisc& app)
       Timer1(Named("Timer1", new QTimer(this))),
       status(app, ShownIn(txtMessage), "\r\n\r\n") {
     setWindowFlag(Qt::FramelessWindowHint);
+    txtMessage->setWordWrap(true);  // a refused update is told with its reason, which may be long
     QSizePolicy keepsItsRoom = btnDataDownload->sizePolicy();
     keepsItsRoom.setRetainSizeWhenHidden(true);
     btnDataDownload->setSizePolicy(keepsItsRoom);
@@ -133,7 +134,12 @@ void ZQSPLASH::RunTheStep(Step step) {
 bool ZQSPLASH::DownloadUpdates() {
     const std::vector<Update> updates = CheckUpdate(app, status);
     if (!updates.empty()) {
-        ZQUPDATER_PROC(app, updates).ShowModal();
+        ZQUPDATER_PROC updater(app, updates);
+        updater.ShowModal();
+        // The updater's window closes by itself, so what it refused stays in sight here.
+        if (!updater.Refusals().isEmpty()) {
+            status.Show(updater.Refusals().join('\n'));
+        }
     }
     return !updates.empty();
 }

@@ -35,7 +35,7 @@ void ZQUPDATER_PROC::StartUpdate() {
     RunCommand(this, "Automatic Update", [this] {
         Updater updater(app, {.message = [this](const QString& text) { edMsg1->PostMsg(text); },
                               .bar = [this](qint64 done, qint64 total) { UpdateBar(done, total); }});
-        updater.StartUpdate(updates);
+        refusals = updater.StartUpdate(updates);
     });
     QTimer::singleShot(kPause, this, &ZQUPDATER_PROC::Release);
 }

@@ -183,6 +183,38 @@ TEST_F(StarterWindows, TheUpdaterLogsWhatTheServerSaysOnLinesOfItsOwn) {
     EXPECT_THAT(lines, Not(Contains(HasText(QRegularExpression("^" + QRegularExpression::escape(forged))))));
 }
 
+TEST_F(StarterWindows, AFileThatNeverEndsIsToldByNameAndReasonInTheUpdaterAndThenOnTheSplash) {
+    StandIn flooding({"--flood", "big.bin", "--flood-size", "10"});
+    flooding.Connect(app);
+    flooding.Run({"database", "1388", dataFolder});
+    app.SetDatabaseFolder(dataFolder);
+    flooding.Run({"publish", Offer("big.bin", "0123456789")});
+    // Should the refusal fail, the test ends with a failure, not with a full disk.
+    QTimer::singleShot(std::chrono::seconds(60), [&] { flooding.Stop(); });
+    const QString told = "Downloads stopped at big.bin: ";
+
+    dialogs.Expect("ZQUPDATER_PROC", [&](QWidget& dialog) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TextOf(dialog, "edMsg1").contains("Starting"); }, 60'000));
+        EXPECT_THAT(TextOf(dialog, "edMsg1"), HasText(told));
+        EXPECT_THAT(TextOf(dialog, "edMsg1"), Not(HasText("Downloads completed")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 30'000));
+    });
+    dialogs.Expect("ZQSPLASH", [&](QWidget& splash) {
+        Tick(splash);
+        Tick(splash);
+        Tick(splash);  // the update
+        EXPECT_THAT(TextOf(splash, "txtMessage"), HasText(told));
+        Screenshot(splash, "splash_after_a_refused_update");
+        Tick(splash);
+        Tick(splash);
+    });
+
+    EXPECT_TRUE(ZQSPLASH(app).ShowModal());
+
+    EXPECT_EQ(Starts(), "started\n");
+    EXPECT_FALSE(QFile::exists(app.Path("big.bin")));
+}
+
 TEST_F(StarterWindows, TariffsAreCopiedByChoiceAndAnExistingDatabaseIsAdopted) {
     const StandIn server;
     server.Connect(app);
