@@ -354,6 +354,33 @@ TEST_F(Updates, ARefusedRowHoldsBackNoOtherRowOfItsStem) {
     EXPECT_THAT(Outstanding(), UnorderedElementsAre(kContainerFile, "zembtariff.log"));
 }
 
+TEST_F(Updates, AnOlderStarterIsRefusedAfterTheNewerOneHasLeftItsStagingFolder) {
+    TrustMaker();
+    const auto starter = [&](int number) {
+        const QString path = folder.Path(QString("release %1/ZQSTART").arg(number));
+        QDir().mkpath(QFileInfo(path).path());
+        WriteFile(path, QString("#!/bin/sh\necho %1\n").arg(number).toUtf8());
+        Signed(path, {.number = number});
+        return Zipped(QString("release %1/ZQstart.zip").arg(number), {path, path + kSignatureSuffix});
+    };
+    const QString older = starter(1);
+    Publish(starter(2), {"--number", "2"});
+    Start();
+    // As the main program does when it ends.
+    for (const QString name : {"ZQSTART", "ZQSTART.minisig"}) {
+        ASSERT_TRUE(QFile::rename(app.Path("specupdate/" + name), app.Path(name)));
+    }
+
+    QFile::remove(app.Path("ZQSUBVER.DBF"));
+    Publish(older, {"--number", "1"});
+    Start();
+
+    EXPECT_THAT(shown,
+                Contains("Update refused: ZQSTART of update 1 is older than the one installed, of update 2"));
+    EXPECT_THAT(FilesIn(app.Path("specupdate")), IsEmpty());
+    EXPECT_EQ(RunTool(app.Path("ZQSTART"), {}), "2\n");
+}
+
 TEST_F(Updates, AVersionTableThatCannotBeReadIsMadeAnewFromTheServers) {
     Publish(Offer("first.txt", "1"));
     Publish(Offer("second.txt", "2"));

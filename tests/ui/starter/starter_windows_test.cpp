@@ -197,6 +197,7 @@ TEST_F(StarterWindows, AFileThatNeverEndsIsToldByNameAndReasonInTheUpdaterAndThe
         EXPECT_TRUE(QTest::qWaitFor([&] { return TextOf(dialog, "edMsg1").contains("Starting"); }, 60'000));
         EXPECT_THAT(TextOf(dialog, "edMsg1"), HasText(told));
         EXPECT_THAT(TextOf(dialog, "edMsg1"), Not(HasText("Downloads completed")));
+        Screenshot(dialog, "updater_after_a_refused_update");
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 30'000));
     });
     dialogs.Expect("ZQSPLASH", [&](QWidget& splash) {
