@@ -273,8 +273,8 @@ bool Updater::IsTrusted(const QString& file, const Update& update, Place place, 
         number.IsNull() || number.ToInt64() != signedAs->number) {
         Refuse(QString("Update refused: %1 is offered for %2 as update %3, but the maker signed %4 for %5 as "
                        "update %6")
-                   .arg(name, PlaceName(place), number.ToText(), signedAs->file, PlaceName(signedAs->place),
-                        QString::number(signedAs->number)));
+                   .arg(name, PlaceName(place), number.IsNull() ? QString("none") : number.ToText(),
+                        signedAs->file, PlaceName(signedAs->place), QString::number(signedAs->number)));
         return false;
     }
     if (const std::optional<qint32> installed = InstalledNumber(name, destination);
