@@ -63,15 +63,6 @@ bool IsMarkedBusy(const QString& folder, const Clock& clock) {
     return !(stale && QFile::remove(marker.filePath()));
 }
 
-std::optional<QString> ContainerIn(const QString& folder) {
-    for (const char* name : {kContainerFile, kPublishedContainerFile}) {
-        if (const QString path = PathIn(folder, name); !folder.isEmpty() && QFile::exists(path)) {
-            return path;
-        }
-    }
-    return std::nullopt;
-}
-
 // Their ids would name other sections and filings in another database.
 void ForgetWorkInHand(ZEMBTARIFF& context) {
     context.clipboard.reset();
@@ -113,18 +104,35 @@ OpenStatus INITOPEN(Desktop& desktop, const BackupOffer& offerBackup) {
         }
     }
     desktop.context.cDBDir = folder;
-    const bool hasRights = CheckFolderRights(desktop.app);
+    bool hasRights = CheckFolderRights(desktop.app);
     if (hasRights && !dbmodcheck(desktop, offerBackup)) {
         return OpenStatus::UpgradeRefused;
     }
     // Also without the rights: a folder that has moved away fails their check, and must be found again.
-    if (!ContainerIn(folder) && !GetDBFolder(desktop, kContainerFile)) {
-        return OpenStatus::NoFolder;
+    if (!ContainerIn(folder)) {
+        if (!GetDBFolder(desktop, kContainerFile)) {
+            return OpenStatus::NoFolder;
+        }
+        // The chosen database is opened for work in a moment, so it must be brought up to date now, and by a
+        // user who may change it.
+        hasRights = hasRights && CheckFolderRights(desktop.app);
+        if (hasRights && !dbmodcheck(desktop, offerBackup)) {
+            return OpenStatus::UpgradeRefused;
+        }
     }
     if (!hasRights) {
         return OpenStatus::NoRights;
     }
     return OpenContainer(desktop) ? CheckAndEnter(desktop) : OpenStatus::Unreadable;
+}
+
+std::optional<QString> ContainerIn(const QString& folder) {
+    for (const char* name : {kContainerFile, kPublishedContainerFile}) {
+        if (const QString path = PathIn(folder, name); !folder.isEmpty() && QFile::exists(path)) {
+            return path;
+        }
+    }
+    return std::nullopt;
 }
 
 bool HasOurProcedures(Container& database) {

@@ -18,6 +18,9 @@ enum class OpenStatus {
 /// it, and makes the company and tariff of the last run current. Asks for the folder when it has to.
 [[nodiscard]] OpenStatus INITOPEN(Desktop& desktop, const BackupOffer& offerBackup);
 
+/// The container of the folder, or else its published twin.
+[[nodiscard]] std::optional<QString> ContainerIn(const QString& folder);
+
 /// The check for tampering that a container must pass there.
 [[nodiscard]] bool HasOurProcedures(Container& database);
 

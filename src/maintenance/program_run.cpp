@@ -96,9 +96,6 @@ bool OpenForRun(Desktop& desktop, const BackupOffer& offerBackup) {
     }
     switch (INITOPEN(desktop, offerBackup)) {
         case OpenStatus::Open:
-            // The user may have chosen another folder since the first check.
-            CheckFolderRights(desktop.app);
-            [[fallthrough]];
         case OpenStatus::Unreadable:
             TablesOK2Open(desktop);
             return true;

@@ -1,5 +1,6 @@
 #include "maintenance/upgrade.h"
 
+#include "maintenance/database_open.h"
 #include "maintenance/structure_check.h"
 #include "maintenance/update_tables.h"
 #include "platform/os/error.h"
@@ -91,12 +92,12 @@ bool Run(Desktop& desktop, const Step& step) {
 }
 
 bool OpenForUpgrade(Desktop& desktop) {
-    const QString folder = desktop.app.DatabaseFolder().trimmed();
-    if (folder.isEmpty()) {
+    const auto container = ContainerIn(desktop.app.DatabaseFolder().trimmed());
+    if (!container) {
         return false;
     }
     try {
-        desktop.OpenDatabase(PathIn(folder, kContainerFile));
+        desktop.OpenDatabase(*container);
         return true;
     } catch (const Error&) {
         return false;  // whoever opens it for work next will meet the same fault, and report it

@@ -117,6 +117,37 @@ TEST_F(ProgramStart, OpensAPublishedContainerAndRefusesOneWithOtherProcedures) {
     EXPECT_THAT(prompter.Titles(), ElementsAre("Unauthorized Access"));
 }
 
+TEST_F(ProgramStart, AnOlderDatabaseIsBroughtUpToDateHoweverTheStartFindsIt) {
+    const auto makeOlder = [&] {
+        ASSERT_TRUE(Database().Transact([&] {
+            Database().ChangeStructure(ApprovedRow::kTable,
+                                       "ALTER TABLE main.ZQ_APPROVED DROP COLUMN user_text");
+        }));
+    };
+    const auto isCurrent = [&] {
+        return Database()
+                   .Query(
+                       "SELECT name FROM pragma_table_info('ZQ_APPROVED', 'main') WHERE name = 'user_text'")
+                   .size() == 1;
+    };
+
+    makeOlder();
+    mine.app.SetInfo("DB LOC", "");
+    prompter.WillPick(databaseFolder);
+    ASSERT_TRUE(Restart());
+    EXPECT_TRUE(isCurrent()) << "a first start, in the folder chosen at its prompt";
+
+    makeOlder();
+    const QString published = folder.Make("published");
+    Database().Snapshot(PathIn(published, kPublishedContainerFile));
+    mine.app.SetInfo("DB LOC", published);
+    ASSERT_TRUE(Restart());
+    EXPECT_EQ(Database().Path(), PathIn(published, kPublishedContainerFile));
+    EXPECT_TRUE(isCurrent()) << "a folder that holds only the published container";
+    EXPECT_THAT(QDir(published).entryList(QDir::Files), Not(Contains(kContainerFile)));
+    EXPECT_THAT(prompter.Titles(), IsEmpty());
+}
+
 TEST_F(ProgramStart, RunsRestrictedWhenACoreTableIsMissing) {
     ASSERT_TRUE(Database().Transact(
         [&] { Database().ChangeStructure(CompanyRow::kTable, "DROP TABLE main.ZQ_S0_RESPONDENT_ID"); }));

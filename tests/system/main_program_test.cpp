@@ -109,6 +109,28 @@ TEST_F(MainProgram, TellsOfADamagedDatabaseAndRunsRestricted) {
                                HasText("started restricted, without its database"), Not(HasText(kRunning))));
 }
 
+TEST_F(MainProgram, AFirstStartBringsTheDatabaseChosenAtItsPromptUpToDate) {
+    AddSection("1.");  // whose history the contents window shows, with its reference
+    ASSERT_TRUE(Database().Transact([&] {
+        Database().ChangeStructure(ApprovedRow::kTable, "ALTER TABLE main.ZQ_APPROVED DROP COLUMN user_text");
+    }));
+    mine.app.SetInfo("DB LOC", "");
+    QProcess& process = StartAsTheStarterDoes();
+
+    display.TurnTo("App DB Folder");
+    display.Press({"ctrl+a"});
+    display.Type(databaseFolder);
+    display.Close("App DB Folder");
+    Await("the start", [&] { return myStation.Log().contains(kRunning); });
+    display.TurnTo(kMainWindow);
+    display.Press({"alt+f", "x"});
+    display.Close("Exiting Application", {"y"});
+
+    EXPECT_EQ(ExitCode(process), 0);
+    EXPECT_THAT(myStation.Log(), testing::AllOf(HasText("Attempting to Check DB structure items"),
+                                                Not(HasText("AERROR Contents:"))));
+}
+
 TEST_F(MainProgram, EndsWithAnErrorBlockWhenAHandlerFails) {
     QProcess& process = StartAndWait();
     ASSERT_TRUE(Database().Transact(
