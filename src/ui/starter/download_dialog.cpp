@@ -60,6 +60,7 @@ Piece ZQSTART_DOWN::NewCompanyPage() {
         "Destination for database, or location of an existing DB (if already exists, just click Done after "
         "setting here)");
     txtDestination->installEventFilter(this);
+    btnBrowse->installEventFilter(this);
     btnBrowse->setToolTip("Select Directory");
 
     txtPIN->setToolTip("PIN Code for Selected Company (only needed for complete company data)");
@@ -122,10 +123,18 @@ void ZQSTART_DOWN::ListTariffs() {
 }
 
 bool ZQSTART_DOWN::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtDestination && event->type() == QEvent::FocusOut) {
-        // Browsing for a better folder, or turning to another program, is not leaving the box.
+    if (watched == txtDestination && event->type() == QEvent::FocusIn) {
+        leftForBrowse = false;
+    }
+    if ((watched == txtDestination || watched == btnBrowse) && event->type() == QEvent::FocusOut) {
+        // Browsing for a better folder, or turning to another program, is not leaving the box yet; moving on
+        // from Browse to another control is.
         const QWidget* next = QApplication::focusWidget();
-        if (next && next->window() == this && next != txtDestination && next != btnBrowse) {
+        const bool leftTheBox = watched == txtDestination || leftForBrowse;
+        if (leftTheBox && next == btnBrowse) {
+            leftForBrowse = true;
+        } else if (leftTheBox && next && next->window() == this && next != txtDestination) {
+            leftForBrowse = false;
             QTimer::singleShot(0, this, [this] {
                 RunCommand(this, "Check the Destination", [this] { CheckDestination(); });
             });

@@ -42,6 +42,7 @@ private:
     Downloads downloads;
     std::vector<ListedCompany> aRespList;
     std::vector<ListedTariff> aTarList;
+    bool leftForBrowse = false;  ///< The destination box is still to be checked when Browse is left.
 };
 
 }  // namespace zq

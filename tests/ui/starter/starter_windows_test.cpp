@@ -166,6 +166,29 @@ TEST_F(StarterWindows, TheFolderCheckOnLeavingTheBoxIsToldWhereItFailsAndTheDial
     EXPECT_EQ(app.Info("DB LOC"), dataFolder);
 }
 
+TEST_F(StarterWindows, TabbingPastBrowseIsLeavingTheDestinationBox) {
+    prompter.WillAnswer(Answer::Yes);
+
+    dialogs.Expect("ZQSTART_DOWN", [&](QWidget& dialog) {
+        Type(dialog, "txtDestination", dataFolder.chopped(1));
+        QWidget& box = Find(dialog, "txtDestination");
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Tab);
+        Settle();
+        ASSERT_EQ(QApplication::focusWidget(), &Find(dialog, "btnBrowse"));
+        EXPECT_THAT(prompter.Titles(), IsEmpty());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Settle();
+        EXPECT_EQ(QApplication::focusWidget(), &Find(dialog, "txtPIN"));
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Destination Directory"));
+        EXPECT_EQ(TextOf(dialog, "txtDestination"), dataFolder);
+        EXPECT_TRUE(QFileInfo(dataFolder).isDir());
+        Click(dialog, "brnExit");
+    });
+    ZQSTART_DOWN(app).ShowModal();
+}
+
 TEST_F(StarterWindows, TheUpdaterLogsWhatTheServerSaysOnLinesOfItsOwn) {
     const StandIn server;
     server.Connect(app);
