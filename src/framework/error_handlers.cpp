@@ -43,9 +43,10 @@ constexpr auto kFileProblem =
     "You can try to run the program again, but if the problem\n"
     "continues, please contact Support";
 
-Message SystemError(const QString& what, const QString& logName = AppMisc::kLogFile) {
+Message SystemError(const QString& what) {
     return {"System Error",
-            what + QString("\n\nPlease e-mail the %1 file (in the program directory) as well").arg(logName),
+            what + QString("\n\nPlease e-mail the %1 file (in the program directory) as well")
+                       .arg(AppMisc::kLogFile),
             Icon::Stop};
 }
 
@@ -73,8 +74,7 @@ void ZQstart_errhand(const AppMisc& app, const Error& error, const QString& acti
         ErrorBlock({"Pelder Startup application error", {" "}, {"--"}, {"--"}}, error, activeForm));
     // A damaged file is told as in the main program: a starter that vanished without a word would leave the
     // user guessing, and the log alone reaches nobody.
-    app.prompter.Tell(
-        SystemError(error.kind == ErrorKind::DatabaseFile ? kFileProblem : kProgramError, "ZEMBtariff.log"));
+    app.prompter.Tell(SystemError(error.kind == ErrorKind::DatabaseFile ? kFileProblem : kProgramError));
 }
 
 void INetErrorHandler::ErrorTrap(const Error& error) {

@@ -170,7 +170,8 @@ bool Downloads::FetchCompanyData(int company, const QString& pin, const QString&
     const QString reply = app.Path("srvresp.txt");
     if (!DoHTTPReq(command(scrambled), reply, kLargestAnswer, command("********")) ||
         ReadFile(reply).toUpper().contains("FAIL")) {
-        status.PostMessage("A Problem occurred. Please send the ZEMBtariff.log file to ZEMB.");
+        status.PostMessage(
+            QString("A Problem occurred. Please send the %1 file to ZEMB.").arg(AppMisc::kLogFile));
         return false;
     }
     status.PostMessage("--Server File Created. Retrieving data--");

@@ -73,6 +73,8 @@ TEST_F(CompanyDownload, AWrongPinOrADeadServerBringsNothing) {
 
     EXPECT_THAT(prompter.Titles(), ElementsAre("Download Error", " ", "Download Error"));
     EXPECT_THAT(FilesIn(dataFolder), IsEmpty());
+    EXPECT_THAT(statuses, Contains("A Problem occurred. Please send the ZEMBTARIFF.log file to ZEMB."));
+    EXPECT_THAT(QDir(app.cStartDir).entryList(QDir::Files), Contains("ZEMBTARIFF.log"));
 }
 
 TEST_F(CompanyDownload, ASecondDownloadReplacesWhatZembKnowsAndKeepsTheRest) {

@@ -41,7 +41,9 @@ TEST_F(NewDesktop, AMissingDatabaseFolderAndAMissingMainProgramAreReported) {
 TEST_F(NewDesktop, TheStarterLogsEveryFaultAndTellsTheUserWhatKindItWas) {
     ZQstart_errhand(app, Error(ErrorKind::DatabaseFile, ErrorNumber::TableDamaged, "Torn."), {});
     EXPECT_THAT(prompter.LastText(), HasText("A file problem (possibly an Index file) has been detected."));
-    EXPECT_THAT(prompter.LastText(), HasText("ZEMBtariff.log"));
+    // The file system here tells names apart by case.
+    EXPECT_THAT(prompter.LastText(), HasText(" ZEMBTARIFF.log "));
+    EXPECT_THAT(QDir(app.cStartDir).entryList(QDir::Files), Contains("ZEMBTARIFF.log"));
     ZQstart_errhand(app, Error(ErrorKind::Outside, ErrorNumber::DiskFull, "Full."), "A Window");
     EXPECT_THAT(prompter.LastText(), HasText("A program error occurred"));
 
