@@ -34,6 +34,14 @@ constexpr auto kExportFolderTag = "SECT EXPORT DIR";
 constexpr QColor kCancelledPaper(212, 212, 212);
 constexpr int kDesignHeight = 580;
 
+/// The number in the priority box; an empty box is 0. A lone minus sign is no number, and is taken as below
+/// the range, so that it is refused rather than saved as 0.
+int PriorityIn(const QLineEdit* box) {
+    bool isNumber = false;
+    const int priority = box->text().toInt(&isNumber);
+    return isNumber || box->text().isEmpty() ? priority : -1;
+}
+
 QLabel* LabelFor(QWidget* box, const QString& caption) {
     QLabel* label = MakeLabel(caption);
     label->setBuddy(box);
@@ -171,7 +179,7 @@ void EDSECTION::CheckBoxesOnLeaving() {
         std::ignore = SectNumValidate(txtSectNum->text(), prompter);
     });
     onLeaving(txtApplyOrd, [this] {
-        if (!edit.CheckPriority(txtApplyOrd->text().toInt())) {
+        if (!edit.CheckPriority(PriorityIn(txtApplyOrd))) {
             txtApplyOrd->setFocus();
         }
     });
@@ -309,7 +317,7 @@ bool EDSECTION::SaveData() {
     take(fields.sect_alt_num, txtSectAltNum);
     take(fields.user_text, txtUserText);
     fields.effective_date = txtEffectiveDate->Date();
-    fields.apply_ord = txtApplyOrd->text().toInt();
+    fields.apply_ord = PriorityIn(txtApplyOrd);
     fields.image_id = imageId;
     const SectionText text{WriteDocument(oTx->Document()), PlainText(oTx->Text())};
 

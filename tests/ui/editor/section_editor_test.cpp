@@ -104,6 +104,7 @@ TEST_F(SectionEditor, WrongFieldsAreRefusedOnLeavingAndOnSaving) {
         {"txtEffectiveDate", "03/10/2026", "Invalid Effective Date", 2},
         {"txtEffectiveDate", "13/45/2026", "Invalid Effective Date", 1},
         {"txtApplyOrd", "-1", "Invalid Priority Order", 2},
+        {"txtApplyOrd", "-", "Invalid Priority Order", 2},
     };
     for (const auto& [box, value, title, messages] : cases) {
         SCOPED_TRACE(testing::Message() << box << " = " << value);
