@@ -33,9 +33,13 @@ std::optional<QString> RecycleFiles(Prompter& prompter, const QString& folder) {
 
 }  // namespace
 
-std::optional<QString> PickOutputFolder(Desktop& desktop) {
+std::optional<QString> PickOutputFolder(Desktop& desktop, DriveRoot root) {
     auto folder = desktop.prompter.PickFolder({"Select Destination", desktop.context.cDBDir});
-    if (folder && !MayReceiveOutput(desktop, *folder)) {
+    const auto usable = [&] {
+        return root == DriveRoot::Accepted ? !IsSystemFolder(desktop, *folder)
+                                           : MayReceiveOutput(desktop, *folder);
+    };
+    if (folder && !usable()) {
         desktop.prompter.Tell(kUnusableFolder);
         return {};
     }

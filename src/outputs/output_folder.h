@@ -8,8 +8,11 @@
 
 namespace zq {
 
+/// Whether the root folder of a drive may be chosen. The system's own folders never may.
+enum class DriveRoot { Refused, Accepted };
+
 /// Lets the user choose one. Gives nothing when they cancel, or choose a folder that may not be used.
-[[nodiscard]] std::optional<QString> PickOutputFolder(Desktop& desktop);
+[[nodiscard]] std::optional<QString> PickOutputFolder(Desktop& desktop, DriveRoot root = DriveRoot::Refused);
 
 /// Moves the files of the folder, but not hidden ones or subfolders, to the recycle bin; `question` is asked
 /// first when it has any. False, with the user told why, when the output must not go ahead: there

@@ -53,9 +53,13 @@ bool IsWorkingFolder(const AppMisc& app, const QString& folder) {
            });
 }
 
+bool IsSystemFolder(const Desktop& desktop, const QString& folder) {
+    return IsWorkingFolder(desktop.app, folder) || IsSameFolder(folder, desktop.context.cDBDir);
+}
+
 bool MayReceiveOutput(const Desktop& desktop, const QString& folder) {
     return !folder.trimmed().isEmpty() && !QDir(Resolved(folder)).isRoot() &&
-           !IsWorkingFolder(desktop.app, folder) && !IsSameFolder(folder, desktop.context.cDBDir);
+           !IsSystemFolder(desktop, folder);
 }
 
 bool DirectoryChoiceValidate(Desktop& desktop, const QString& folder) {

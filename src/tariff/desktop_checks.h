@@ -13,6 +13,8 @@ bool TablesOK2Open(Desktop& desktop);
 /// Whether it is the program folder or one of its working folders, which the programs clear out at will.
 [[nodiscard]] bool IsWorkingFolder(const AppMisc& app, const QString& folder);
 
+/// Whether it is the program folder, one of its working folders or the database folder.
+[[nodiscard]] bool IsSystemFolder(const Desktop& desktop, const QString& folder);
 /// Whether a folder may receive the user's output. The root, the program folder, its working folders and the
 /// database folder may not.
 [[nodiscard]] bool MayReceiveOutput(const Desktop& desktop, const QString& folder);

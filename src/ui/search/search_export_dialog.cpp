@@ -27,7 +27,7 @@ SRCHEXPORT::SRCHEXPORT(Workspace& workspace, TariffKey tariff, const VPSRCHRSLT&
 }
 
 void SRCHEXPORT::SelectFolder() {
-    if (const auto folder = PickOutputFolder(desktop)) {
+    if (const auto folder = PickOutputFolder(desktop, DriveRoot::Accepted)) {
         txtExportDir->setText(*folder);
     }
 }

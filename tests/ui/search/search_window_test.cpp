@@ -219,6 +219,9 @@ TEST_F(SearchWindow, ResultsGoIntoAReportAndAFolder) {
     WriteFile(target + "/notes.txt", "old");
     dialogs.Expect("SRCHEXPORT", [&](QWidget& dialog) {
         Click(dialog, "btnExport");
+        prompter.WillPick(QDir::rootPath());
+        Click(dialog, "btnSelectFolder");
+        EXPECT_EQ(TextOf(dialog, "txtExportDir"), QDir::rootPath());
         for (const QString& picked : {target, databaseFolder}) {
             prompter.WillPick(picked);
             Click(dialog, "btnSelectFolder");
