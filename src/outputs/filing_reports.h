@@ -7,22 +7,18 @@
 
 namespace zq {
 
-/// Every status that a filing or one of its sections can have.
-inline constexpr std::array kEveryStatus{StatusCode::NotBaselined,
-                                         StatusCode::BaselinePending,
-                                         StatusCode::BaselineRejected,
-                                         StatusCode::BaselineAccepted,
-                                         StatusCode::BaselineWithdrawn,
-                                         StatusCode::Open,
-                                         StatusCode::Pending,
-                                         StatusCode::Accepted,
-                                         StatusCode::Rejected,
-                                         StatusCode::Withdrawn,
-                                         StatusCode::Complete,
-                                         StatusCode::Suspended,
-                                         StatusCode::ConditionallyAccepted,
-                                         StatusCode::Overtaken,
-                                         StatusCode::ProForma};
+/// What "All Statuses" of the filing status report covers. Filings that have been rejected, withdrawn,
+/// suspended, conditionally accepted or filed pro forma are left out; their sections are not.
+inline constexpr std::array kAllFilingStatuses{StatusCode::NotBaselined,      StatusCode::BaselinePending,
+                                               StatusCode::BaselineRejected,  StatusCode::BaselineAccepted,
+                                               StatusCode::BaselineWithdrawn, StatusCode::Open,
+                                               StatusCode::Pending,           StatusCode::Accepted};
+inline constexpr std::array kAllSectionStatuses{
+    StatusCode::NotBaselined,     StatusCode::BaselinePending,   StatusCode::BaselineRejected,
+    StatusCode::BaselineAccepted, StatusCode::BaselineWithdrawn, StatusCode::Open,
+    StatusCode::Pending,          StatusCode::Accepted,          StatusCode::Rejected,
+    StatusCode::Withdrawn,        StatusCode::Suspended,         StatusCode::ConditionallyAccepted,
+    StatusCode::ProForma};
 
 /// The filings of the given statuses, each with its sections of the given statuses. A filing without such a
 /// section is left out.

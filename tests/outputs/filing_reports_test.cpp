@@ -14,7 +14,21 @@ protected:
         return PlainText(*ReportFilingStatus(mine, tariff, filings, sections).body);
     }
 
-    const std::vector<StatusCode> all{kEveryStatus.begin(), kEveryStatus.end()};
+    const std::vector<StatusCode> all{StatusCode::NotBaselined,
+                                      StatusCode::BaselinePending,
+                                      StatusCode::BaselineRejected,
+                                      StatusCode::BaselineAccepted,
+                                      StatusCode::BaselineWithdrawn,
+                                      StatusCode::Open,
+                                      StatusCode::Pending,
+                                      StatusCode::Accepted,
+                                      StatusCode::Rejected,
+                                      StatusCode::Withdrawn,
+                                      StatusCode::Complete,
+                                      StatusCode::Suspended,
+                                      StatusCode::ConditionallyAccepted,
+                                      StatusCode::Overtaken,
+                                      StatusCode::ProForma};
 };
 
 TEST_F(FilingReports, StatusReportHoldsTheChosenFilingsThatHaveAChosenSection) {

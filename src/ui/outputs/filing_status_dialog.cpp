@@ -51,7 +51,7 @@ QGroupBox* RPTFILINGSTAT::StatusChoice::Arranged(const QString& title, const QSt
 
 std::vector<StatusCode> RPTFILINGSTAT::StatusChoice::Chosen() const {
     if (all->isChecked()) {
-        return {kEveryStatus.begin(), kEveryStatus.end()};
+        return {everyStatus.begin(), everyStatus.end()};
     }
     std::vector chosen{StatusCode::Invalid};
     for (const auto& [box, status] : singles) {

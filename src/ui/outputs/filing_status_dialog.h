@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+
+#include "outputs/filing_reports.h"
 #include "ui/widgets/form_entry.h"
 
 namespace zq {
@@ -18,16 +21,19 @@ private:
         [[nodiscard]] QGroupBox* Arranged(const QString& title, const QString& label) const;
         [[nodiscard]] std::vector<StatusCode> Chosen() const;
 
+        std::span<const StatusCode> everyStatus;
         QCheckBox* all;
         std::vector<std::pair<QCheckBox*, StatusCode>> singles;
     };
 
     void RunReport();
 
-    const StatusChoice filings{MakeCheckBox("chkRevAll", "All Statuses", true),
+    const StatusChoice filings{kAllFilingStatuses,
+                               MakeCheckBox("chkRevAll", "All Statuses", true),
                                {{MakeCheckBox("chkRevFiled", "Filed"), StatusCode::Pending},
                                 {MakeCheckBox("chkRevOpen", "Work in Progress"), StatusCode::Open}}};
-    const StatusChoice sections{MakeCheckBox("chkSectAll", "All Statuses", true),
+    const StatusChoice sections{kAllSectionStatuses,
+                                MakeCheckBox("chkSectAll", "All Statuses", true),
                                 {{MakeCheckBox("chkSectOpen", "Work in Progress"), StatusCode::Open},
                                  {MakeCheckBox("chkSectEff", "Effective"), StatusCode::Accepted},
                                  {MakeCheckBox("chkSectPending", "Pending"), StatusCode::Pending},

@@ -94,6 +94,13 @@ TEST_F(OutputDialogs, ASingleStatusTakesThePlaceOfAllStatuses) {
     Click(window, "btnRun");
     EXPECT_FALSE(Find<QCheckBox>(window, "chkRevFiled").isChecked());
     EXPECT_TRUE(Previewed().contains("Filing 2:"));
+    EXPECT_THAT(myStation.Log(), HasText("0, 50, 90, 100, 130, 500, 530, 560   ... "
+                                         "0, 50, 90, 100, 130, 500, 530, 560, 590, 595, 900, 930, 5000\r\n"));
+
+    // A closed matter is no filing of any status the report covers.
+    Set(FilingRow::kTable, Where("revision_id = 2"), {{"revision_status", StatusCode::Rejected}});
+    Click(window, "btnRun");
+    EXPECT_FALSE(Previewed().contains("Filing 2:"));
 }
 
 TEST_F(OutputDialogs, TheNaesbSetTakesThePlaceOfWhatAnAllowedFolderHeld) {
