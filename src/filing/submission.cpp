@@ -57,6 +57,13 @@ QString UploadFolder(const AppMisc& app) {
     return other.isEmpty() ? "/ZQuploads/" : other;
 }
 
+/// Whether two stamps show the same local date and time. The database keeps that reading without its offset,
+/// so in the hour that is repeated when the clocks go back, the moment read back may be an hour from the one
+/// written, while the reading stays.
+bool IsSameReading(const QDateTime& one, const QDateTime& other) {
+    return one.date() == other.date() && one.time() == other.time();
+}
+
 /// One attempt to send a filing.
 class Submission {
 public:
@@ -239,7 +246,7 @@ bool Submission::Revert() const {
     const bool faultless = INetErrorHandler(desktop.app).Attempt([&] {
         reverted = database.Transact([&] {
             const auto stored = FindFiling(database, filing.Filing());
-            if (stored && stored->submitted == sent) {
+            if (stored && IsSameReading(stored->submitted, sent)) {
                 FilingFieldsRevert(desktop, *stored);
             }
         });

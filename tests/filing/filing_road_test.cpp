@@ -327,6 +327,24 @@ TEST_F(FilingRoad, AFailureOnTheWayLeavesTheFilingSendable) {
     EXPECT_THAT(FilesIn(server.FtpPath("ZQMISCDATA")), SizeIs(1));
 }
 
+TEST_F(FilingRoad, AnUploadThatFailsAfterTheClocksWentBackLeavesTheFilingSendable) {
+    const LocalTimeZone eastern("EST5EDT,M3.2.0,M11.1.0");
+    const auto utc = [](int hour, int minute) {
+        return QDateTime(QDate(2026, 11, 1), QTime(hour, minute), Qt::UTC).toLocalTime();
+    };
+    Baseline();
+    const FilingKey filing = Prepare(Propose(OpenFiling(), "2.", Day("2026-12-01")).Filing());
+    server.Stop();
+    clock.now = utc(5, 50);  // ten to two in summer time, which ten minutes later is one o'clock again
+    ASSERT_EQ(clock.now.time(), QTime(1, 50));
+
+    prompter.WillAnswer(Answer::Ok);
+    EXPECT_FALSE(SubmitFiling(mine, filing, [&](const QString&) { clock.now = utc(6, 10); }));
+
+    EXPECT_EQ(prompter.Titles().back(), "Filing not Sent");
+    ExpectUnsent(filing);
+}
+
 TEST_F(FilingRoad, AnUnsentBaselineLeavesTheTariffAsItWas) {
     Set(ApprovedRow::kTable, Of(tariff), {{"effective_date", june}});
     server.Stop();

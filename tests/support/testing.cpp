@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <ctime>
+
 #include "platform/os/error.h"
 
 void PrintTo(const QString& text, std::ostream* out) {
@@ -28,6 +30,23 @@ namespace zq {
 
 QDate Day(const char* iso) {
     return QDate::fromString(iso, Qt::ISODate);
+}
+
+LocalTimeZone::LocalTimeZone(const char* rule) {
+    if (qEnvironmentVariableIsSet("TZ")) {
+        previous = qgetenv("TZ");
+    }
+    qputenv("TZ", rule);
+    tzset();
+}
+
+LocalTimeZone::~LocalTimeZone() {
+    if (previous) {
+        qputenv("TZ", *previous);
+    } else {
+        qunsetenv("TZ");
+    }
+    tzset();
 }
 
 QString ScratchFolder::Make(const QString& name) const {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "platform/os/clock.h"
@@ -55,6 +56,19 @@ public:
     void Wait(std::chrono::milliseconds time) override { now = now.addMSecs(time.count()); }
 
     QDateTime now{QDate(2026, 3, 9), QTime(14, 5)};
+};
+
+/// Makes the local time of this process, and so the fake clock's, that of a time zone for as long as it
+/// lives. The zone is a POSIX rule such as "EST5EDT,M3.2.0,M11.1.0", which needs no zone database.
+class LocalTimeZone {
+public:
+    explicit LocalTimeZone(const char* rule);
+    ~LocalTimeZone();
+    LocalTimeZone(const LocalTimeZone&) = delete;
+    LocalTimeZone& operator=(const LocalTimeZone&) = delete;
+
+private:
+    std::optional<QByteArray> previous;
 };
 
 /// Each file under a folder, by its relative path, with a digest of its content: equal when nothing in the
