@@ -1,24 +1,21 @@
 #include "file_calls.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "platform/tables/file_system_shim.h"
+#include "system_calls.h"
 
 namespace zq {
 namespace {
 
-// One process, one set of counters: SQLite's file systems are process-wide too.
-FileCalls counted;
+// One process, one record: SQLite's file systems are process-wide too.
 std::vector<FileCalls::Read> databaseReads;
 std::vector<std::string> databasePaths;
 
@@ -38,12 +35,10 @@ sqlite3_file* RealOf(sqlite3_file* file) {
 }
 
 int Close(sqlite3_file* file) {
-    ++counted.other;
     return RealOf(file)->pMethods->xClose(RealOf(file));
 }
 
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
-    ++counted.reads;
     if (const int database = reinterpret_cast<CountingFile*>(file)->database; database >= 0) {
         databaseReads.push_back({database, offset, amount});
     }
@@ -51,37 +46,30 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
 }
 
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
-    ++counted.writes;
     return RealOf(file)->pMethods->xWrite(RealOf(file), buffer, amount, offset);
 }
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
-    ++counted.writes;
     return RealOf(file)->pMethods->xTruncate(RealOf(file), size);
 }
 
 int Sync(sqlite3_file* file, int flags) {
-    ++counted.syncs;
     return RealOf(file)->pMethods->xSync(RealOf(file), flags);
 }
 
 int FileSize(sqlite3_file* file, sqlite3_int64* size) {
-    ++counted.other;
     return RealOf(file)->pMethods->xFileSize(RealOf(file), size);
 }
 
 int Lock(sqlite3_file* file, int level) {
-    ++counted.locks;
     return RealOf(file)->pMethods->xLock(RealOf(file), level);
 }
 
 int Unlock(sqlite3_file* file, int level) {
-    ++counted.locks;
     return RealOf(file)->pMethods->xUnlock(RealOf(file), level);
 }
 
 int CheckReservedLock(sqlite3_file* file, int* reserved) {
-    ++counted.locks;
     return RealOf(file)->pMethods->xCheckReservedLock(RealOf(file), reserved);
 }
 
@@ -108,7 +96,6 @@ constexpr sqlite3_io_methods kMethods = {
 };
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-    ++counted.other;
     auto* ours = reinterpret_cast<CountingFile*>(file);
     ours->database = -1;
     if ((flags & SQLITE_OPEN_MAIN_DB) != 0 && name != nullptr) {
@@ -122,12 +109,10 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
 }
 
 int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
-    ++counted.other;
     return Real()->xDelete(Real(), name, syncFolder);
 }
 
 int Access(sqlite3_vfs*, const char* name, int flags, int* result) {
-    ++counted.other;
     return Real()->xAccess(Real(), name, flags, result);
 }
 
@@ -149,7 +134,8 @@ void FileCalls::Install() {
 }
 
 FileCalls FileCalls::SoFar() {
-    return counted;
+    const ShareCalls calls = ShareCallsSoFar();
+    return {calls.reads, calls.writes, calls.syncs, calls.locks, calls.other};
 }
 
 const std::vector<FileCalls::Read>& FileCalls::DatabaseReads() {
@@ -186,32 +172,3 @@ std::map<QString, qint64> FileCalls::ByObject(const QString& path, std::span<con
 }
 
 }  // namespace zq
-
-// The linker sends the program's own calls here (see CMakeLists.txt). Of fcntl, only byte-range locks count.
-extern "C" int __real_fcntl(int descriptor, int command, ...);  // NOLINT(bugprone-reserved-identifier)
-
-extern "C" int __wrap_fcntl(int descriptor, int command, ...) {  // NOLINT(bugprone-reserved-identifier)
-    va_list arguments;
-    va_start(arguments, command);
-    void* argument = va_arg(arguments, void*);
-    va_end(arguments);
-    if (command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_OFD_GETLK || command == F_SETLK ||
-        command == F_SETLKW || command == F_GETLK) {
-        ++zq::counted.locks;
-    }
-    return __real_fcntl(descriptor, command, argument);
-}
-
-// The program's own tests of a file, such as whether the lock file is still in place.
-extern "C" int __real_fstat(int descriptor, struct stat* status);    // NOLINT(bugprone-reserved-identifier)
-extern "C" int __real_lstat(const char* path, struct stat* status);  // NOLINT(bugprone-reserved-identifier)
-
-extern "C" int __wrap_fstat(int descriptor, struct stat* status) {  // NOLINT(bugprone-reserved-identifier)
-    ++zq::counted.other;
-    return __real_fstat(descriptor, status);
-}
-
-extern "C" int __wrap_lstat(const char* path, struct stat* status) {  // NOLINT(bugprone-reserved-identifier)
-    ++zq::counted.other;
-    return __real_lstat(path, status);
-}

@@ -8,20 +8,21 @@
 
 namespace zq {
 
-/// The calls that the program makes on the files of the database: each is a round trip on a share.
+/// The calls that reach the share, the folder of the database: each is a round trip there.
 ///
-/// SQLite's are counted by a file system of its own that passes every call on to the default one; the
-/// record locks on the lock file, and the program's own tests of a file, where the program asks the system.
+/// They are counted where the process asks the system, so that SQLite's locks (each a few calls), the
+/// syncs of the folder that a write transaction makes, and the program's own tests of its files count as the
+/// share sees them. A file system of the benchmark's own, below the containers' own, notes which page of a
+/// database each read was of.
 struct FileCalls {
     qint64 reads = 0;
     qint64 writes = 0;  ///< Truncations included.
     qint64 syncs = 0;
-    qint64 locks = 0;  ///< Taking, giving up and testing a lock, SQLite's own and the records'.
-    qint64 other = 0;  ///< Opening, closing, deleting, sizes and tests for a file, SQLite's and ours.
+    qint64 locks = 0;  ///< Taking, giving up and testing a byte-range lock, SQLite's own and the records'.
+    qint64 other = 0;  ///< Opening, closing, deleting, sizes and tests for a file, and the folder's.
 
-    /// Puts the counting file system in place of the default one. Once, before any database is opened: the
-    /// containers' own file system, which gathers writes, then passes its calls on to this one, so that what
-    /// is counted is what reaches the system.
+    /// Puts the file system that notes the reads in place of the default one. Once, before any database is
+    /// opened: the containers' own file system, which gathers writes, then passes its calls on to this one.
     static void Install();
     /// Those made since the program started.
     [[nodiscard]] static FileCalls SoFar();

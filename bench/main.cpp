@@ -45,10 +45,13 @@ Cost CostOf(Work (*prepare)(LargeTariff&), LargeTariff& site, int rounds) {
         ForgetPeakMemory();
         const FileCalls before = FileCalls::SoFar();
         const size_t readsBefore = FileCalls::DatabaseReads().size();
+        const QDateTime clockBefore = site.mine.clock.Exact();
         QElapsedTimer timer;
         timer.start();
         work();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        // The clock here only moves when the program waits, as for a colleague's lock: a user waits as long.
+        const auto waited = static_cast<double>(clockBefore.msecsTo(site.mine.clock.Exact()));
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6 + waited);
         const FileCalls made = FileCalls::SoFar().Since(before);
         if (made.Total() > most.Total()) {
             most = made;
@@ -82,7 +85,59 @@ void DescribeFile(const QString& path) {
     sqlite3_close(database);
 }
 
-void Run(const Measure& measure) {
+/// What a run of a measure came to.
+struct Figures {
+    double milliseconds;
+    double ratio;
+    double growth;
+    double peakMegabytes;
+    qint64 calls;
+    qint64 callsAtFourfold;
+};
+
+/// Tells each limit that the figures miss on the error stream; whether they missed none.
+bool WithinLimits(const Measure& measure, const Figures& figures) {
+    const Limits& limits = measure.limits;
+    const struct {
+        const char* what;
+        double figure;
+        double limit;
+    } checks[] = {
+        {"ratio", figures.ratio, limits.ratio},
+        {"growth", figures.growth, limits.growth},
+        {"peak, MB", figures.peakMegabytes, limits.peakMegabytes},
+        {"time, ms", figures.milliseconds, limits.milliseconds},
+        {"calls", static_cast<double>(figures.calls), static_cast<double>(limits.calls)},
+        {"calls at four times", static_cast<double>(figures.callsAtFourfold),
+         static_cast<double>(limits.callsAtFourfold)},
+    };
+    bool within = true;
+    for (const auto& [what, figure, limit] : checks) {
+        if (limit > 0 && !(figure <= limit)) {
+            std::fprintf(stderr, "  MISSED: %s %s is %.2f, above its limit of %.2f\n", measure.name, what,
+                         figure, limit);
+            within = false;
+        }
+    }
+    return within;
+}
+
+void Describe(const char* size, const FileCalls& calls, const std::map<QString, qint64>& reads) {
+    std::fprintf(stderr, "  %s: %lld calls: %lld reads, %lld writes, %lld syncs, %lld locks, %lld other\n",
+                 size, static_cast<long long>(calls.Total()), static_cast<long long>(calls.reads),
+                 static_cast<long long>(calls.writes), static_cast<long long>(calls.syncs),
+                 static_cast<long long>(calls.locks), static_cast<long long>(calls.other));
+    QStringList objects;
+    for (const auto& [object, count] : reads) {
+        objects << QString("%1 %2").arg(object).arg(count);
+    }
+    if (!objects.isEmpty()) {
+        std::fprintf(stderr, "      reads of the database: %s\n", qPrintable(objects.join(", ")));
+    }
+}
+
+/// Whether the measure kept every limit.
+bool Run(const Measure& measure) {
     auto site = std::make_optional<LargeTariff>(1);
     DescribeFile(site->mine.Database().Path());
     const Cost ours = CostOf(measure.ours, *site, measure.rounds);
@@ -91,35 +146,19 @@ void Run(const Measure& measure) {
     const Cost reference = CostOf(measure.reference, *site, measure.rounds);
     const Cost fourfold = CostOf(measure.ours, site.emplace(4), measure.rounds);
     const auto fourfoldReads = FileCalls::ByObject(site->mine.Database().Path(), fourfold.reads);
-    std::printf("%-12s %9.1f %12.1f %6.2f %6.2f %7.0f %7lld\n", measure.name, ours.milliseconds,
-                reference.milliseconds, ours.milliseconds / reference.milliseconds,
-                fourfold.milliseconds / ours.milliseconds, ours.peakMegabytes,
-                static_cast<long long>(ours.calls.Total()));
-    const auto details = [](const char* size, const FileCalls& calls,
-                            const std::map<QString, qint64>& reads) {
-        std::fprintf(stderr,
-                     "  %s: %lld calls: %lld reads, %lld writes, %lld syncs, %lld locks, %lld other\n", size,
-                     static_cast<long long>(calls.Total()), static_cast<long long>(calls.reads),
-                     static_cast<long long>(calls.writes), static_cast<long long>(calls.syncs),
-                     static_cast<long long>(calls.locks), static_cast<long long>(calls.other));
-        QStringList objects;
-        for (const auto& [object, count] : reads) {
-            objects << QString("%1 %2").arg(object).arg(count);
-        }
-        if (!objects.isEmpty()) {
-            std::fprintf(stderr, "      reads of the database: %s\n", qPrintable(objects.join(", ")));
-        }
-    };
-    details("1x", ours.calls, ourReads);
-    details("4x", fourfold.calls, fourfoldReads);
+    const Figures figures{ours.milliseconds,
+                          ours.milliseconds / reference.milliseconds,
+                          fourfold.milliseconds / ours.milliseconds,
+                          ours.peakMegabytes,
+                          ours.calls.Total(),
+                          fourfold.calls.Total()};
+    std::printf("%-12s %9.1f %12.1f %6.2f %6.2f %7.0f %7lld %8lld\n", measure.name, figures.milliseconds,
+                reference.milliseconds, figures.ratio, figures.growth, figures.peakMegabytes,
+                static_cast<long long>(figures.calls), static_cast<long long>(figures.callsAtFourfold));
+    Describe("1x", ours.calls, ourReads);
+    Describe("4x", fourfold.calls, fourfoldReads);
     std::fflush(stdout);
-    if (measure.callLimit > 0) {
-        EXPECT_LE(ours.calls.Total(), measure.callLimit) << measure.name << " on the tariff";
-        if (measure.callLimitAtFourfold) {
-            EXPECT_LE(fourfold.calls.Total(), measure.callLimit)
-                << measure.name << " on four times the tariff";
-        }
-    }
+    return WithinLimits(measure, figures);
 }
 
 }  // namespace
@@ -134,8 +173,8 @@ int main(int argc, char** argv) {
         if (argc == 1) {
             std::puts(measure.name);
         } else if (std::string_view(argv[1]) == measure.name) {
-            zq::Run(measure);
-            return testing::Test::HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS;
+            const bool within = zq::Run(measure);
+            return within && !testing::Test::HasFailure() ? EXIT_SUCCESS : EXIT_FAILURE;
         }
     }
     if (argc > 1) {

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <QDirIterator>
+
 #include "filing/package.h"
 #include "filing/response.h"
+#include "framework/date_text.h"
 #include "framework/server_link.h"
 #include "maintenance/archive.h"
 #include "maintenance/database_open.h"
@@ -13,11 +16,14 @@
 #include "platform/os/files.h"
 #include "platform/richtext/formats.h"
 #include "platform/tables/free_table.h"
+#include "platform/tables/lock_file.h"
 #include "support/faults.h"
 #include "support/word_six.h"
 #include "tariff/section_edit.h"
 #include "tariff/sections.h"
 #include "ui/contents/contents_window.h"
+#include "ui/editor/section_editor.h"
+#include "ui/filings/filings_window.h"
 #include "ui/search/search_window.h"
 
 namespace zq {
@@ -78,6 +84,24 @@ Work Select(LargeTariff& site) {
     };
 }
 
+/// A section of the draft, in the middle, which is edited in place.
+Work Editor(LargeTariff& site) {
+    CloseWindows(site);
+    const RecNo recno =
+        site.mine.Database().RecNos(ApprovedRow::kTable, Of(SectionKey{site.draft, site.sections / 2})).at(0);
+    return [&site, recno] {
+        ASSERT_NE(site.workspace.DoForm<EDSECTION>(recno, ApprovedRow::kTable, EditorMode::Edit), nullptr);
+        Settle();
+    };
+}
+
+Work Filings(LargeTariff& site) {
+    CloseWindows(site);
+    // Today's question to ZEMB has been asked, as it is at every opening but the first of the day.
+    site.mine.app.SetInfo("REV CHECK", DateTimeText(site.mine.clock.Now()));
+    return [&site] { OpenAndPaint<REVISIONS>(site); };
+}
+
 Work Start(LargeTariff& site) {
     site.colleague.CloseDatabase();
     return [&site] { EXPECT_EQ(INITOPEN(site.colleague, [] {}), OpenStatus::Open); };
@@ -102,6 +126,31 @@ Work Delete(LargeTariff& site) {
     return [&site, section = SectionKey{site.draft, LargeTariff::ChapterStart(NextChapter(site))}] {
         EXPECT_TRUE(SectionDelete(site.mine, section));
         EXPECT_FALSE(site.mine.Database().Exists(ApprovedRow::kTable, Of(section)));
+    };
+}
+
+/// Eight colleagues each hold a row of the draft, in chapters of their own, one of them in the chapter that
+/// goes; the deletion is refused.
+Work HeldDelete(LargeTariff& site) {
+    constexpr int kColleagues = 8;
+    const int chapter = NextChapter(site);
+    auto held = std::make_shared<std::vector<Lock>>();
+    const int chapters = site.sections / LargeTariff::kChapterLength;
+    for (int colleague = 0; colleague < kColleagues; ++colleague) {
+        const int theirs = (chapter + colleague * chapters / kColleagues) % chapters;
+        const int section = LargeTariff::ChapterStart(theirs) + colleague + 1;
+        const RecNo recno =
+            site.mine.Database().RecNos(ApprovedRow::kTable, Of(SectionKey{site.draft, section})).at(0);
+        auto desk = std::make_shared<LockFile>(site.mine.Database().Path(), site.mine.clock);
+        auto entered = desk->Enter();
+        auto row = desk->LockRows(ApprovedRow::kTable, std::vector<RecNo>{recno});
+        EXPECT_TRUE(entered && row);
+        held->push_back(std::move(*entered));
+        held->push_back(std::move(*row));
+    }
+    return [&site, held, section = SectionKey{site.draft, LargeTariff::ChapterStart(chapter)}] {
+        EXPECT_FALSE(SectionDelete(site.mine, section));
+        EXPECT_TRUE(site.mine.Database().Exists(ApprovedRow::kTable, Of(section)));
     };
 }
 
@@ -143,8 +192,7 @@ Work Apply(LargeTariff& site) {
     Container& database = site.mine.Database();
     std::vector<Record> answer;
     EXPECT_TRUE(database.Transact([&] {
-        const Where latest =
-            Of(site.tariff).And("retired_date = '' AND sect_id <= ?", kAppliedSections * site.scale);
+        const Where latest = Of(site.tariff).And("retired_date = '' AND sect_id <= ?", kAppliedSections);
         for (const auto& version : database.Select<WithText<ApprovedRow>>(latest)) {
             auto row = FromRecord<WithText<ProposedRow>>(ToRecord(version));
             row.revision_id = filing.revision_id;
@@ -163,7 +211,7 @@ Work Apply(LargeTariff& site) {
         EXPECT_EQ(RevisionProcessChange(site.mine, response, answer), ResponseResult::Applied);
         EXPECT_EQ(site.mine.Database().Count(ApprovedRow::kTable,
                                              Of(site.tariff).And("rev_id = ?", response.revision_id)),
-                  kAppliedSections * site.scale);
+                  kAppliedSections);
     };
 }
 
@@ -184,6 +232,23 @@ Work Naesb(LargeTariff& site) {
     return [&site, target = site.folder.Make("naesb")] {
         NAESBCreate(site.mine, site.tariff, site.mine.clock.Today(), target, Numbering::System);
         EXPECT_GT(QDir(target).count(), site.sections);
+    };
+}
+
+/// The files of the set that ours wrote, written as a plain program would write them.
+Work PlainWriter(LargeTariff& site) {
+    const QString source = site.folder.Path("naesb");
+    auto files = std::make_shared<std::vector<std::pair<QString, QByteArray>>>();
+    for (QDirIterator file(source, QDir::Files, QDirIterator::Subdirectories); file.hasNext();) {
+        const QString path = file.next();
+        files->emplace_back(QDir(source).relativeFilePath(path), ReadFile(path));
+    }
+    return [target = site.folder.Make("plain"), files] {
+        for (const auto& [name, bytes] : *files) {
+            QFile file(target + '/' + name);
+            EXPECT_TRUE(QDir().mkpath(QFileInfo(file).path()) && file.open(QIODevice::WriteOnly) &&
+                        file.write(bytes) == bytes.size());
+        }
     };
 }
 
@@ -247,23 +312,39 @@ Work Backup(LargeTariff& site) {
 
 constexpr int kRoundsOfShortWork = 5;
 
+constexpr int kRoundsInARow = 50;
+
 constexpr Measure kMeasures[] = {
-    {"start", Start, Scan, kRoundsOfShortWork, 1000, true},
-    {"contents", Contents, Scan, kRoundsOfShortWork, 150},
-    {"select", Select, Scan, kRoundsOfShortWork, 40},
-    {"search", [](LargeTariff& site) { return SearchFor(site, LargeTariff::kRareWord, 1000); }, Scan,
-     kRoundsOfShortWork, 400},
-    {"search-wide", [](LargeTariff& site) { return SearchFor(site, LargeTariff::kCommonWord, 2); }, Scan,
-     kRoundsOfShortWork},
-    {"renumber", Renumber, Scan, kRoundsOfShortWork, 150, true},
-    {"delete", Delete, Scan, kRoundsOfShortWork, 150, true},
-    {"save", Save, Scan, kRoundsOfShortWork, 100},
-    {"apply", Apply, Scan, kRoundsOfShortWork},
-    {"print", Print, PrintWithLibreOffice},
-    {"naesb", Naesb, Print},
-    {"word-import", WordImport, ConvertWordFiles},
-    {"package", Package, [](LargeTariff& site) { return Zip(site, site.folder.Path("extract")); }},
-    {"backup", Backup, [](LargeTariff& site) { return Zip(site, site.databaseFolder); }},
+    {"start", Start, Scan, kRoundsOfShortWork, {.calls = 1000, .callsAtFourfold = 1000}},
+    {"contents", Contents, Scan, kRoundsOfShortWork, {.ratio = 2, .calls = 150}},
+    {"select", Select, Scan, kRoundsOfShortWork, {.ratio = 0.25, .calls = 40}},
+    {"editor", Editor, Scan, kRoundsOfShortWork, {.calls = 60}},
+    {"filings", Filings, Scan, kRoundsOfShortWork, {.calls = 80}},
+    {"search",
+     [](LargeTariff& site) { return SearchFor(site, LargeTariff::kRareWord, 1000); },
+     Scan,
+     kRoundsOfShortWork,
+     {.ratio = 2, .calls = 400}},
+    {"search-wide",
+     [](LargeTariff& site) { return SearchFor(site, LargeTariff::kCommonWord, 2); },
+     Scan,
+     kRoundsOfShortWork,
+     {.ratio = 6, .calls = 3000}},
+    {"renumber", Renumber, Scan, kRoundsInARow, {.calls = 150, .callsAtFourfold = 150}},
+    {"delete", Delete, Scan, kRoundsOfShortWork, {.calls = 150, .callsAtFourfold = 150}},
+    {"held-delete", HeldDelete, Scan, kRoundsOfShortWork, {.milliseconds = 2200, .calls = 200}},
+    {"save", Save, Scan, kRoundsOfShortWork, {.calls = 100}},
+    {"saves", Save, Scan, kRoundsInARow, {.calls = 100}},
+    {"apply", Apply, Scan, kRoundsOfShortWork, {.ratio = 5, .calls = 4000, .callsAtFourfold = 5000}},
+    {"print", Print, PrintWithLibreOffice, 1, {.ratio = 0.4}},
+    {"naesb", Naesb, PlainWriter, 1, {.ratio = 5}},
+    {"word-import", WordImport, ConvertWordFiles, 1, {.ratio = 1.5}},
+    {"package",
+     Package,
+     [](LargeTariff& site) { return Zip(site, site.folder.Path("extract")); },
+     1,
+     {.ratio = 1.5}},
+    {"backup", Backup, [](LargeTariff& site) { return Zip(site, site.databaseFolder); }, 1, {.ratio = 1.5}},
 };
 
 }  // namespace
