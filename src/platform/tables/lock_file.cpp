@@ -62,55 +62,51 @@ std::optional<Lock> LockFile::LockRows(const QString& table, std::span<const Rec
 }
 
 bool LockFile::AreFree(const QString& table, const std::function<std::vector<RecNo>()>& rows) {
-    constexpr int kMostRuns = 64;
-    std::optional<std::vector<RecNo>> wanted;
+    std::optional<std::vector<std::pair<RecNo, RecNo>>> wanted;
     return Retry([&, start = RangeStart(table)]() -> std::optional<Lock> {
-               const auto held = OthersRows(start, kMostRuns);
-               if (!held) {
+               if (!IsIntact()) {
                    return std::nullopt;
                }
-               if (!held->empty() && !wanted) {
-                   wanted = rows();
-                   std::ranges::sort(*wanted);
-               }
-               for (const auto& [first, last] : *held) {
-                   if (const auto row = std::ranges::lower_bound(*wanted, first);
-                       row != wanted->end() && *row <= last) {
-                       return std::nullopt;
+               if (!wanted) {
+                   if (!bytes.OthersHold(start, kTableSpan)) {
+                       return Lock();
                    }
+                   wanted = Runs(rows());
                }
-               return Lock();
+               return OthersHoldAny(start, *wanted) ? std::nullopt : std::optional(Lock());
            })
         .has_value();
 }
 
-std::optional<std::vector<std::pair<RecNo, RecNo>>> LockFile::OthersRows(qint64 start, int most) {
-    if (!IsIntact()) {
-        return std::nullopt;
+bool LockFile::OthersHoldAny(qint64 start, std::span<const std::pair<RecNo, RecNo>> runs) const {
+    if (runs.empty()) {
+        return false;
     }
-    std::vector<std::pair<RecNo, RecNo>> held;
-    std::vector<std::pair<qint64, qint64>> unknown = {{0, kTableSpan}};  // first and one past the last row
+    // Parts of the span of the runs, first and one past the last row, in which no lock of another was found
+    // yet. The system gives one lock of another in a part, whichever it likes, so a lock that lies between
+    // the runs leaves the parts on both sides of it to ask about.
+    std::vector<std::pair<qint64, qint64>> unknown = {{runs.front().first, runs.back().second + 1}};
     while (!unknown.empty()) {
         const auto [first, end] = unknown.back();
         unknown.pop_back();
-        if (std::ssize(held) == most) {
-            held.emplace_back(first, end - 1);
-            continue;
-        }
         const auto other = bytes.OtherLockIn(start + first, end - first);
         if (!other) {
             continue;
         }
         const qint64 from = std::max(other->first - start, first);
         const qint64 to = other->second == 0 ? end : std::min(other->first - start + other->second, end);
-        held.emplace_back(from, to - 1);
+        // The first run that ends at or after the lock's first row.
+        const auto run = std::ranges::lower_bound(runs, from, {}, &std::pair<RecNo, RecNo>::second);
+        if (run != runs.end() && run->first < to) {
+            return true;
+        }
         for (const auto& part : {std::pair{first, from}, std::pair{to, end}}) {
             if (part.first < part.second) {
                 unknown.push_back(part);
             }
         }
     }
-    return held;
+    return false;
 }
 
 std::optional<Lock> LockFile::LockForWriting(const QString& table, std::span<const RecNo> rows) {
@@ -122,12 +118,19 @@ std::optional<Lock> LockFile::LockForWriting(const QString& table, std::span<con
     return LockRows(table, rows);
 }
 
+// Two seconds of the clock, however long each try takes: on a share one try is a round trip for each range of
+// rows. Each step counts at least the time it waited, so that a clock set back cannot keep it going.
 std::optional<Lock> LockFile::Retry(const Attempt& attempt) {
-    for (auto waited = 0ms;; waited += kRetryStep) {
-        if (auto lock = attempt(); lock || lost || waited >= kRetryTime) {
+    auto spent = 0ms;
+    for (QDateTime last = clock.Exact();;) {
+        if (auto lock = attempt(); lock || lost || spent >= kRetryTime) {
             return lock;
         }
         clock.Wait(kRetryStep);
+        const QDateTime now = clock.Exact();
+        spent +=
+            std::max<std::chrono::milliseconds>(kRetryStep, std::chrono::milliseconds(last.msecsTo(now)));
+        last = now;
     }
 }
 

@@ -50,7 +50,9 @@ public:
     /// All of the rows or none. Each run of consecutive rows is one range of the file.
     [[nodiscard]] std::optional<Lock> LockRows(const QString& table, std::span<const RecNo> rows);
     /// Whether no other desktop holds any of the rows, retried for two seconds. Nothing is held. The rows are
-    /// asked for only when another desktop holds some row of the table, and then once.
+    /// asked for only when another desktop holds some row of the table, and then once; each try after that
+    /// asks the system about the span of their runs, and again only about parts of it where another desktop's
+    /// lock lies between the runs.
     [[nodiscard]] bool AreFree(const QString& table, const std::function<std::vector<RecNo>()>& rows);
     /// The same for the moment of a write, when many rows may as well be covered by one lock on their table.
     [[nodiscard]] std::optional<Lock> LockForWriting(const QString& table, std::span<const RecNo> rows);
@@ -77,10 +79,8 @@ private:
     [[nodiscard]] bool TakePresence(ByteLocks::Mode mode);
     [[nodiscard]] bool Join();
     void SettlePresence();
-    /// The runs of the table's rows, first and last, that other desktops hold, or nothing when the lock file
-    /// is lost. Asks the system once, and twice more for each run found, up to `most` runs; the parts of the
-    /// table not yet asked about then count as held.
-    std::optional<std::vector<std::pair<RecNo, RecNo>>> OthersRows(qint64 start, int most);
+    /// Whether another desktop holds a row of any of the runs, first and last, which are in order.
+    [[nodiscard]] bool OthersHoldAny(qint64 start, std::span<const std::pair<RecNo, RecNo>> runs) const;
     std::optional<Lock> TryTable(qint64 start);
     std::optional<Lock> TryRows(qint64 start, std::span<const RecNo> rows);
     void ReleaseTable(qint64 start);

@@ -13,6 +13,7 @@
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/tables/copying.h"
+#include "platform/tables/lock_file.h"
 #include "support/child_process.h"
 #include "support/faults.h"
 #include "support/testing.h"
@@ -195,6 +196,67 @@ TEST_F(SharedContainer, ALockedRowRefusesTheWholeActionAfterTwoSeconds) {
     EXPECT_EQ(start.secsTo(clock.Now()), 2);
     EXPECT_TRUE(Retitle(theirs, Where("id < 3"), "theirs"));
     EXPECT_THAT(Titles(), ElementsAre("theirs", "theirs", "note 3"));
+}
+
+/// A share so slow that each try at a lock takes 300 ms, which pass between one wait and the next.
+class SlowShare final : public Clock {
+public:
+    static constexpr int kTry = 300;
+
+    [[nodiscard]] QDateTime Now() const override { return now.addMSecs(-now.time().msec()); }
+    [[nodiscard]] QDateTime Exact() const override { return now; }
+    void Wait(std::chrono::milliseconds time) override { now = now.addMSecs(time.count() + kTry); }
+
+    QDateTime now{QDate(2026, 3, 9), QTime(14, 5)};
+};
+
+TEST_F(SharedContainer, ARefusedLockIsRetriedForTwoSecondsOfTheClockHoweverLongEachTryTakes) {
+    const auto editing = theirs.LockRow(kNotes, 2);
+    SlowShare share;
+    const auto desktop = std::make_shared<LockFile>(path, share);
+    const std::vector<RecNo> rows = {1, 2, 3};
+    const std::pair<const char*, std::function<bool()>> attempts[] = {
+        {"lock set", [&] { return desktop->LockRows(kNotes, rows).has_value(); }},
+        {"test of rows", [&] { return desktop->AreFree(kNotes, [&] { return rows; }); }},
+    };
+    for (const auto& [what, attempt] : attempts) {
+        SCOPED_TRACE(what);
+        const QDateTime start = share.now;
+        EXPECT_FALSE(attempt());
+        const qint64 spent = start.msecsTo(share.now);
+        EXPECT_GE(spent, 2000);
+        EXPECT_LE(spent, 2000 + 2 * (SlowShare::kTry + 20));
+    }
+}
+
+// The test asks the system about the span of the runs and then only about the parts where a colleague's lock
+// lies between them, so any lock may be the one the system names first.
+TEST_F(SharedContainer, RowsAreFreeUnlessAColleagueHoldsOneOfThemWhateverHeHoldsBetweenThem) {
+    const auto desktop = std::make_shared<LockFile>(path, clock);
+    const std::vector<RecNo> wanted = {9, 1, 2, 5, 6, 12};
+    const struct {
+        std::vector<std::vector<RecNo>> held;  ///< Each set by a colleague of its own.
+        bool free;
+    } cases[] = {
+        {{}, true},
+        {{{3, 4}, {7}, {10, 11}, {13, 14}}, true},
+        {{{0}}, true},
+        {{{3}, {7, 8}, {10}, {6}}, false},
+        {{{6}, {3}, {7, 8}, {10}}, false},
+        {{{4, 5}}, false},
+        {{{11, 12, 13}}, false},
+        {{{1}}, false},
+        {{{3}, {4}, {7}, {8}, {10}, {11}, {9}}, false},
+    };
+    for (const auto& [held, free] : cases) {
+        SCOPED_TRACE(testing::PrintToString(held));
+        std::vector<Lock> locks;
+        for (const auto& rows : held) {
+            const auto colleague = std::make_shared<LockFile>(path, clock);
+            locks.push_back(colleague->LockRows(kNotes, rows).value());
+        }
+        EXPECT_EQ(desktop->AreFree(kNotes, [&] { return wanted; }), free);
+    }
 }
 
 TEST_F(SharedContainer, AHeldRowOutlastsTheOtherLocksOfItsDesktop) {
