@@ -8,7 +8,6 @@
 #include "framework/date_text.h"
 #include "outputs/csv.h"
 #include "outputs/output_folder.h"
-#include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/richtext/formats.h"
 #include "tariff/in_force.h"
@@ -53,7 +52,7 @@ public:
             list += CsvRecord({PageFile(row++), section.sect_num, section.sect_title.left(kListedTitleLength),
                                section.sect_alt_num});
         }
-        WriteFile(files.Path(baseName + "_fileref.txt"), list);
+        files.Write(baseName + "_fileref.txt", list);
     }
 
     void NAESBGenerate(const ScopedProgress& progress) const {
@@ -86,7 +85,7 @@ private:
             builder.TxLoadFmtStr(company + '\n' + title + "\n\n", {.size = 8, .italic = true});
             addContent(builder);
         }
-        SaveDocument(page, files.Path(file), DocumentFormat::Html);
+        files.Write(file, WriteDocument(page, DocumentFormat::Html));
     }
 
     void AddSection(DocumentBuilder& builder, size_t row) const {

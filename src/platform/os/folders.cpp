@@ -75,6 +75,16 @@ QString StagedFiles::Path(const QString& name) {
     return scratch.filePath(name);
 }
 
+// A staged file needs no sync and no replacing of its own, which on a share would be round trips for each
+// file of a set of thousands: nobody reads the scratch folder, and it goes whole when the set fails.
+void StagedFiles::Write(const QString& name, const QByteArray& content) {
+    QFile file(Path(name));
+    // The flush notices a full disk behind the buffer.
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush()) {
+        FailToWrite(file);
+    }
+}
+
 QStringList StagedFiles::PutInPlace() {
     const QString aside = scratch.filePath(".replaced");
     QDir().mkpath(aside);

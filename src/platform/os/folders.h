@@ -34,6 +34,8 @@ public:
 
     /// Where to write the file of that plain name before it is put in place.
     [[nodiscard]] QString Path(const QString& name);
+    /// Writes the file of that plain name, to be put in place. Throws when it cannot be written.
+    void Write(const QString& name, const QByteArray& content);
     /// Puts the files in place, and gives their paths. Throws when one cannot be.
     QStringList PutInPlace();
 
