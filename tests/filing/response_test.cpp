@@ -2,7 +2,9 @@
 
 #include <iostream>
 #include <random>
+#include <ranges>
 
+#include "filing/dating_model.h"
 #include "filing/paste.h"
 #include "filing/proposals.h"
 #include "framework/date_text.h"
@@ -30,15 +32,19 @@ protected:
 
     // As the user files them, so that a revision of a section that a filing added does not claim to add it.
     FilingKey Revise(const QString& number, int month, int priority = 500) {
+        return Revise(Version(number), month, priority);
+    }
+    FilingKey Revise(const WithText<ApprovedRow>& version, int month, int priority = 500) {
         const FilingKey filing = OpenFiling();
-        const RecNo row = RevSectRevise(mine, filing, "A", Version(number)).value();
+        const RecNo row = RevSectRevise(mine, filing, "A", version).value();
         Set(ProposedRow::kTable, AtRow(row), {{"effective_date", Month(month)}, {"apply_ord", priority}});
         return filing;
     }
 
-    FilingKey Cancel(const QString& number, int month) {
+    FilingKey Cancel(const QString& number, int month) { return Cancel(Version(number), month); }
+    FilingKey Cancel(const ApprovedRow& version, int month) {
         const FilingKey filing = OpenFiling();
-        const RecNo row = RevSectCancel(mine, filing, "A", Version(number)).value();
+        const RecNo row = RevSectCancel(mine, filing, "A", version).value();
         Set(ProposedRow::kTable, AtRow(row), {{"effective_date", Month(month)}});
         return filing;
     }
@@ -560,13 +566,14 @@ TEST_F(Responses, AWithdrawalMarksOnlyWhatIsNotYetInForce) {
     EXPECT_EQ(History("1."), "0:1-");
 }
 
-/// Random histories of filings answered in random order. After each answer the tariff is read day by day, as
-/// the contents window reads it, and checked against what ZEMB has decided so far.
+/// Random histories of filings answered in random order: revisions of one day at different priorities,
+/// renumberings, pastes, new sections, cancellations and winners taken out again. After each answer the
+/// tariff is read day by day, as the contents window reads it, and held against what ZEMB has decided so far
+/// and against a model of the dating rules that plays ZEMB's decisions again, apart from the ledger.
 TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
     constexpr StatusCode kDecisions[] = {Accepted,  Accepted, ConditionallyAccepted,
                                          Suspended, Rejected, Withdrawn};
     constexpr int kMonths = 10;
-    const QStringList baseline{"1.", "1.1.", "2."};
     const int histories = IsLongRound() ? 3000 : 300;
     // ZQ_SEED plays a failed history again, first.
     const unsigned firstSeed = qEnvironmentVariableIsSet("ZQ_SEED") ? qEnvironmentVariable("ZQ_SEED").toUInt()
@@ -578,65 +585,141 @@ TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
         std::mt19937 random(seed);
         const auto upTo = [&](size_t count) { return static_cast<int>(random() % count); };
 
-        AddSections(baseline);
+        AddSections({"1.", "1.1.", "2."});
         Baseline(Month(3));
-        QStringList numbers = baseline;
-        // The sections that filings add, by filing, and which of all numbers have a version to revise.
-        std::map<int, QString> additions;
-        const auto accepted = [&] {
-            QStringList present;
-            for (const QString& each : numbers) {
-                if (Database().Exists(ApprovedRow::kTable, Of(tariff).And("sect_num = ?", each))) {
-                    present << each;
-                }
+        DatingModel model;
+        // Every section by id, and the one above it, as the filings placed them.
+        std::map<int, int> parents;
+        for (const ApprovedRow& row : Database().Select<ApprovedRow>(Of(tariff))) {
+            parents.emplace(row.sect_id, row.parent_id);
+            model.Place(row.sect_id, row.parent_id);
+            model.Accept(row.sect_id, row.rev_id, row.effective_date, row.apply_ord);
+        }
+        const auto latest = [&](int section) {
+            return Database()
+                .First<WithText<ApprovedRow>>(Of(tariff).And("sect_id = ?", section).OrderBy("recno DESC"))
+                .value();
+        };
+        // Each version as its filing, the months in which it starts and retires, and its priority.
+        const auto history = [&](int section) {
+            const auto month = [](QDate day) {
+                return day.isNull() ? QString() : QString::number(day.month());
+            };
+            QStringList versions;
+            for (const auto& row :
+                 Database().Select<ApprovedRow>(Of(tariff).And("sect_id = ?", section).OrderBy("recno"))) {
+                versions << QString("%1:%2-%3@%4")
+                                .arg(row.rev_id)
+                                .arg(month(row.effective_date), month(row.retired_date))
+                                .arg(row.apply_ord);
             }
-            return present;
+            return versions.isEmpty() ? QString("none") : versions.join(' ');
+        };
+        const auto isBelow = [&](int section, int ancestor) {
+            for (int step = 0, above = section; step <= static_cast<int>(parents.size()) && above != 0;
+                 ++step) {
+                if (above == ancestor) {
+                    return true;
+                }
+                above = parents.contains(above) ? parents.at(above) : 0;
+            }
+            return ancestor == 0;
+        };
+        const auto levelOf = [&](int section) {
+            int level = 0;
+            for (int above = section; above != 0 && level <= static_cast<int>(parents.size()); ++level) {
+                above = parents.contains(above) ? parents.at(above) : 0;
+            }
+            return level;
         };
         std::vector<FilingKey> filings;
         std::optional<FilingKey> tariffCancellation;
-        // The days from which ZEMB has ended what begins with a number, as it has decided so far: the whole
-        // tariff begins with the empty one. A section added later below what was ended is ended too.
-        std::map<QString, QDate> ends;
+        // The days from which ZEMB has ended a section and all below it, as it has decided so far: section 0
+        // is the whole tariff. A section added later below what was ended is ended too.
+        std::map<int, QDate> ends;
 
         // Which filing's version of each section is in force, month by month.
         const auto inForce = [&] {
-            std::vector<std::map<QString, int>> months(kMonths + 2);
+            std::vector<std::map<int, int>> months(kMonths + 2);
             for (int month = 1; month < static_cast<int>(months.size()); ++month) {
                 for (const ApprovedRow& version :
                      BuildTariffData(mine, tariff, Month(month), SectionOrder::TreePath)) {
-                    EXPECT_TRUE(months[month].emplace(version.sect_num, version.rev_id).second)
+                    EXPECT_TRUE(months[month].emplace(version.sect_id, version.rev_id).second)
                         << "two versions in force in month " << month << ": "
-                        << qPrintable(History(version.sect_num));
+                        << qPrintable(history(version.sect_id));
                 }
             }
             return months;
         };
         const auto allHistories = [&] {
             QStringList all;
-            for (const QString& number : numbers) {
-                all << History(number);
+            for (const int section : std::views::keys(parents)) {
+                all << QString("%1 %2").arg(section).arg(history(section));
             }
             return all.join(" | ");
         };
 
         for (int step = 0; step < 25 && !HasFailure(); ++step) {
             SCOPED_TRACE(testing::Message() << "step " << step);
-            const int month = 1 + upTo(kMonths);
-            const QStringList present = accepted();
-            const QString number = present[upTo(present.size())];
-            const int move = filings.empty() ? 0 : upTo(15);
+            const auto before = inForce();
+            // Half of the filings share two days, so that versions of one day meet often.
+            const int month = upTo(2) == 0 ? 1 + upTo(kMonths) : 5 + 3 * upTo(2);
+            std::vector<int> present;
+            for (const int section : std::views::keys(parents)) {
+                if (Database().Exists(ApprovedRow::kTable, Of(tariff).And("sect_id = ?", section))) {
+                    present.push_back(section);
+                }
+            }
+            // Half of them revise one section, so that its versions pile up.
+            const int section = present[upTo(2) == 0 ? 0 : upTo(present.size())];
+            const int move = filings.empty() ? 0 : upTo(17);
             if (move < 6) {
-                filings.push_back(move == 5 ? Cancel(number, month) : Revise(number, month, 500 * upTo(3)));
-            } else if (move >= 13) {
+                filings.push_back(move == 5 ? Cancel(latest(section), month)
+                                            : Revise(latest(section), month, 500 * upTo(3)));
+                if (move == 4) {
+                    // Renumbered: the dates go by the section, whatever its number.
+                    Set(ProposedRow::kTable, Of(filings.back()),
+                        {{"sect_num", QString("%1.").arg(50 + step)}});
+                }
+            } else if (move >= 13 && move < 15) {
                 // A new section at the top or below one that is there, which later filings may revise,
                 // cancel or build on.
                 const bool top = move == 13;
-                const QString added =
-                    (top ? QString() : number) + QString::number(10 + additions.size()) + ".";
                 filings.push_back(OpenFiling());
-                AddUnder(filings.back(), top ? 0 : Section(number).sect_id, added, month);
-                additions.emplace(filings.back().revision_id, added);
-                numbers << added;
+                AddUnder(filings.back(), top ? 0 : section, QString("%1.").arg(10 + step), month);
+            } else if (move >= 15) {
+                // A copy of what stood on a day when the section did, pasted beside or below another; its
+                // versions come into force as those of new sections.
+                std::vector<int> months;
+                for (int day = 1; day <= kMonths + 1; ++day) {
+                    if (before[day].contains(section)) {
+                        months.push_back(day);
+                    }
+                }
+                const int targetSection = present[upTo(present.size())];
+                const WithText<ApprovedRow> target = latest(targetSection);
+                const bool under = move == 16;
+                const bool withChildren = upTo(2) == 0;
+                // No refusal, which would ask the user inside the history's transaction.
+                int height = 0;
+                for (const int below : std::views::keys(parents)) {
+                    if (withChildren && isBelow(below, section)) {
+                        height = std::max(height, levelOf(below) - levelOf(section));
+                    }
+                }
+                const int parent = under ? targetSection : target.parent_id;
+                if (!months.empty() && !(under && targetSection == section) &&
+                    (parent == 0 || std::ranges::find(present, parent) != present.end()) &&
+                    levelOf(targetSection) + (under ? 1 : 0) + height <= ZEMBTARIFF::nMaxLevel) {
+                    filings.push_back(OpenFiling());
+                    const PasteTarget at{target.Section(), target.parent_id, PathLevel(target.tree_str),
+                                         filings.back().revision_id, "A"};
+                    const SectionCopy copy{
+                        {tariff, section}, withChildren, {}, Month(months[upTo(months.size())])};
+                    ASSERT_TRUE(
+                        PasteSections(mine, copy, at, under ? PastePosition::Under : PastePosition::Beside));
+                    Set(ProposedRow::kTable, Of(filings.back()), {{"effective_date", Month(month)}});
+                }
             } else if (move == 6 && !tariffCancellation) {
                 tariffCancellation = OpenFiling(kCancellationType);
                 Set(FilingRow::kTable, Of(*tariffCancellation),
@@ -644,77 +727,94 @@ TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
                 filings.push_back(*tariffCancellation);
             }
             const FilingKey filing = move < 7 || move >= 13 ? filings.back() : filings[upTo(filings.size())];
-            if (move >= 11 && move < 13 && filing != tariffCancellation) {
-                Set(ProposedRow::kTable, Of(filing), {{"effective_date", Month(month)}});
-            }
             const StatusCode decision = kDecisions[upTo(std::size(kDecisions))];
-            const auto before = inForce();
-            const Reply reply = NextReply(filing, decision);
+            Reply reply = NextReply(filing, decision);
+            // ZEMB gives the filing another day with its decision. Changed on the filed rows before the
+            // answer, a day would count as accepted by the earlier decision.
+            if (move >= 11 && move < 13 && filing != tariffCancellation) {
+                for (Record& row : reply.sections) {
+                    row.Set("effective_date", Month(month));
+                }
+            }
             ASSERT_EQ(Apply(reply), ResponseResult::Applied);
             const auto after = inForce();
 
-            // 1. What ZEMB has cancelled stays out of force from the day of the cancellation.
-            const auto end = [&](const QString& prefix, QDate day) {
-                const auto [known, added] = ends.try_emplace(prefix, day);
+            const bool accepted = decision == Accepted || decision == ConditionallyAccepted;
+            const auto end = [&](int ended, QDate day) {
+                const auto [known, added] = ends.try_emplace(ended, day);
                 known->second = std::min(known->second, day);
+                model.End(ended, day);
             };
             if (filing == tariffCancellation && decision == Accepted) {
-                end({}, ParseDate(TagGet("CANCEL DATE", Filing(filing).misc_other)));
+                end(0, ParseDate(TagGet("CANCEL DATE", Filing(filing).misc_other)));
             }
             for (const ProposedRow& row : Database().Select<ProposedRow>(Of(filing))) {
-                if (row.IsCancellation() && (decision == Accepted || decision == ConditionallyAccepted)) {
-                    end(row.sect_num, row.effective_date);
+                parents.emplace(row.sect_id, row.parent_id);
+                model.Place(row.sect_id, row.parent_id);
+                if (row.IsCancellation()) {
+                    if (accepted) {
+                        end(row.sect_id, row.effective_date);
+                    }
+                } else if (accepted) {
+                    model.Accept(row.sect_id, filing.revision_id, row.effective_date, row.apply_ord);
+                } else {
+                    model.TakeOut(row.sect_id, filing.revision_id);
                 }
             }
+
+            // 1. What ZEMB has cancelled stays out of force from the day of the cancellation.
             // Also as the versions are stored, for whoever reads them without leaving out what stands below a
             // section out of force.
             for (int day = 1; day <= kMonths + 1; ++day) {
                 for (const ApprovedRow& version :
                      Database().Select<ApprovedRow>(Of(tariff).And(InForceOn(Month(day))))) {
-                    for (const auto& [prefix, ended] : ends) {
-                        EXPECT_TRUE(!version.sect_num.startsWith(prefix) || Month(day) < ended)
-                            << qPrintable(version.sect_num) << " is in force in month " << day
-                            << " after its end on " << qPrintable(ended.toString()) << " of \""
-                            << qPrintable(prefix) << "\": " << qPrintable(History(version.sect_num));
+                    for (const auto& [ended, on] : ends) {
+                        EXPECT_TRUE(!isBelow(version.sect_id, ended) || Month(day) < on)
+                            << version.sect_id << " is in force in month " << day << " after the end on "
+                            << qPrintable(on.toString()) << " of " << ended << ": "
+                            << qPrintable(history(version.sect_id));
                     }
                 }
             }
 
             // 2. Taking a filing out changes only the days on which its own versions were in force: there, a
-            // section gives way to the version that it had superseded, or goes, and so does all below it.
-            const auto parentOf = [](const QString& section) {
-                return section.left(section.lastIndexOf('.', -2) + 1);
-            };
+            // section gives way to the version that would stand had the filing's never been accepted, or
+            // goes, and so does all below it.
             if (decision == Rejected || decision == Withdrawn || decision == Suspended) {
                 for (int day = 1; day < static_cast<int>(after.size()); ++day) {
                     for (const auto& [section, revision] : after[day]) {
                         EXPECT_NE(revision, filing.revision_id)
-                            << qPrintable(section) << " is still of the filing in month " << day;
+                            << section << " is still of the filing in month " << day;
                     }
-                    for (const QString& section : numbers) {
+                    for (const int section : std::views::keys(parents)) {
                         const int was = before[day].contains(section) ? before[day].at(section) : -1;
                         const int is = after[day].contains(section) ? after[day].at(section) : -1;
                         bool above = false;
-                        for (QString parent = parentOf(section); !parent.isEmpty();
-                             parent = parentOf(parent)) {
-                            above = above || (before[day].contains(parent) &&
-                                              before[day].at(parent) == filing.revision_id &&
-                                              !after[day].contains(parent));
+                        for (const auto& [parent, revision] : before[day]) {
+                            above = above || (parent != section && isBelow(section, parent) &&
+                                              revision == filing.revision_id && !after[day].contains(parent));
                         }
                         EXPECT_TRUE(was == filing.revision_id || is == was || (is == -1 && above))
-                            << qPrintable(section) << " in month " << day << " was of filing " << was
-                            << " and is of " << is << ": " << qPrintable(History(section));
+                            << section << " in month " << day << " was of filing " << was << " and is of "
+                            << is << ": " << qPrintable(history(section));
                     }
                 }
+            }
+
+            // 3. The version in force on each day is the model's.
+            for (int day = 1; day < static_cast<int>(after.size()); ++day) {
+                ASSERT_EQ(after[day], model.InForce(Month(day)))
+                    << "in month " << day << " after filing " << filing.revision_id << " was "
+                    << static_cast<int>(decision) << ": " << qPrintable(allHistories());
             }
 
             // No section stands without the section above it, whatever was taken out or came first.
             for (int day = 1; day < static_cast<int>(after.size()); ++day) {
                 for (const auto& [section, revision] : after[day]) {
-                    const QString parent = parentOf(section);
-                    EXPECT_TRUE(parent.isEmpty() || after[day].contains(parent))
-                        << qPrintable(section) << " is in force in month " << day << " without "
-                        << qPrintable(parent) << ": " << qPrintable(History(parent));
+                    const int parent = parents.at(section);
+                    EXPECT_TRUE(parent == 0 || after[day].contains(parent))
+                        << section << " is in force in month " << day << " without " << parent << ": "
+                        << qPrintable(history(parent));
                 }
             }
 
@@ -722,10 +822,10 @@ TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
             const auto applied = Everything(Of(tariff));
             ASSERT_EQ(Apply(reply), ResponseResult::NotNew);
             ASSERT_TRUE(Everything(Of(tariff)) == applied);
-            const QString history = allHistories();
+            const QString histories = allHistories();
             const QString kept = Database().First<TariffRow>(Of(tariff))->misc_other;
             Decide(filing, decision);
-            ASSERT_EQ(allHistories(), history);
+            ASSERT_EQ(allHistories(), histories);
             ASSERT_EQ(Database().First<TariffRow>(Of(tariff))->misc_other, kept);
         }
     };
