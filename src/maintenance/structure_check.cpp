@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/os/error.h"
@@ -389,8 +390,13 @@ void SetMaxIDs(const AppMisc& app, Container& database) {
             }
         }
     });
-    for (const Raise& raise : raises) {
-        std::ignore = SetNextID(database, raise.tariff, raise.counter, raise.next);
+    const auto set = [&](const Raise& raise) {
+        return SetNextID(database, raise.tariff, raise.counter, raise.next);
+    };
+    // One transaction for them all, since on a share each commit syncs the journal, the folder and the file.
+    // Should a colleague hold one counter, the others still rise, one by one.
+    if (!raises.empty() && !database.Transact([&] { return std::ranges::all_of(raises, set); })) {
+        std::ranges::for_each(raises, set);
     }
 }
 
