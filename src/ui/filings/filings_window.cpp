@@ -48,8 +48,12 @@ REVISIONS::REVISIONS(Workspace& workspace, TariffKey tariff)
 }
 
 bool REVISIONS::Init() {
-    listPage->Reread();
-    TurnPage();
+    // The list and the page in front from one state of the database, which also spares asking a share again
+    // before each read whether a colleague has changed the file.
+    desktop.Database().ReadConsistently([this] {
+        listPage->Reread();
+        TurnPage();
+    });
     listPage->grid->setFocus();
     return true;
 }
@@ -73,6 +77,11 @@ void REVISIONS::Follow(TariffKey changed) {
 }
 
 void REVISIONS::ShowCurrentFiling() {
+    // Each page shows the filing from the same state of the database, read at once.
+    desktop.Database().ReadConsistently([this] { ShowFiling(); });
+}
+
+void REVISIONS::ShowFiling() {
     const std::optional<FilingRow> current = listPage->grid->Current();
     const FilingRow filing = current.value_or(FilingRow());
     // When a colleague deletes the filing, the page in front must not go on quietly with another one.

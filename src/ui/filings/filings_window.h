@@ -25,6 +25,7 @@ private:
     void ShowCaption();
     void Follow(TariffKey changed);
     void ShowCurrentFiling();
+    void ShowFiling();
     void TurnPage();
 
     FilingListPage* const listPage;
