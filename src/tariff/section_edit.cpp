@@ -45,19 +45,31 @@ Record ChangedFields(const SectionFields& before, const SectionFields& after) {
 
 SectionEdit::SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMode mode)
     : cTbl(std::move(table)), nRecord(record), desktop(desktop) {
-    if (!Read()) {
+    Container& database = desktop.Database();
+    bool found = false;
+    std::optional<ProposedRow> proposal;
+    // One read for the version and its filing: on a share each read of its own asks again whether a colleague
+    // has changed the file.
+    database.ReadConsistently([&] {
+        found = Read();
+        if (!found) {
+            return;
+        }
+        if (cTbl == ProposedRow::kTable) {
+            proposal = database.First<ProposedRow>(AtRow(nRecord)).value_or(ProposedRow());
+        } else {
+            filingId = database.First<ApprovedRow>(AtRow(nRecord)).value_or(ApprovedRow()).rev_id;
+        }
+    });
+    if (!found) {
         return;
     }
-    Container& database = desktop.Database();
-    if (cTbl == ProposedRow::kTable) {
-        const ProposedRow proposal = database.First<ProposedRow>(AtRow(nRecord)).value_or(ProposedRow());
-        filingId = proposal.revision_id;
-        if (proposal.IsCancellation()) {
+    if (proposal) {
+        filingId = proposal->revision_id;
+        if (proposal->IsCancellation()) {
             state = State::Cancellation;
             return;
         }
-    } else {
-        filingId = database.First<ApprovedRow>(AtRow(nRecord)).value_or(ApprovedRow()).rev_id;
     }
     state = mode == EditorMode::Edit ? State::Editing : State::Viewing;
 }
@@ -71,17 +83,29 @@ bool SectionEdit::Read() {
 }
 
 bool SectionEdit::Begin() {
-    // The window that asked may not know of the sending yet, and nobody should write what cannot be saved.
-    if (const auto sent = state == State::Editing ? WhySent() : std::nullopt) {
+    std::optional<QString> sent;
+    bool readAnew = false;
+    if (state == State::Editing) {
+        // The window that asked may not know of the sending yet, and nobody should write what cannot be
+        // saved.
+        desktop.Database().ReadConsistently([&] {
+            sent = WhySent();
+            readAnew = Read();
+        });
+    }
+    if (sent) {
         desktop.prompter.Tell(
             {kUnchangeable, *sent + "\n\nData will be presented in View-only Mode", Icon::Information});
         state = State::Viewing;
     }
-    if (state == State::Editing && !LockData()) {
-        state = State::Refused;
+    if (state == State::Editing) {
+        const bool fresh = std::exchange(readAnew, false);
+        if (!LockData(fresh, &readAnew)) {
+            state = State::Refused;
+        }
     }
-    // Read anew: a colleague may have saved while we waited for the row.
-    if (!Read()) {
+    // Read anew, unless the stamp did: a colleague may have saved while we waited for the row.
+    if (!readAnew && !Read()) {
         desktop.prompter.Tell({"System Error: Record out of range",
                                "  Record number to use was greater than record count in table", Icon::Stop});
         return false;
@@ -89,13 +113,14 @@ bool SectionEdit::Begin() {
     return true;
 }
 
-bool SectionEdit::LockData() {
+bool SectionEdit::LockData(bool fresh, bool* readBack) {
     // While this editor holds the row, nobody else can have stamped or changed it.
     if (lock) {
         return true;
     }
     Container& database = desktop.Database();
-    const auto stored = database.First<SectionVersion>(AtRow(nRecord), cTbl);
+    const auto stored =
+        fresh ? std::optional<SectionVersion>(version) : database.First<SectionVersion>(AtRow(nRecord), cTbl);
     if (!stored) {
         return false;
     }
@@ -107,7 +132,16 @@ bool SectionEdit::LockData() {
     }
     const Record stamp{{"locked_by", desktop.app.cUserID}, {"t_stamp", desktop.clock.Now()}};
     lock = database.LockRow(cTbl, nRecord);
-    if (!lock || !database.Transact([&] { database.Update(cTbl, AtRow(nRecord), stamp); })) {
+    // The row is read back in the same transaction, which on a share spares the round trips of a read.
+    if (!lock || !database.Transact([&] {
+            database.Update(cTbl, AtRow(nRecord), stamp);
+            if (readBack != nullptr) {
+                *readBack = Read();
+            }
+        })) {
+        if (readBack != nullptr) {
+            *readBack = false;  // what was read went with the stamp
+        }
         lock.reset();
         TellInUse(*stored);
     }

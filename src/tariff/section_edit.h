@@ -70,7 +70,9 @@ public:
 
 private:
     bool Read();
-    [[nodiscard]] bool LockData();
+    /// `fresh`: the version was read just now. Given `readBack`, reads the version back with the stamp and
+    /// says whether it did.
+    [[nodiscard]] bool LockData(bool fresh = false, bool* readBack = nullptr);
     [[nodiscard]] bool Store(const SectionFields& fields, const std::optional<SectionText>& text);
     void TellInUse(const SectionVersion& stored) const;
     /// Why the stored row may no longer be changed.
