@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "apps/metafile_records.h"
+
 namespace {
 
+using zq::AddPlaceableHeader;
 using Bytes = std::vector<unsigned char>;
 
 bool IsEnhanced(const Bytes& bytes) {
@@ -39,60 +42,8 @@ std::string SvgOfEnhanced(Bytes& bytes) {
     return svg;
 }
 
-int Word(const Bytes& bytes, size_t at) {
-    return at + 2 <= bytes.size() ? static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8)) : 0;
-}
-
-/// RTF holds a metafile without the header that gives its bounds, which the library would otherwise guess
-/// from what is drawn, cutting off any margin. The bounds are the window that the metafile sets itself.
-void AddBounds(Bytes& bytes) {
-    const bool placeable =
-        bytes.size() >= 4 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A;
-    if (placeable || bytes.size() < 18) {
-        return;
-    }
-    constexpr int kSetWindowOrigin = 0x020B;
-    constexpr int kSetWindowExtent = 0x020C;
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    for (size_t at = static_cast<size_t>(Word(bytes, 2)) * 2; at + 6 <= bytes.size();) {
-        const size_t words =
-            static_cast<uint16_t>(Word(bytes, at)) | (static_cast<size_t>(Word(bytes, at + 2)) << 16);
-        const int function = static_cast<uint16_t>(Word(bytes, at + 4));
-        if (function == kSetWindowOrigin && left == 0 && top == 0) {
-            top = Word(bytes, at + 6);
-            left = Word(bytes, at + 8);
-        } else if (function == kSetWindowExtent && width == 0 && height == 0) {
-            height = Word(bytes, at + 6);
-            width = Word(bytes, at + 8);
-        }
-        if (words < 3 || function == 0) {
-            break;
-        }
-        at += words * 2;
-    }
-    if (width == 0 || height == 0) {
-        return;
-    }
-    const int values[] = {0, left, top, left + width, top + height, 96, 0, 0};
-    Bytes header = {0xD7, 0xCD, 0xC6, 0x9A};
-    for (const int value : values) {
-        header.push_back(static_cast<unsigned char>(value & 0xFF));
-        header.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
-    }
-    int checksum = 0;
-    for (size_t at = 0; at < header.size(); at += 2) {
-        checksum ^= header[at] | (header[at + 1] << 8);
-    }
-    header.push_back(static_cast<unsigned char>(checksum & 0xFF));
-    header.push_back(static_cast<unsigned char>((checksum >> 8) & 0xFF));
-    bytes.insert(bytes.begin(), header.begin(), header.end());
-}
-
 std::string SvgOfStandard(Bytes& bytes) {
-    AddBounds(bytes);
+    AddPlaceableHeader(bytes);
     wmfAPI* api = nullptr;
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
