@@ -100,6 +100,78 @@ t.close())");
                             Record{{"name", ""}, {"count", 0}, {"note", ""}}));
 }
 
+/// A table of one row as an old tool writes it, with fields of a letter, a name and a width each.
+QByteArray OutsideTable(quint8 version, quint8 codePage,
+                        const std::vector<std::pair<QByteArray, char>>& fields, const QByteArray& row) {
+    constexpr int kWidth = 10;
+    const auto little = [](int value, int bytes) {
+        QByteArray number;
+        for (int byte = 0; byte < bytes; ++byte) {
+            number += static_cast<char>((value >> (8 * byte)) & 0xFF);
+        }
+        return number;
+    };
+    QByteArray header = static_cast<char>(version) + QByteArray("\x7e\x01\x01", 3) + little(1, 4) +
+                        little(33 + 32 * static_cast<int>(fields.size()), 2) +
+                        little(1 + kWidth * static_cast<int>(fields.size()), 2);
+    header = header.leftJustified(32, '\0');
+    header[29] = static_cast<char>(codePage);
+    int offset = 1;
+    for (const auto& [name, letter] : fields) {
+        header += (name.leftJustified(11, '\0') + letter + little(offset, 4) + static_cast<char>(kWidth))
+                      .leftJustified(32, '\0');
+        offset += kWidth;
+    }
+    return header + '\r' + ' ' + row.leftJustified(kWidth * static_cast<int>(fields.size()), ' ') + '\x1a';
+}
+
+TEST_F(FreeTables, NamesAndValuesFromOutsideAreReadInTheTablesCodePage) {
+    const struct {
+        const char* what;
+        quint8 mark;
+        QByteArray name;
+        QByteArray value;
+        QString readName;
+        QString readValue;
+    } cases[] = {
+        {"Windows Cyrillic", 0xC9, "\xC8\xCC\xDF", "\xCC\xEE\xF1\xEA\xE2\xE0", "имя", "Москва"},
+        {"DOS Cyrillic by its other mark", 0x26, "\x88\x8C\x9F", "\x8C\xAE\xE1\xAA\xA2\xA0", "имя", "Москва"},
+        {"Mazovia", 0x69, "\x9C\x86KA", "\x8F\x9C\xA6\xA2 \x98wi\x91t", "łąka", "ĄŁźó Święt"},
+        {"Mac Central European", 0x97, "NAME", "\x84\x88", "name", "Ąą"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        WriteFile(path, OutsideTable(0x03, row.mark, {{row.name, 'C'}}, row.value));
+
+        EXPECT_THAT(FreeTable::Open(path).Records(), ElementsAre(Record{{row.readName, row.readValue}}));
+    }
+}
+
+TEST_F(FreeTables, EachKindOfTableHasItsOwnMemoFile) {
+    // A memo of dBASE III: its text in the first block after the header, ended twice.
+    const QByteArray dbt = QByteArray(512, '\0') + "from dBASE\x1a\x1a";
+    const QByteArray table = OutsideTable(0x83, 0x03, {{"NOTE", 'M'}}, "         1");
+    const struct {
+        const char* what;
+        QString memo;
+        bool withFpt;
+    } cases[] = {{"beside it", "t.dbt", false},
+                 {"named in other letters", "T.DBT", false},
+                 {"beside a memo file of another kind", "t.dbt", true}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const ScratchFolder here;
+        WriteFile(here.Path("t.dbf"), table);
+        WriteFile(here.Path(row.memo), dbt);
+        if (row.withFpt) {
+            WriteFile(here.Path("t.fpt"), QByteArray(512, '\0'));
+        }
+
+        EXPECT_THAT(FreeTable::Open(here.Path("t.dbf")).Records(),
+                    ElementsAre(Record{{"note", "from dBASE"}}));
+    }
+}
+
 TEST_F(FreeTables, NullsTravelBothWays) {
     FreeTable::Create(path, {{.name = "name", .width = 4, .nullable = true},
                              {.name = "count", .type = Type::Integer, .nullable = true}})

@@ -23,6 +23,7 @@ private:
     QStringDecoder decoder;
     QStringEncoder encoder;
     QStringDecoder fallback;
+    bool mazovia;
 };
 
 }  // namespace zq::dbase

@@ -53,11 +53,13 @@ int FixedWidth(char letter) {
     }
 }
 
-Slot ReadField(const QByteArray& bytes, bool extended) {
+/// A field's name is in the code page of the table's values.
+Slot ReadField(const QByteArray& bytes, bool extended, CodePage& codePage) {
     const char flags = extended ? bytes[kFieldFlagsAt] : '\0';
     Slot field;
-    field.name =
-        QString::fromLatin1(bytes.constData(), qstrnlen(bytes.constData(), kNameSize)).trimmed().toLower();
+    field.name = codePage.Decode(QByteArrayView(bytes.constData(), qstrnlen(bytes.constData(), kNameSize)))
+                     .trimmed()
+                     .toLower();
     field.type = static_cast<FreeField::Type>(bytes[kNameSize]);
     field.width = static_cast<quint8>(bytes[kWidthAt]);
     field.decimals = static_cast<quint8>(bytes[kDecimalsAt]);
@@ -119,12 +121,14 @@ Layout Layout::Read(BinaryFile& file) {
     Layout layout{.rowCount = qFromLittleEndian<quint32>(fixed.constData() + kRowCountAt),
                   .headerSize = qFromLittleEndian<quint16>(fixed.constData() + kHeaderSizeAt),
                   .rowSize = qFromLittleEndian<quint16>(fixed.constData() + kRowSizeAt),
-                  .codePage = static_cast<quint8>(fixed[kCodePageAt])};
+                  .codePage = static_cast<quint8>(fixed[kCodePageAt]),
+                  .version = static_cast<quint8>(fixed[0])};
     const QByteArray header = file.Read(0, layout.headerSize);
+    CodePage codePage(layout.codePage);
     int offset = 1;  // behind the deletion mark
     for (int at = kFixedSize; at + kFieldSize <= header.size() && header[at] != kEndOfFields;
          at += kFieldSize) {
-        Slot& field = layout.fields.emplace_back(ReadField(header.mid(at, kFieldSize), extended));
+        Slot& field = layout.fields.emplace_back(ReadField(header.mid(at, kFieldSize), extended, codePage));
         const int fixedWidth = FixedWidth(field.Letter());
         if (field.width == 0 || (fixedWidth != 0 && field.width != fixedWidth)) {
             file.Reject(QString("its field %1 has an impossible width").arg(field.name));

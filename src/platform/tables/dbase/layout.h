@@ -36,6 +36,7 @@ struct Layout {
     int headerSize = 0;
     int rowSize = 0;
     quint8 codePage = 0;
+    quint8 version = 0;  ///< The first byte, which also says which kind of memo file the table has.
 };
 
 }  // namespace zq::dbase

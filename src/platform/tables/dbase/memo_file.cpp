@@ -1,5 +1,6 @@
 #include "platform/tables/dbase/memo_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "platform/os/files.h"
@@ -23,10 +24,19 @@ QString Beside(const QString& tablePath, const QString& suffix) {
                   table.completeBaseName() + (table.suffix().isUpper() ? suffix.toUpper() : suffix));
 }
 
-QString Find(const QString& tablePath) {
-    const QString fpt = Beside(tablePath, ".fpt");
-    const QString dbt = Beside(tablePath, ".dbt");
-    return !QFile::exists(fpt) && QFile::exists(dbt) ? dbt : fpt;
+/// The memo file beside a table, in the case of the table's name, or else in any other.
+QString Find(const QString& tablePath, quint8 version) {
+    constexpr QByteArrayView kDbaseVersions("\x83\x8B");
+    const QString suffix = kDbaseVersions.contains(static_cast<char>(version)) ? ".dbt" : ".fpt";
+    const QString path = Beside(tablePath, suffix);
+    if (QFile::exists(path)) {
+        return path;
+    }
+    const QFileInfo table(tablePath);
+    const QStringList named =
+        QDir(table.path())
+            .entryList({table.completeBaseName() + suffix}, QDir::Files | QDir::Hidden, QDir::Name);
+    return named.isEmpty() ? path : PathIn(table.path(), named.front());
 }
 
 }  // namespace
@@ -37,8 +47,8 @@ void MemoFile::Create(const QString& tablePath) {
     WriteFile(Beside(tablePath, ".fpt"), header.leftJustified(kHeaderSize, '\0'));
 }
 
-MemoFile::MemoFile(const QString& tablePath, QIODevice::OpenMode mode)
-    : path(Find(tablePath)),
+MemoFile::MemoFile(const QString& tablePath, quint8 version, QIODevice::OpenMode mode)
+    : path(Find(tablePath, version)),
       isFpt(path.endsWith(".fpt", Qt::CaseInsensitive)),
       file(path, mode),
       committedSize(file.Size()),

@@ -10,7 +10,8 @@ public:
     /// Makes the empty memo file of a table.
     static void Create(const QString& tablePath);
 
-    MemoFile(const QString& tablePath, QIODevice::OpenMode mode);
+    /// The memo file of the kind that the table's `version` has: dBASE's .dbt, or else .fpt.
+    MemoFile(const QString& tablePath, quint8 version, QIODevice::OpenMode mode);
 
     /// Each memo may be read once: rows that share one could multiply a small file into any amount of memory.
     [[nodiscard]] QByteArray Read(quint32 block);

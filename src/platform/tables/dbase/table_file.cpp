@@ -59,7 +59,7 @@ QByteArray EncodedDateTime(const QDateTime& time) {
 TableFile::TableFile(const QString& path, QIODevice::OpenMode mode)
     : file(path, mode), layout(Layout::Read(file)), codePage(layout.codePage) {
     if (std::ranges::any_of(layout.fields, &Slot::IsMemo)) {
-        memos.emplace(path, mode);
+        memos.emplace(path, layout.version, mode);
     }
 }
 
