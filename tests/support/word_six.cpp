@@ -22,14 +22,14 @@ void Put(QByteArray& bytes, qsizetype at, Number value) {
 
 /// The main stream: header, text from 0x400, one run and one paragraph in the pages 4 and 5, their bin tables
 /// at 0xC00.
-QByteArray WordDocumentStream(const QString& text, bool encrypted) {
+QByteArray WordDocumentStream(const QString& text, bool encrypted, quint16 mark) {
     QByteArray stream(kStreamSize, '\0');
     const QByteArray body = QStringEncoder("windows-1252")(text) + '\r';
     const quint32 textStart = 0x400;
     const auto textEnd = static_cast<quint32>(textStart + body.size());
     stream.replace(textStart, body.size(), body);
 
-    Put<quint16>(stream, 0x00, 0xA5DC);  // the magic number of Word 6 and 95
+    Put<quint16>(stream, 0x00, mark);
     Put<quint16>(stream, 0x02, 101);     // nFib: Word 6.0
     Put<quint16>(stream, 0x06, 0x0409);  // US English
     Put<quint16>(stream, 0x0A, encrypted ? 0x0100 : 0);
@@ -84,7 +84,15 @@ QByteArray DirectoryEntry(const QString& name, quint8 type, quint32 child, quint
 
 }  // namespace
 
-QByteArray WordSixFile(const QString& text, bool encrypted) {
+QByteArray WordTwoFile(const QString& text) {
+    QByteArray stream = WordDocumentStream(text, false, 0xA5DB);
+    constexpr quint16 kWordTwo = 45;
+    Put<quint16>(stream, 0x02, kWordTwo);
+    Put<quint16>(stream, 0x0C, kWordTwo);
+    return stream;
+}
+
+QByteArray WordSixFile(const QString& text, bool encrypted, quint16 mark) {
     // Header, then sector 0 the allocation table, sector 1 the directory, sectors 2 to 9 the stream.
     QByteArray header(kSector, '\0');
     header.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
@@ -114,7 +122,7 @@ QByteArray WordSixFile(const QString& text, bool encrypted) {
     const QByteArray directory = DirectoryEntry("Root Entry", 5, 1, kEndOfChain, 0) +
                                  DirectoryEntry("WordDocument", 2, kFree, kFirst, kStreamSize) +
                                  DirectoryEntry({}, 0, kFree, 0, 0) + DirectoryEntry({}, 0, kFree, 0, 0);
-    return header + table + directory + WordDocumentStream(text, encrypted);
+    return header + table + directory + WordDocumentStream(text, encrypted, mark);
 }
 
 }  // namespace zq

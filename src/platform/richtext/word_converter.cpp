@@ -25,7 +25,8 @@ struct Filters {
 };
 constexpr Filters kImportFilters[] = {{WordFileKind::Word97, "MS Word 97", "MS WinWord 6.0"},
                                       {WordFileKind::WordSix, "MS WinWord 6.0", "MS Word 97"},
-                                      {WordFileKind::Docx, "MS Word 2007 XML", nullptr}};
+                                      {WordFileKind::Docx, "MS Word 2007 XML", nullptr},
+                                      {WordFileKind::WordTwo, "MS WinWord 5", nullptr}};
 constexpr auto kResultFolder = "rtf";
 constexpr int kPollMilliseconds = 50;
 // LibreOffice silently ignores the arguments beyond some 250.
@@ -44,7 +45,7 @@ QString FindLibreOffice() {
 }  // namespace
 
 bool IsBinaryWord(const QByteArray& bytes) {
-    return bytes.startsWith(kCompoundFileMark) || bytes.startsWith(kZipMark);
+    return bytes.startsWith(kCompoundFileMark) || bytes.startsWith(kZipMark) || IsWordTwo(bytes);
 }
 
 WordConverter::WordConverter(std::chrono::milliseconds patience) : patience(patience) {}

@@ -10,6 +10,7 @@ namespace {
 
 constexpr QByteArrayView kCompoundFileMark = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr QByteArrayView kZipMark = "PK\x03\x04";
+constexpr QByteArrayView kWordTwoMark = "\xDB\xA5";
 constexpr quint32 kLastRealSector = 0xFFFFFFFA;
 constexpr int kHeaderSize = 512;
 constexpr int kDirectoryEntrySize = 128;
@@ -166,9 +167,16 @@ private:
 
 }  // namespace
 
+bool IsWordTwo(const QByteArray& bytes) {
+    return bytes.startsWith(kWordTwoMark);
+}
+
 WordFileKind WordFileKindOf(const QByteArray& bytes) {
     if (bytes.startsWith(kZipMark)) {
         return WordFileKind::Docx;
+    }
+    if (IsWordTwo(bytes)) {
+        return WordFileKind::WordTwo;
     }
     CompoundFile file(bytes);
     if (!bytes.startsWith(kCompoundFileMark) || bytes.size() < kHeaderSize || !file.Open()) {
@@ -187,14 +195,12 @@ WordFileKind WordFileKindOf(const QByteArray& bytes) {
     if (header->size() < kWordHeaderSize) {
         return WordFileKind::Damaged;
     }
-    const auto magic = qFromLittleEndian<quint16>(header->constData());
+    // The mark at the start of the stream differs between the programs that wrote the format, and the
+    // converter reads them all; which format a file is in, its version number says.
     const auto version = qFromLittleEndian<quint16>(header->constData() + 2);
     const auto flags = qFromLittleEndian<quint16>(header->constData() + 10);
     constexpr quint16 kEncrypted = 0x0100;
     constexpr quint16 kFirstOfWord97 = 0x00C0;
-    if (magic != 0xA5EC && magic != 0xA5DC) {
-        return WordFileKind::Damaged;
-    }
     if ((flags & kEncrypted) != 0) {
         return WordFileKind::Protected;
     }

@@ -297,10 +297,16 @@ TEST_F(DocumentFiles, WordFilesOfEveryAgeLoadInOneBatch) {
     const QString ninetySeven = SavedByLibreOffice(Put("new.rtf", R"({\rtf1 Rates of 2003})"), "doc");
 
     QStringList loaded;
-    LoadDocuments({six, ninetySeven, Put("ninety-five.doc", WordSixFile("Rates of 1996"))},
+    // Word 6 files of other programs open their main stream with another mark.
+    const QString otherMark = Put("other.doc", WordSixFile("Rates of 1994", false, 0xA699));
+    LoadDocuments({six, ninetySeven, Put("ninety-five.doc", WordSixFile("Rates of 1996")), otherMark,
+                   Put("two.doc", WordTwoFile("Rates of 1992"))},
                   [&](int, const RichDocument& document) { loaded << PlainText(*document.body).trimmed(); });
 
-    EXPECT_THAT(loaded, ElementsAre("Rates of 1995 for firm service", "Rates of 2003", "Rates of 1996"));
+    EXPECT_THAT(loaded, ElementsAre("Rates of 1995 for firm service", "Rates of 2003", "Rates of 1996",
+                                    "Rates of 1994", "Rates of 1992"));
+    EXPECT_EQ(PlainText(*LoadDocument(Put("alone.doc", WordTwoFile("Rates of 1991"))).body).trimmed(),
+              "Rates of 1991");
 }
 
 TEST_F(DocumentFiles, AFileThatCannotBeReadIsNamedWithWhatIsWrong) {
