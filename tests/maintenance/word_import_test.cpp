@@ -61,7 +61,7 @@ TEST_F(WordImport, MakesATariffOfWhatAnOfficeSuiteSaved) {
 TEST_F(WordImport, ReadsWordSixAmongTheOthersAndTellsOnceWhatWasLeftOut) {
     WriteFile(source + "/old.doc", WordSixFile("Rates of 1995"));
     WriteFile(source + "/new.doc", R"({\rtf1 Rates {\v draft }of 2024})");
-    WriteFile(source + "/notes.doc", R"({\rtf1 Notes{\v  on the side}})");
+    WriteFile(source + "/notes.doc", R"({\rtf1 Notes{\v  on the side}{\revised  kept}})");
     WriteForeignTable(source + "/list.dbf",
                       "sect_id I; parent_id I; sect_num C(9); sect_title C(9); assoc_file C(20)",
                       "(1, 0, '1.', 'Old', 'old.doc'), (2, 0, '2.', 'New', 'new.doc'), "
@@ -74,9 +74,12 @@ TEST_F(WordImport, ReadsWordSixAmongTheOthersAndTellsOnceWhatWasLeftOut) {
     for (const auto& row : Database().Select<WithText<ApprovedRow>>(Of(*imported))) {
         texts << row.sect_plain.trimmed();
     }
-    EXPECT_THAT(texts, UnorderedElementsAre("Rates of 1995", "Rates of 2024", "Notes"));
+    EXPECT_THAT(texts, UnorderedElementsAre("Rates of 1995", "Rates of 2024", "Notes kept"));
     EXPECT_THAT(prompter.Titles(), Contains("Documents Imported in Part").Times(1));
-    EXPECT_EQ(prompter.LastText(), "Hidden text was left out.");
+    EXPECT_EQ(prompter.LastText(),
+              "Hidden text was left out.\nTracked changes that nobody had accepted "
+              "came in as accepted: the deleted text is left out, the inserted text "
+              "kept as ordinary text.");
 }
 
 TEST_F(WordImport, NamesWhatIsWrongAndCreatesNothing) {

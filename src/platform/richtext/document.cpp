@@ -130,6 +130,8 @@ ReadingLosses& ReadingLosses::operator+=(const ReadingLosses& more) {
     hiddenText = hiddenText || more.hiddenText;
     unreadPictures += more.unreadPictures;
     unknownCharacters = unknownCharacters || more.unknownCharacters;
+    trackedChanges = trackedChanges || more.trackedChanges;
+    readingsLeftOut = readingsLeftOut || more.readingsLeftOut;
     return *this;
 }
 
@@ -143,6 +145,14 @@ QString ReadingLosses::Text() const {
     } else if (unreadPictures > 1) {
         lines << QString("%1 pictures could not be read; empty frames of their size stand in their place.")
                      .arg(unreadPictures);
+    }
+    if (trackedChanges) {
+        lines
+            << "Tracked changes that nobody had accepted came in as accepted: the deleted text is left out, "
+               "the inserted text kept as ordinary text.";
+    }
+    if (readingsLeftOut) {
+        lines << "Readings set above the text (ruby) were left out; the text they belong to came in.";
     }
     if (unknownCharacters) {
         lines << "Some text is in a character set that is not known here, and may show wrong characters.";

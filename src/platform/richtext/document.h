@@ -68,6 +68,9 @@ struct ReadingLosses {
     bool hiddenText = false;  ///< Text formatted as hidden, which a document here cannot hold.
     int unreadPictures = 0;   ///< Pictures that could not be converted; a frame of their size stands in.
     bool unknownCharacters = false;  ///< Text in a character set that could only be guessed.
+    /// Changes tracked and never accepted: the deletions are left out, the insertions kept as plain text.
+    bool trackedChanges = false;
+    bool readingsLeftOut = false;  ///< Readings set above text (ruby), which a document here cannot hold.
 
     ReadingLosses& operator+=(const ReadingLosses& more);
     /// One text that tells all of them; empty when nothing was lost.

@@ -40,14 +40,15 @@ bool IsHtml(const QByteArray& bytes) {
     return start.match(Decoded(bytes.left(512))).hasMatch();
 }
 
-// Everything foreign passes through RTF, so that the document never holds what it could not save.
-QByteArray RtfOfHtml(const QString& html) {
+// Everything foreign passes through RTF, so that the document never holds what it could not save. What the
+// way there left out is added to `losses`.
+QByteArray RtfOfHtml(const QString& html, ReadingLosses& losses) {
     const auto text = NewText();
-    ReadHtml(*text, html);
+    losses += ReadHtml(*text, html);
     return WriteRtf(*text);
 }
 
-QByteArray RtfOf(const QByteArray& bytes) {
+QByteArray RtfOf(const QByteArray& bytes, ReadingLosses& losses) {
     if (IsRtf(bytes)) {
         return bytes;
     }
@@ -58,7 +59,7 @@ QByteArray RtfOf(const QByteArray& bytes) {
         return converter.Rtf(number);
     }
     if (IsHtml(bytes)) {
-        return RtfOfHtml(Decoded(bytes));
+        return RtfOfHtml(Decoded(bytes), losses);
     }
     const QString plain = Decoded(bytes);
     if (std::ranges::any_of(plain, [](QChar character) { return character < u'\t'; })) {
@@ -109,11 +110,23 @@ void InsertPlainText(QTextCursor& cursor, const QString& text) {
 }  // namespace
 
 RichDocument ReadDocument(const QByteArray& bytes) {
-    return bytes.isEmpty() ? RichDocument() : ReadRtf(RtfOf(bytes));
+    if (bytes.isEmpty()) {
+        return {};
+    }
+    ReadingLosses losses;
+    const QByteArray rtf = RtfOf(bytes, losses);
+    RichDocument document = ReadRtf(rtf);
+    document.losses += losses;
+    return document;
 }
 
 ReadingLosses InsertDocument(QTextCursor& cursor, const QByteArray& bytes) {
-    return bytes.isEmpty() ? ReadingLosses() : InsertRtf(cursor, RtfOf(bytes));
+    if (bytes.isEmpty()) {
+        return {};
+    }
+    ReadingLosses losses;
+    const QByteArray rtf = RtfOf(bytes, losses);
+    return InsertRtf(cursor, rtf) += losses;
 }
 
 QByteArray WriteDocument(const RichDocument& document, DocumentFormat format) {
@@ -185,7 +198,9 @@ ReadingLosses Paste(QTextCursor& cursor, const QMimeData& data) {
             cursor.insertImage(PictureFormat(png.data()));
         }
     } else if (data.hasHtml()) {
-        return InsertRtf(cursor, RtfOfHtml(data.html()));
+        ReadingLosses losses;
+        const QByteArray rtf = RtfOfHtml(data.html(), losses);
+        return InsertRtf(cursor, rtf) += losses;
     } else {
         InsertPlainText(cursor, data.text());
     }

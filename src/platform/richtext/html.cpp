@@ -1,12 +1,19 @@
 #include "platform/richtext/html.h"
 
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextList>
+#include <QUrl>
+
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "platform/richtext/document.h"
 #include "platform/richtext/list_numbers.h"
+#include "platform/richtext/metafile.h"
 
 namespace zq {
 namespace {
@@ -72,18 +79,111 @@ QString InPixels(const QString& declarations) {
     return result + declarations.mid(done);
 }
 
-QString Prepared(const QString& html) {
+/// Qt keeps a paragraph's side margins in whole pixels, though its indent of the first line in fractions, so
+/// that a hanging indent of 10.8 pt would come out with two halves that differ. The margins of each list of
+/// declarations that holds a fraction are kept here, and the list marked with the number of its entry, which
+/// Qt gives the paragraphs that it styles.
+class ExactMargins {
+public:
+    /// Declarations in pixels, marked when they give a side margin with a fraction.
+    QString Marked(const QString& declarations) {
+        static const QRegularExpression margin(R"((?:^|[;{\s])margin(-left|-right)?\s*:\s*([^;"'}]*))",
+                                               QRegularExpression::CaseInsensitiveOption);
+        Sides sides;
+        for (const QRegularExpressionMatch& match : margin.globalMatch(declarations)) {
+            const QStringList values = match.captured(2).split(u' ', Qt::SkipEmptyParts);
+            const QString side = match.captured(1).toLower();
+            // The short form gives top, right, bottom and left, the sides missing from it taking those
+            // opposite them.
+            const bool shortForm = side.isEmpty();
+            const qsizetype rightAt = shortForm && values.size() > 1 ? 1 : 0;
+            const qsizetype leftAt = shortForm && values.size() == 4 ? 3 : rightAt;
+            if (side == "-left" || shortForm) {
+                sides.left = Pixels(values.value(leftAt));
+            }
+            if (side == "-right" || shortForm) {
+                sides.right = Pixels(values.value(rightAt));
+            }
+        }
+        const auto fraction = [](std::optional<qreal> pixels) {
+            return pixels && *pixels != std::trunc(*pixels);
+        };
+        if (!fraction(sides.left) && !fraction(sides.right)) {
+            return declarations;
+        }
+        entries.push_back(sides);
+        return declarations + ";-qt-user-state:" + QString::number(entries.size() - 1);
+    }
+
+    /// Gives the marked paragraphs their margins, where Qt took them from the marked declarations.
+    void Apply(QTextDocument& text) const {
+        for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+            const int entry = block.userState();
+            if (entry < 0) {
+                continue;
+            }
+            block.setUserState(-1);
+            if (entry >= std::ssize(entries)) {
+                continue;
+            }
+            QTextBlockFormat format = block.blockFormat();
+            const Sides& sides = entries[entry];
+            if (sides.left && std::abs(format.leftMargin() - *sides.left) < 1) {
+                format.setLeftMargin(*sides.left);
+            }
+            if (sides.right && std::abs(format.rightMargin() - *sides.right) < 1) {
+                format.setRightMargin(*sides.right);
+            }
+            QTextCursor(block).setBlockFormat(format);
+        }
+    }
+
+private:
+    struct Sides {
+        std::optional<qreal> left;
+        std::optional<qreal> right;
+    };
+
+    static std::optional<qreal> Pixels(const QString& value) {
+        bool number = false;
+        const qreal pixels = QString(value).remove("px", Qt::CaseInsensitive).toDouble(&number);
+        return number ? std::optional(pixels) : std::nullopt;
+    }
+
+    std::vector<Sides> entries;
+};
+
+QString Prepared(const QString& html, ExactMargins& margins) {
     static const QRegularExpression styled(
         R"((\bstyle\s*=\s*)("[^"]*"|'[^']*')|(<style\b[^>]*>)(.*?)(</style>))",
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression breakingLine(R"(<br\b[^>]*page-break-before\s*:\s*always[^>]*>)",
                                                  QRegularExpression::CaseInsensitiveOption);
+    // A browser reads a style sheet inside the marks of a comment, which hide it from older browsers.
+    static const QRegularExpression commentMarks(R"(<!--|-->)");
+    static const QRegularExpression rule(R"(\{([^{}]*)\})");
     QString result;
     qsizetype done = 0;
     for (const QRegularExpressionMatch& match : styled.globalMatch(html)) {
-        const int part = match.capturedStart(2) >= 0 ? 2 : 4;
-        result += html.mid(done, match.capturedStart(part) - done) + InPixels(match.captured(part));
-        done = match.capturedEnd(part);
+        QString prepared;
+        if (match.capturedStart(2) >= 0) {
+            const QString quoted = match.captured(2);
+            prepared =
+                quoted.front() + margins.Marked(InPixels(quoted.mid(1, quoted.size() - 2))) + quoted.back();
+            result += html.mid(done, match.capturedStart(2) - done) + prepared;
+            done = match.capturedEnd(2);
+            continue;
+        }
+        const QString sheet = InPixels(QString(match.captured(4)).remove(commentMarks));
+        qsizetype ruleDone = 0;
+        for (const QRegularExpressionMatch& body : rule.globalMatch(sheet)) {
+            prepared +=
+                sheet.mid(ruleDone, body.capturedStart(1) - ruleDone) + margins.Marked(body.captured(1));
+            ruleDone = body.capturedEnd(1);
+        }
+        prepared += sheet.mid(ruleDone);
+        result += html.mid(done, match.capturedStart(4) - done) + prepared;
+        done = match.capturedEnd(4);
     }
     result += html.mid(done);
     return result.replace(breakingLine, QString(kPageBreakMark));
@@ -105,11 +205,68 @@ void BreakPagesAtMarks(QTextDocument& text) {
     }
 }
 
+/// The bytes of a picture that a page names: its data, or a local file no larger than any picture.
+QByteArray PictureSource(const QString& name) {
+    if (name.startsWith("data:", Qt::CaseInsensitive)) {
+        QTextImageFormat format;
+        format.setName(name);
+        return PictureBytes(format);
+    }
+    const QUrl url(name);
+    if (!url.isLocalFile()) {
+        return {};
+    }
+    QFile file(url.toLocalFile());
+    constexpr qint64 kLargestPicture = 32 << 20;
+    if (file.size() > kLargestPicture || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.read(kLargestPicture);
+}
+
+/// Puts each picture's bytes into the text, or an empty frame of its size; gives the number of frames.
+int HoldPictures(QTextDocument& text) {
+    struct Shown {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    std::vector<Shown> pictures;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            if (part.charFormat().isImageFormat()) {
+                pictures.push_back({part.position(), part.length(), part.charFormat().toImageFormat()});
+            }
+        }
+    }
+    int frames = 0;
+    for (const Shown& shown : pictures) {
+        const QSizeF size(shown.format.width(), shown.format.height());
+        QTextImageFormat held = PictureFormat(PictureSource(shown.format.name()), size);
+        if (held.name().isEmpty()) {
+            frames += shown.length;
+            constexpr qreal kUnknownSide = 96;
+            const QSizeF framed(size.width() > 0 ? size.width() : kUnknownSide,
+                                size.height() > 0 ? size.height() : kUnknownSide);
+            held = PictureFormat(EmptyFramePng(framed), framed);
+        }
+        QTextCursor picture(&text);
+        picture.setPosition(shown.position);
+        picture.setPosition(shown.position + shown.length, QTextCursor::KeepAnchor);
+        picture.setCharFormat(held);
+    }
+    return frames;
+}
+
 }  // namespace
 
-void ReadHtml(QTextDocument& text, const QString& html) {
-    text.setHtml(Prepared(html));
+ReadingLosses ReadHtml(QTextDocument& text, const QString& html) {
+    ExactMargins margins;
+    text.setHtml(Prepared(html, margins));
+    margins.Apply(text);
     BreakPagesAtMarks(text);
+    return {.unreadPictures = HoldPictures(text)};
 }
 
 QByteArray WriteHtml(const QTextDocument& text) {

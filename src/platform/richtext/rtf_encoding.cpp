@@ -134,7 +134,7 @@ void TextDecoder::DecodeBytes() {
     }
 }
 
-QString TextOf(const Node& group, int codePage) {
+QString TextOf(const Node& group, int codePage, int fallbackLength) {
     struct Level {
         const Node* group;
         size_t next = 0;
@@ -142,7 +142,7 @@ QString TextOf(const Node& group, int codePage) {
         TextDecoder decoder;
     };
     std::vector<Level> levels;
-    levels.push_back({.group = &group});
+    levels.push_back({.group = &group, .fallbackLength = fallbackLength});
     QString text;
     while (!levels.empty()) {
         Level& level = levels.back();
@@ -157,7 +157,7 @@ QString TextOf(const Node& group, int codePage) {
         } else if (!level.decoder.Add(node, codePage, level.fallbackLength) && !node.children.empty() &&
                    !node.Starred()) {
             text += level.decoder.Take();
-            levels.push_back({.group = &node});
+            levels.push_back({.group = &node, .fallbackLength = level.fallbackLength});
         }
     }
     return text;

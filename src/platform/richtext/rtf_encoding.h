@@ -47,8 +47,9 @@ private:
     bool unsure = false;
 };
 
-/// The text of a group and of the groups in it, except those that are starred.
-[[nodiscard]] QString TextOf(const Node& group, int codePage);
+/// The text of a group and of the groups in it, except those that are starred. `fallbackLength` is the
+/// number of characters that stand in for each Unicode character where the group starts.
+[[nodiscard]] QString TextOf(const Node& group, int codePage, int fallbackLength = 1);
 
 /// The character that a byte shows in the font of a stand-in code page.
 [[nodiscard]] QChar SymbolCharacter(uchar byte, int codePage);

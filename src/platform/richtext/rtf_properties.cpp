@@ -60,7 +60,9 @@ const Settings<C> kCharacterWords = {{"f", {&C::font}},
                                      {"nosupersub", {&C::raised, 0}},
                                      {"v", {&C::hidden}},
                                      {"deleted", {&C::deleted}},
-                                     {"mvf", {&C::deleted}}};
+                                     {"mvf", {&C::deleted}},
+                                     {"revised", {&C::inserted}},
+                                     {"mvt", {&C::inserted}}};
 
 using P = ParagraphProperties;
 const Settings<P> kParagraphWords = {{"ql", {&P::alignment, Qt::AlignLeft}},

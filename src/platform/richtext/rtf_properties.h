@@ -80,7 +80,8 @@ struct CharacterProperties {
     int smallCapitals = 0;
     int raised = 0;  ///< Negative for a subscript.
     int hidden = 0;
-    int deleted = 0;
+    int deleted = 0;   ///< A tracked deletion, which nobody accepted or refused.
+    int inserted = 0;  ///< A tracked insertion, which nobody accepted or refused.
 
     bool Apply(const Node& word);
     [[nodiscard]] bool Shown() const { return hidden == 0 && deleted == 0; }

@@ -7,6 +7,7 @@
 
 #include "platform/richtext/metafile.h"
 #include "platform/richtext/rtf.h"
+#include "platform/richtext/rtf_fields.h"
 #include "platform/richtext/rtf_properties.h"
 
 namespace zq {
@@ -23,6 +24,20 @@ const std::unordered_set<std::string_view> kSkipped = {
 /// Starred groups that do.
 const std::unordered_set<std::string_view> kEntered = {"shppict", "shpinst",    "do",      "ud",
                                                        "moMath",  "moMathPara", "fldrslt", "result"};
+
+/// Whether a group opens with a long number and then a group of its own, with no word before them: some
+/// writers wrap a field in the id of what held it so. No writer puts text that way, and the id is no text.
+bool OpensWithAnId(const Node& group) {
+    constexpr size_t kShortestId = 6;
+    if (group.children.size() < 2 || group.children[0].kind != Node::Kind::Text ||
+        group.children[1].kind != Node::Kind::Group) {
+        return false;
+    }
+    std::string_view id = group.children[0].text;
+    id.remove_prefix(id.starts_with('-') ? 1 : 0);
+    id.remove_suffix(id.ends_with(' ') ? 1 : 0);
+    return id.size() >= kShortestId && std::ranges::all_of(id, [](char c) { return c >= '0' && c <= '9'; });
+}
 
 /// What a group inherits and gives back at its end.
 struct State {
@@ -119,12 +134,34 @@ QByteArray SourceOf(const Node& group, const Picture& picture) {
     return words + '\n' + picture.bytes.toHex() + '}';
 }
 
+/// The raw bytes after \bin in the groups inside a picture's group that are not starred, which some writers
+/// wrap the bytes in, in their order. Walked without recursion, however deeply they nest.
+void AppendNestedBinary(const Node& group, QByteArray& binary) {
+    std::vector<const Node*> groups;
+    for (auto child = group.children.rbegin(); child != group.children.rend(); ++child) {
+        groups.push_back(&*child);
+    }
+    while (!groups.empty()) {
+        const Node& node = *groups.back();
+        groups.pop_back();
+        if (node.kind == Node::Kind::Binary) {
+            binary.append(QByteArrayView(node.text));
+        } else if (node.kind == Node::Kind::Group && !node.Starred()) {
+            for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+                groups.push_back(&*child);
+            }
+        }
+    }
+}
+
 Picture PictureOf(const Node& group) {
     QByteArray digits;
     QByteArray binary;
     for (const Node& node : group.children) {
         if (node.kind == Node::Kind::Text || node.kind == Node::Kind::Binary) {
             (node.kind == Node::Kind::Text ? digits : binary).append(QByteArrayView(node.text));
+        } else if (node.kind == Node::Kind::Group && !node.Starred()) {
+            AppendNestedBinary(node, binary);
         }
     }
     const bool metafile = group.Find("wmetafile") != nullptr || group.Find("emfblip") != nullptr;
@@ -254,6 +291,7 @@ private:
             (this->*reader->second)(group);
         } else if (group.Starred() ? kEntered.contains(destination) : !kSkipped.contains(destination)) {
             ReadChildren(group);
+            frames.back().next = OpensWithAnId(group) ? 1 : 0;
         }
     }
 
@@ -340,8 +378,10 @@ private:
         }
         if (!state.character.Shown()) {
             content.losses.hiddenText = content.losses.hiddenText || state.character.hidden != 0;
+            content.losses.trackedChanges = content.losses.trackedChanges || state.character.deleted != 0;
             return;
         }
+        content.losses.trackedChanges = content.losses.trackedChanges || state.character.inserted != 0;
         TextRun run{std::move(text), CurrentFormat()};
         if (extra != nullptr) {
             run.format.merge(*extra);
@@ -445,7 +485,7 @@ private:
     void ReadField(const Node& group) {
         const Node* code = group.Find("fldinst");
         const QString instruction =
-            code != nullptr ? TextOf(*code, definitions.codePage).trimmed() : QString();
+            code != nullptr ? TextOf(*code, definitions.codePage, state.fallbackLength).trimmed() : QString();
         const QString name = instruction.section(u' ', 0, 0).toUpper();
         const Node* result = group.Find("fldrslt");
         if (name == "PAGE" || name == "NUMPAGES") {
@@ -458,11 +498,24 @@ private:
             const int codePage = instruction.contains("Wingdings") ? kDingbatCodePage : kSymbolCodePage;
             const bool symbol = codePage == kDingbatCodePage || instruction.contains("\"Symbol\"");
             AddText(symbol ? SymbolCharacter(number & 0xFF, codePage) : QChar(static_cast<char16_t>(number)));
+        } else if (name == "EQ" &&
+                   (result == nullptr || TextOf(*result, definitions.codePage).trimmed().isEmpty())) {
+            ReadEquation(instruction);
         } else {
             if (name == "HYPERLINK") {
                 state.link = LinkTarget(instruction.mid(name.size()));
             }
             ReadChildren(group);
+        }
+    }
+
+    /// A field that sets a reading over its text, which the file gives no result for, shows its text.
+    void ReadEquation(const QString& instruction) {
+        const std::optional<EquationText> text = TextOfEquation(instruction);
+        if (text) {
+            AddText(text->base);
+            content.losses.readingsLeftOut =
+                content.losses.readingsLeftOut || (text->readingLeftOut && state.character.Shown());
         }
     }
 

@@ -1,12 +1,15 @@
 // Documents that other programs wrote, read as a new user would bring them: old word processors, other code
 // pages, odd nesting, and what was left out of them told.
 
+#include <QBuffer>
 #include <QImage>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QTextBlock>
+#include <QUrl>
 
 #include "platform/os/error.h"
+#include "platform/os/files.h"
 #include "platform/richtext/formats.h"
 #include "platform/richtext/metafile.h"
 #include "platform/richtext/rtf.h"
@@ -88,7 +91,6 @@ TEST(ForeignText, HiddenTextIsLeftOutAndTold) {
 
     EXPECT_EQ(Words(document), "shown text");
     EXPECT_EQ(document.losses.Text(), "Hidden text was left out.");
-    EXPECT_EQ(ReadDocument(R"({\rtf1 old {\deleted struck }rate})").losses.Text(), "");
 
     QMimeData clip;
     clip.setData("text/rtf", R"({\rtf1 a{\v b}c})");
@@ -96,6 +98,61 @@ TEST(ForeignText, HiddenTextIsLeftOutAndTold) {
     QTextCursor cursor(pasted.body.get());
     EXPECT_TRUE(Paste(cursor, clip).hiddenText);
     EXPECT_EQ(Words(pasted), "ac");
+}
+
+TEST(ForeignText, TrackedChangesComeInAcceptedAndAreTold) {
+    const QString told =
+        "Tracked changes that nobody had accepted came in as accepted: the deleted text is "
+        "left out, the inserted text kept as ordinary text.";
+    const std::pair<const char*, QString> cases[] = {
+        {R"({\rtf1 old {\deleted\revauthdel1 struck }rate})", "old rate"},
+        {R"({\rtf1 old {\revised\revauth1 added }rate})", "old added rate"},
+        {R"({\rtf1 {\mvf moved }old {\mvt moved }rate})", "old moved rate"},
+        {R"({\rtf1 {\v\deleted gone}old rate})", "old rate"},
+    };
+    for (const auto& [rtf, words] : cases) {
+        SCOPED_TRACE(rtf);
+        const RichDocument document = ReadDocument(rtf);
+
+        EXPECT_EQ(Words(document), words);
+        EXPECT_TRUE(document.losses.trackedChanges);
+        EXPECT_EQ(document.losses.Text().count(told), 1);
+    }
+    EXPECT_FALSE(ReadDocument(R"({\rtf1 old {\revised0 rate}})").losses.trackedChanges);
+
+    QMimeData clip;
+    clip.setData("text/rtf", R"({\rtf1 a{\deleted b}{\revised c}{\deleted d}})");
+    const RichDocument pasted;
+    QTextCursor cursor(pasted.body.get());
+    EXPECT_EQ(Paste(cursor, clip).Text(), told);
+    EXPECT_EQ(Words(pasted), "ac");
+}
+
+TEST(ForeignText, RubyKeepsItsBaseTextAndTellsTheReadingLeftOut) {
+    // The readings over 東京 and 大阪, as one writer puts them, with an empty result.
+    const QByteArray rtf =
+        R"({\rtf1\ansi\uc0 Offices in {\field{\*\fldinst { EQ \\* jc2 \\* "Font:MS Mincho" \\* hps10 )"
+        R"(\\o\\ad(\\s\\up 9(\u12392\u12358\u12365\u12423\u12358),\u26481\u20140)}}{\fldrslt }})"
+        R"( and {\field{\*\fldinst EQ \\o\\ad(\\s\\up 9(\u12362\u12362\u12373\u12363),\u22823\u38442)})"
+        R"({\fldrslt}}.})";
+
+    const RichDocument document = ReadDocument(rtf);
+
+    EXPECT_EQ(Words(document), "Offices in 東京 and 大阪.");
+    EXPECT_EQ(document.losses.Text(),
+              "Readings set above the text (ruby) were left out; the text they belong to came in.");
+    // A field that has a result shows it, and an equation of another kind is none of this.
+    EXPECT_EQ(
+        Words(ReadDocument(R"({\rtf1 {\field{\*\fldinst EQ \\o\\ad(\\s\\up 9(a),b)}{\fldrslt shown}}})")),
+        "shown");
+    EXPECT_EQ(ReadDocument(R"({\rtf1 x{\field{\*\fldinst EQ \\f(1,2)}{\fldrslt }}})").losses.Text(), "");
+}
+
+TEST(ForeignText, TheIdThatAWriterWrapsAFieldInIsNoText) {
+    const QByteArray rtf = R"({\rtf1 Rate {\b 5}{-1495809083 {\field{\*\fldinst DATE }{\fldrslt 4}}} of)"
+                           R"( {1495809083 {\field{\*\fldinst DATE }{\fldrslt May}}} {2024 {\b year}}})";
+
+    EXPECT_EQ(Words(ReadDocument(rtf)), "Rate 54 of May 2024 year");
 }
 
 TEST(ForeignText, PastedWebPagesKeepTheirIndentsAndPageBreaks) {
@@ -272,6 +329,86 @@ TEST(ForeignText, AMetafileLargerThanAnyPictureIsRefusedUnread) {
     const QImage frame = QImage::fromData(PictureBytes(Pictures(*document.body).at(0)));
     EXPECT_EQ(frame.pixelColor(0, 0), QColor(Qt::gray));
     EXPECT_EQ(ReadRtf(rtf(kLargestMetafile)).losses.unreadPictures, 0);
+}
+
+TEST(ForeignText, APictureWhoseBytesSitInAGroupOfItsOwnIsRead) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    QImage red(4, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    red.save(&buffer, "png");
+    const QByteArray bin = "\\bin" + QByteArray::number(png.size()) + " " + png;
+    const QByteArray groups[] = {"{" + bin + "}", "{{" + bin + "}}", "{\\*\\blipuid 0a1b}{" + bin + "}"};
+    for (const QByteArray& group : groups) {
+        SCOPED_TRACE(group.left(16).toStdString());
+        const RichDocument document =
+            ReadDocument(R"({\rtf1 a{\pict\pngblip\picwgoal60\pichgoal30 )" + group + "}b}");
+
+        EXPECT_EQ(document.losses.unreadPictures, 0);
+        const std::vector<QTextImageFormat> pictures = Pictures(*document.body);
+        ASSERT_EQ(pictures.size(), 1);
+        EXPECT_EQ(QImage::fromData(PictureBytes(pictures[0])).pixelColor(1, 1), QColor(Qt::red));
+        EXPECT_EQ(Words(ReadDocument(WriteDocument(document))), "a b");
+    }
+}
+
+TEST(ForeignText, PastedPicturesComeFromTheirFilesOrLeaveAFrameThatIsTold) {
+    const ScratchFolder folder;
+    QImage red(4, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder.Path("red.png")));
+    WriteFile(folder.Path("words.png"), "no picture");
+    const QString page = "<p>a<img src=\"" + QUrl::fromLocalFile(folder.Path("red.png")).toString() +
+                         "\" width=40 height=20>b<img src=\"blob:https://docs.example/1f2e\" width=60 "
+                         "height=30>c<img src='" +
+                         QUrl::fromLocalFile(folder.Path("words.png")).toString() +
+                         "'>d<img src=\"file:///nowhere/gone.png\" width=10 height=10></p>";
+    QMimeData clip;
+    clip.setHtml(page);
+    const RichDocument pasted;
+    QTextCursor cursor(pasted.body.get());
+
+    const ReadingLosses losses = Paste(cursor, clip);
+
+    EXPECT_EQ(losses.unreadPictures, 3);
+    EXPECT_EQ(losses.Text(),
+              "3 pictures could not be read; empty frames of their size stand in their place.");
+    const RichDocument saved = ReadDocument(WriteDocument(pasted));
+    const std::vector<QTextImageFormat> pictures = Pictures(*saved.body);
+    ASSERT_EQ(pictures.size(), 4);
+    const QSizeF sizes[] = {{40, 20}, {60, 30}, {96, 96}, {10, 10}};
+    for (size_t index = 0; index < pictures.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(QSizeF(pictures[index].width(), pictures[index].height()), sizes[index]);
+        const QImage image = QImage::fromData(PictureBytes(pictures[index]));
+        EXPECT_EQ(image.pixelColor(0, 0), index == 0 ? QColor(Qt::red) : QColor(Qt::gray));
+    }
+    EXPECT_EQ(ReadDocument(page.toUtf8()).losses.unreadPictures, 3);
+}
+
+TEST(ForeignText, WordsStyleSheetInsideACommentIsReadAndAHangingIndentKeepsItsHalvesEqual) {
+    const QByteArray page = R"(<html><head><style><!--
+ /* Font Definitions */
+ @font-face {font-family:Calibri; panose-1:2 15 5 2 2 2 4 3 2 4;}
+p.MsoNormal, li.MsoNormal {margin:0in; font-size:11.0pt; font-family:"Calibri",sans-serif;}
+p.Hanging {margin-top:0in; margin-right:0in; margin-bottom:0in; margin-left:10.8pt; text-indent:-10.8pt;
+  color:#C00000;}
+@page WordSection1 {size:8.5in 11.0in; margin:1.0in 1.0in 1.0in 1.0in;}
+div.WordSection1 {page:WordSection1;}
+--></style></head><body><div class=WordSection1>
+<p class=Hanging>1.&nbsp;Rates</p>
+<p class=MsoNormal style='margin:0in 7.2pt 0in 21.6pt;text-indent:-21.6pt'>2.&nbsp;Terms</p>
+<p class=MsoNormal>Plain</p></div></body></html>)";
+
+    const RichDocument document = ReadDocument(page);
+    const QByteArray rtf = WriteDocument(document);
+
+    EXPECT_EQ(document.body->find("Rates").charFormat().foreground().color(), QColor(0xC0, 0, 0));
+    EXPECT_DOUBLE_EQ(document.body->find("Rates").block().blockFormat().leftMargin(), 14.4);
+    EXPECT_THAT(QString(rtf), HasText("\\li216\\fi-216"));
+    EXPECT_THAT(QString(rtf), HasText("\\li432\\ri144\\fi-432"));
+    EXPECT_EQ(document.body->find("Plain").block().blockFormat().leftMargin(), 0);
+    EXPECT_EQ(document.body->find("Plain").charFormat().fontPointSize(), 11);
 }
 
 }  // namespace

@@ -239,9 +239,11 @@ TEST(StoredText, WhatIsPastedIsAlreadyWhatWillBeSaved) {
     const RichDocument document;
     QTextCursor cursor(document.body.get());
 
-    Paste(cursor, web);
+    // A file that is no picture is not read into the text: a frame stands in for it.
+    EXPECT_EQ(Paste(cursor, web).unreadPictures, 1);
 
-    EXPECT_THAT(Paragraphs(document), ElementsAre("Title", "outer", "inner"));
+    EXPECT_THAT(Paragraphs(document),
+                ElementsAre("Title", "outer", "inner", QString(QChar::ObjectReplacementCharacter)));
     EXPECT_EQ(WriteDocument(ReadDocument(WriteDocument(document))), WriteDocument(document));
 }
 

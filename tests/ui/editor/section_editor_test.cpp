@@ -275,21 +275,35 @@ TEST_F(SectionEditor, AWordFileGoesOutAndComesBackAndABadOneChangesNothing) {
 }
 
 TEST_F(SectionEditor, WhatAnImportOrAPasteLeftOutIsToldOnceEach) {
-    WriteFile(folder.Path("notes.rtf"), R"({\rtf1 Rates{\v  draft}{\v  more}})");
+    WriteFile(folder.Path("notes.rtf"), R"({\rtf1 Rates{\v  draft}{\v  more}{\deleted  old}})");
     EDSECTION& editor = Open(section);
     prompter.WillPick(folder.Path("notes.rtf"));
     Click(editor, "btnImport");
     EXPECT_THAT(prompter.Titles(), ElementsAre("Document Imported in Part"));
-    EXPECT_EQ(prompter.LastText(), "Hidden text was left out.");
+    const QString tracked =
+        "Tracked changes that nobody had accepted came in as accepted: the deleted text "
+        "is left out, the inserted text kept as ordinary text.";
+    EXPECT_EQ(prompter.LastText(), "Hidden text was left out.\n" + tracked);
 
     auto* clip = new QMimeData;
-    clip->setData("text/rtf", R"({\rtf1  and {\v secret}fees{\v  too}})");
+    clip->setData("text/rtf", R"({\rtf1  and {\v secret}fees{\v  too}{\revised  now}{\revised  here}})");
     QGuiApplication::clipboard()->setMimeData(clip);
     QTest::keyClick(&Sheet(editor), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(&Sheet(editor), Qt::Key_V, Qt::ControlModifier);
 
-    EXPECT_EQ(Text(editor).trimmed(), "Rates and fees");
+    EXPECT_EQ(Text(editor).trimmed(), "Rates and fees now here");
     EXPECT_THAT(prompter.Titles(), ElementsAre("Document Imported in Part", "Pasted in Part"));
+    EXPECT_EQ(prompter.LastText(), "Hidden text was left out.\n" + tracked);
+
+    // A picture that the browser holds for itself.
+    clip = new QMimeData;
+    clip->setHtml(R"(<p>Map <img src="blob:https://maps.example/5d1c" width=80 height=40></p>)");
+    QGuiApplication::clipboard()->setMimeData(clip);
+    QTest::keyClick(&Sheet(editor), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_THAT(prompter.Titles(),
+                ElementsAre("Document Imported in Part", "Pasted in Part", "Pasted in Part"));
+    EXPECT_EQ(prompter.LastText(),
+              "1 picture could not be read; an empty frame of its size stands in its place.");
 }
 
 TEST_F(SectionEditor, PicturesFromOutsideOutliveASaveOfOtherText) {
