@@ -28,6 +28,10 @@ void Desktop::OpenDatabase(const QString& path) {
                  "ZEMB Tariff and start it again.",
              Icon::Stop});
     });
+    database->WhenTextIndexesAreMended([this](const QString& fault) {
+        app.Write2Log("The text indexes failed to follow a change and were built anew from their tables: " +
+                      fault);
+    });
 }
 
 Container& Desktop::Database() {

@@ -6,6 +6,7 @@
 #include "platform/os/folders.h"
 #include "support/faults.h"
 #include "support/foreign_table.h"
+#include "support/sample_company.h"
 #include "support/search_tags.h"
 #include "support/shared_tariff.h"
 
@@ -200,6 +201,49 @@ TEST_F(SearchedTariff, FindsWithTheTextIndexesWhatAScanFinds) {
                           &std::pair<QString, QString>::first);
     ASSERT_NE(rate, searches.end());
     EXPECT_EQ(rate->second, "old fees Rate card: Rates AND \"NEAR(\" * - (x)");
+}
+
+/// The stand-in's sample company, whose database another program wrote, as the program's start left it.
+class SearchedSample : public SampleCompany {
+protected:
+    QStringList Found(const QString& settings) {
+        SearchOptions options(SearchTags("ogSetGen=2|ogWhereSearch=3|anyStatus|" + settings));
+        EXPECT_TRUE(DoSearch(mine, kBaselinedTariff, options, table, [](const QString&) {}));
+        QStringList found;
+        for (const ListedResult& result : table.Listed()) {
+            found << result.rsectnum + ' ' + result.rsecttitle;
+        }
+        return found;
+    }
+
+    VPSRCHRSLT table = VPSRCHRSLT::Open(mine.app).value();
+};
+
+TEST_F(SearchedSample, FindsWhatAScanFindsAndTakesANewTitleOfAnAcceptedVersion) {
+    ASSERT_TRUE(Database().TextIndexesInStep());
+    const QStringList searches = {"chkSectText|txtSrchText=rate",
+                                  "chkSectTitle|txtSrchText=capacity reservation",
+                                  "chkSectText|chkSectTitle|chkSectNum|chkSectAltNum|txtSrchText=Gas"};
+    std::vector<QStringList> found{Found(searches[0])};
+    EXPECT_THAT(found[0], SizeIs(21));
+
+    const auto accepted = Database().Select<ApprovedRow>(Of(kBaselinedTariff).And("sect_num = '2.4.'"));
+    ASSERT_THAT(accepted, Not(IsEmpty()));
+    Set(ApprovedRow::kTable, AtRow(accepted.front().recno),
+        {{"sect_title", "Firm capacity reservation rates"}});
+    EXPECT_THAT(myStation.Log(), Not(HasText("built anew")));
+    for (const QString& settings : searches.mid(1)) {
+        found.push_back(Found(settings));
+    }
+    EXPECT_THAT(found[1], ElementsAre("2.4. Firm capacity reservation rates"));
+
+    // What a scan finds, with the indexes set aside.
+    WriteAsEarlierRelease(containerPath, "UPDATE ZQ_REVISIONS SET filing_comment = 'Urgent'");
+    ASSERT_FALSE(Database().TextIndexesInStep());
+    for (qsizetype search = 0; search < searches.size(); ++search) {
+        SCOPED_TRACE(qPrintable(searches[search]));
+        EXPECT_EQ(Found(searches[search]), found[static_cast<size_t>(search)]);
+    }
 }
 
 TEST_F(SearchedTariff, AVersionWhoseFilingIsGoneIsFoundUnlessADocketIsAskedFor) {

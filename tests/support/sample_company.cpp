@@ -1,5 +1,6 @@
 #include "support/sample_company.h"
 
+#include "maintenance/structure_check.h"
 #include "support/stand_in.h"
 #include "tariff/current_tariff.h"
 
@@ -13,6 +14,11 @@ SampleCompany::SampleCompany() {
 
     for (Desktop* desktop : {&mine, &colleague}) {
         desktop->OpenDatabase(containerPath);
+        // As the program's start does with a database that it did not write: the stand-in fills the tables
+        // and leaves their text indexes empty.
+        if (desktop == &mine) {
+            DoStructCheck(desktop->app, desktop->Database());
+        }
         SetCompanyData(*desktop, kCompany);
         SetTariffData(*desktop, kBaselinedTariff);
     }

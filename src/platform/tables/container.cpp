@@ -59,8 +59,10 @@ Container Container::Create(const QString& path, Clock& clock, const QString& sc
     RemoveWithJournal(path);
     auto connection = std::make_unique<Connection>(path, Connection::Access::Create, clock);
     // Setting the version writes the header, without which an empty container would be an empty file. Its
-    // first commit makes the header's count of commits 1 too, so that its text indexes are in step.
-    connection->RunScript("BEGIN; PRAGMA user_version = 1;" + schema + "\n;COMMIT");
+    // first commit makes the header's count of commits 1, so that its empty text indexes are in step.
+    connection->RunScript(
+        QString("BEGIN; PRAGMA user_version = %1;").arg(static_cast<qint32>(1 + kTextIndexesInStep)) +
+        schema + "\n;COMMIT");
     return {path, std::move(connection)};
 }
 
@@ -207,7 +209,7 @@ bool Container::TextIndexesInStep() {
         // Only a colleague's commit changes the data version, and ours change the two counts alike.
         const qint64 version = Query("PRAGMA main.data_version").at(0).at(0).ToInt64();
         if (!knownStep || knownStep->first != version) {
-            knownStep.emplace(version, UserVersion() == connection->CommitCount());
+            knownStep.emplace(version, UserVersion() == connection->CommitCount() + kTextIndexesInStep);
         }
         inStep = knownStep->second;
     });

@@ -106,10 +106,12 @@ public:
     [[nodiscard]] std::optional<Where> TextCandidates(const QString& table, const QStringList& fields,
                                                       const QString& text);
     /// Whether the text indexes hold what their tables do. The file's header counts the commits of every
-    /// program, and each of ours that changes the file counts itself again in the header's user version. A
-    /// program that does not keep the indexes, such as an earlier release on a colleague's desktop, raises
-    /// only the first, after which the two stay apart until the indexes are built anew. Meanwhile
-    /// TextCandidates says nothing, so that a search tests every row.
+    /// program, and each of ours that changes the file counts itself again in the header's user version,
+    /// which stands a fixed distance above that count while they are in step. A program that does not keep
+    /// the indexes, such as an earlier release on a colleague's desktop, raises only the first, after which
+    /// the two stay apart until the indexes are built anew; a database that another tool made has a user
+    /// version of its own, usually 0, whatever its count. Meanwhile TextCandidates says nothing, so that a
+    /// search tests every row.
     [[nodiscard]] bool TextIndexesInStep();
     /// A hand-written SELECT, for joins and groups: the values of each result row.
     [[nodiscard]] std::vector<std::vector<Value>> Query(const char* sql,
@@ -179,6 +181,12 @@ public:
     /// since the container was opened. Every change is refused from then on, for this desktop's locks no
     /// longer keep its colleagues out, until the container is opened again.
     void WhenLockFileIsLost(std::function<void()> tell) { lockFileLost = std::move(tell); }
+    /// Is called after a commit for which the text indexes had to be built anew, since one failed to follow
+    /// a write (told why): an index is derived from its table, so the write went through all the same, or
+    /// was refused once where the fault made the database give up the transaction.
+    void WhenTextIndexesAreMended(std::function<void(const QString& fault)> tell) {
+        textIndexesMended = std::move(tell);
+    }
 
     // Structure
 
@@ -208,6 +216,9 @@ public:
 
 private:
     static constexpr auto kDeletionMark = "deleted";
+    /// How far the user version stands above the header's count of commits while the text indexes are in
+    /// step: a value that no other tool writes by chance, as 0 for both would be.
+    static constexpr quint32 kTextIndexesInStep = 0x5A51'7E47;
 
     struct TextIndex {
         QString name;
@@ -244,8 +255,9 @@ private:
                    std::span<const Value> values, const std::vector<const TextIndex*>& changedTexts = {});
     /// Notes that a row's texts in an index are about to change, with what the index holds of them now.
     void NoteText(const Table& table, const TextIndex& index, RecNo row, bool isNew);
-    /// Brings the text indexes up to the noted rows, at the commit.
+    /// Brings the text indexes up to the noted rows, at the commit, or builds them anew should one fail.
     void IndexTexts();
+    void WriteTexts();
     struct PendingTexts;
     void DropUnchangedTexts(PendingTexts& pending, const QString& fieldList);
     /// Counts the commit in the user version, if it changes the file, before the header counts it.
@@ -280,6 +292,8 @@ private:
     std::optional<quint32>
         rebuiltAt;  ///< The header's count when the open transaction built the text indexes.
     std::optional<std::pair<qint64, bool>> knownStep;  ///< Whether they are in step, at a data version.
+    std::optional<QString> mendedTexts;  ///< The fault for which the open transaction built them anew.
+    std::function<void(const QString&)> textIndexesMended;
 };
 
 }  // namespace zq

@@ -20,6 +20,11 @@ using names::Quoted;
 /// Unwinds an action to its outermost Transact, which reports it as a result.
 struct LockRefused {};
 
+/// A text index's fault over which SQLite gave up the whole transaction.
+struct TextIndexesLost {
+    Error fault;
+};
+
 /// Locked by whoever appends, so that a table lock keeps new rows out too.
 constexpr RecNo kEndOfTable[] = {0};
 
@@ -29,7 +34,23 @@ bool Container::RunTransaction(const std::function<bool()>& action) {
     if (writing) {
         return RunNested(action);
     }
-    const bool done = RunOutermost(action);
+    bool done = false;
+    try {
+        done = RunOutermost(action);
+    } catch (const TextIndexesLost& lost) {
+        // The indexes are built anew at once, in a transaction of their own. The action is not run again,
+        // since what it did outside the database would then happen twice: it is refused, as by a busy
+        // database, and the user's next try goes through.
+        try {
+            std::ignore = RunOutermost([&] {
+                RebuildTextIndexes();
+                mendedTexts = lost.fault.Text();
+                return true;
+            });
+        } catch (const TextIndexesLost& again) {
+            throw again.fault;
+        }
+    }
     if (!done) {
         std::ignore = Told(std::nullopt);  // once the transaction is over, which a prompt must not hold up
     }
@@ -63,6 +84,7 @@ bool Container::RunOutermost(const std::function<bool()>& action) {
         structureChanged = false;
         rebuiltAt.reset();
         knownStep.reset();
+        mendedTexts.reset();
         writing = false;
     });
     try {
@@ -71,7 +93,11 @@ bool Container::RunOutermost(const std::function<bool()>& action) {
         }
         IndexTexts();
         CountCommit();
-        return connection->TryClaim("COMMIT");
+        const bool committed = connection->TryClaim("COMMIT");
+        if (committed && mendedTexts && textIndexesMended) {
+            textIndexesMended(*mendedTexts);
+        }
+        return committed;
     } catch (const LockRefused&) {
         return false;
     }
@@ -185,9 +211,29 @@ void Container::DropUnchangedTexts(PendingTexts& pending, const QString& fieldLi
                     });
 }
 
+// An index holds nothing that its table does not, so a fault of its own, such as being told to take out texts
+// that it never held, is mended by building it anew: the user's write goes through. A fault of the table
+// itself fails the rebuild as well, and so the write. Some faults of an index make SQLite give up the whole
+// transaction; then the rebuild comes at once after it, and the write is refused.
+void Container::IndexTexts() {
+    try {
+        WriteTexts();
+    } catch (const Error& error) {
+        if (error.number != ErrorNumber::TableDamaged) {
+            throw;
+        }
+        if (!connection->InTransaction()) {
+            throw TextIndexesLost{error};
+        }
+        RebuildTextIndexes();
+        mendedTexts = error.Text();
+    }
+    pendingTexts.clear();
+}
+
 // The index keeps none of the texts itself, so it is told what it held of each row to take out, and reads the
 // rows as they are now.
-void Container::IndexTexts() {
+void Container::WriteTexts() {
     constexpr size_t kRowsAtOnce = 500;
     for (auto& [name, pending] : pendingTexts) {
         QStringList fields;
@@ -221,7 +267,6 @@ void Container::IndexTexts() {
                 values);
         }
     }
-    pendingTexts.clear();
 }
 
 int Container::Update(const QString& table, const Where& where, const Record& fields) {
@@ -299,7 +344,7 @@ void Container::CountCommit() {
         std::ranges::any_of(tables, [](const Table& table) { return !table.textIndexes.empty(); });
     std::optional<quint32> count;
     if (rebuiltAt) {
-        count = *rebuiltAt + 1;
+        count = *rebuiltAt + 1 + kTextIndexesInStep;
     } else if (structureChanged || connection->ChangedRows() != changedRowsBefore) {
         count = UserVersion() + 1;
     }

@@ -500,6 +500,82 @@ TEST(TextIndex, IsLeftAsideOnceAProgramThatDoesNotKeepItHasWrittenUntilItIsBuilt
     EXPECT_FALSE(theirs.TextIndexesInStep());
 }
 
+// The user version of a database that another tool made is its own, whatever the header counts.
+TEST(TextIndex, IsTrustedInADatabaseFromAnotherToolOnlyOnceBuiltAnew) {
+    const ScratchFolder folder;
+    FakeClock clock;
+    const QString path = folder.Path("NOTES.DBC");
+    for (const int version : {0, 1, 2}) {
+        SCOPED_TRACE(version);
+        QFile::remove(path);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        // One commit, so that a user version of 1 stands level with the header's count.
+        const QString sql = QString(
+                                "BEGIN; %1; PRAGMA user_version = %2; INSERT INTO NOTES (title) "
+                                "VALUES ('Separate rates'); COMMIT")
+                                .arg(WithTextIndex())
+                                .arg(version);
+        EXPECT_EQ(sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+
+        Container notes = Container::Open(path, clock);
+        EXPECT_FALSE(notes.TextIndexesInStep());
+        EXPECT_FALSE(notes.TextCandidates(kNotes, {"title"}, "rate"));
+        ASSERT_TRUE(notes.Transact([&] { notes.RebuildTextIndexes(); }));
+        EXPECT_TRUE(notes.TextIndexesInStep());
+        EXPECT_THAT(notes.RecNos(kNotes, notes.TextCandidates(kNotes, {"title"}, "rate").value()),
+                    ElementsAre(1));
+    }
+}
+
+/// Runs SQL on the database as if it were one of our own commits, which keeps the text indexes in step.
+void WriteBehindTheIndexes(Container& container, const QString& sql) {
+    const qint64 version = container.Query("PRAGMA main.user_version").at(0).at(0).ToInt64();
+    WriteAsEarlierRelease(container.Path(),
+                          QString("BEGIN; %1; PRAGMA user_version = %2; COMMIT").arg(sql).arg(version + 1));
+}
+
+// Whatever has become of an index, a write of its table goes through and leaves it whole. Where the fault
+// makes SQLite give up the transaction, the write is refused once, as by a busy database.
+TEST(TextIndex, ThatFailsToFollowAWriteIsBuiltAnewAndTheWriteGoesThrough) {
+    const ScratchFolder folder;
+    FakeClock clock;
+    const struct {
+        const char* damage;
+        bool refusedOnce;
+    } cases[] = {
+        {"INSERT INTO NOTES_text (NOTES_text) VALUES ('delete-all')", false},
+        {"DELETE FROM NOTES_text_data WHERE id >= 10; DELETE FROM NOTES_text_idx", true},
+    };
+    for (const auto& [damage, refusedOnce] : cases) {
+        SCOPED_TRACE(damage);
+        const QString path = Container::Create(folder.Path("NOTES.DBC"), clock, WithTextIndex()).Path();
+        Container notes = Container::Open(path, clock);
+        QStringList told;
+        notes.WhenTextIndexesAreMended([&](const QString& fault) { told << fault; });
+        ASSERT_TRUE(notes.Transact([&] {
+            for (const char* title : {"Separate rates", "RATE CARD", "nothing"}) {
+                notes.Insert(Note{.title = title});
+            }
+        }));
+        WriteBehindTheIndexes(notes, damage);
+        ASSERT_TRUE(notes.TextIndexesInStep());
+
+        const auto write = [&] {
+            return notes.Transact([&] { notes.Update(kNotes, AtRow(3), {{"title", "moderate"}}); });
+        };
+        EXPECT_EQ(write(), !refusedOnce);
+        EXPECT_TRUE(!refusedOnce || write());
+        EXPECT_EQ(notes.First<Note>(AtRow(3))->title, "moderate");
+        EXPECT_THAT(told, SizeIs(1));
+        EXPECT_TRUE(notes.TextIndexesInStep());
+        EXPECT_THAT(notes.RecNos(kNotes, notes.TextCandidates(kNotes, {"title"}, "rate").value()),
+                    ElementsAre(1, 2, 3));
+        std::ignore = notes.Query("INSERT INTO main.NOTES_text (NOTES_text) VALUES ('integrity-check')");
+    }
+}
+
 TEST_F(SharedContainer, ABusyContainerIsARefusalAndNoFault) {
     EXPECT_TRUE(theirs.Transact([&] { return !Retitle(mine, {}, "behind a writer"); }));
     theirs.ReadConsistently([&] {
