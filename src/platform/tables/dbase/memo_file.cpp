@@ -17,6 +17,8 @@ constexpr qint64 kDbtBlockSizeAt = 20;
 constexpr quint32 kTextMemo = 1;
 constexpr QByteArrayView kCountedMemo("\xFF\xFF\x08\x00", 4);
 constexpr char kEndOfMemo = 0x1A;
+/// Memos wait in memory up to this size before they are written together.
+constexpr qsizetype kGatheredAtMost = qsizetype{8} << 20;
 
 QString Beside(const QString& tablePath, const QString& suffix) {
     const QFileInfo table(tablePath);
@@ -107,12 +109,19 @@ quint32 MemoFile::Append(const QByteArray& content) {
         file.Reject("memos of this kind can only be read");
     }
     const qint64 block = EndBlock();
+    if (gathered.isEmpty()) {
+        gatheredAt = block * blockSize;
+    }
     const QByteArray memo = BigEndian(kTextMemo) + BigEndian<quint32>(content.size()) + content;
-    file.Write(block * blockSize, memo + QByteArray((blockSize - memo.size() % blockSize) % blockSize, '\0'));
+    gathered += memo + QByteArray((blockSize - memo.size() % blockSize) % blockSize, '\0');
+    if (gathered.size() >= kGatheredAtMost) {
+        WriteGathered();
+    }
     return block;
 }
 
 void MemoFile::Commit() {
+    WriteGathered();
     if (file.Size() != committedSize) {
         file.Write(0, BigEndian<quint32>(EndBlock()));
         committedSize = file.Size();
@@ -120,11 +129,23 @@ void MemoFile::Commit() {
 }
 
 void MemoFile::Abandon() noexcept {
+    gathered.clear();
     file.Shorten(committedSize);
+}
+
+// On a share each write is a round trip, so the memos of many rows go in one.
+void MemoFile::WriteGathered() {
+    if (!gathered.isEmpty()) {
+        file.Write(gatheredAt, gathered);
+        gathered.clear();
+    }
 }
 
 // Taken from the size rather than the header, which could send new memos over old ones.
 qint64 MemoFile::EndBlock() const {
+    if (!gathered.isEmpty()) {
+        return (gatheredAt + gathered.size()) / blockSize;
+    }
     return (std::max(file.Size(), kHeaderSize) + blockSize - 1) / blockSize;
 }
 

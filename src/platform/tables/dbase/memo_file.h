@@ -16,7 +16,7 @@ public:
     /// Each memo may be read once: rows that share one could multiply a small file into any amount of memory.
     [[nodiscard]] QByteArray Read(quint32 block);
 
-    /// Writes a memo behind the others. Its blocks count as used from Commit on.
+    /// Writes a memo behind the others, at the latest at Commit, from which on its blocks count as used.
     [[nodiscard]] quint32 Append(const QByteArray& content);
     void Commit();
     /// Takes back what was appended.
@@ -26,6 +26,7 @@ private:
     [[nodiscard]] QByteArray ReadFpt(qint64 start);
     [[nodiscard]] QByteArray ReadDbt(qint64 start);
     [[nodiscard]] qint64 EndBlock() const;
+    void WriteGathered();
 
     QString path;
     bool isFpt;
@@ -33,6 +34,8 @@ private:
     qint64 committedSize;
     qint64 unread;
     qint64 blockSize;
+    QByteArray gathered;  ///< Appended memos not yet written, which go at `gatheredAt`.
+    qint64 gatheredAt = 0;
 };
 
 }  // namespace zq::dbase
