@@ -69,8 +69,7 @@ std::optional<QString> Unrecordable(const Update& offer) {
             .arg(offer.Name())
             .arg(kNameWidth);
     }
-    if (const Value number = offer.row["update_num"];
-        !number.IsNull() && number.ToInt64() != qint64{number.ToInt()}) {
+    if (const Value number = offer.row["update_num"]; !number.IsNull() && !number.Exactly<int>()) {
         return QString("Update refused: %1 has the update number %2, which the version table cannot hold")
             .arg(offer.Name(), number.ToText());
     }

@@ -22,8 +22,10 @@ constexpr auto kWritersPatience = 10s;
 constexpr auto kReadersPatience = 120s;
 constexpr auto kBusyStep = 2ms;
 
+// A commit that a user or ZEMB has been told of must survive a power cut: besides the journal and the file,
+// the folder is synced once the journal is gone, or a rollback journal could come back and undo the commit.
 constexpr auto kSettings =
-    "PRAGMA synchronous = FULL; PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY; PRAGMA cache_size = -32000;"
+    "PRAGMA synchronous = EXTRA; PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY; PRAGMA cache_size = -32000;"
     "PRAGMA cell_size_check = ON";
 
 int OpenFlags(Connection::Access access) {

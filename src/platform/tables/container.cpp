@@ -86,6 +86,13 @@ ErrorKind Container::FaultKind() const {
     return connection->FileFaultKind();
 }
 
+Error Container::Misread(const Error& misfit, const QString& table) const {
+    Error error(FaultKind(), ErrorNumber::TableDamaged,
+                QString("A row of %1 in %2 is damaged. %3").arg(table, path, misfit.Text()), path);
+    error.table = table;
+    return error;
+}
+
 Container::Container(Container&&) noexcept = default;
 Container& Container::operator=(Container&&) noexcept = default;
 Container::~Container() = default;
@@ -217,7 +224,7 @@ bool Container::TextIndexesInStep() {
 }
 
 quint32 Container::UserVersion() {
-    return static_cast<quint32>(Query("PRAGMA main.user_version").at(0).at(0).ToInt64());
+    return static_cast<quint32>(Query("PRAGMA main.user_version").at(0).at(0).To<qint32>());
 }
 
 std::vector<std::vector<Value>> Container::Query(const char* sql, const std::vector<Value>& values) {

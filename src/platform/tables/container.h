@@ -71,7 +71,7 @@ public:
                                               const QString& table = Fields::kTable) {
         std::optional<Fields> row;
         Scan(table, Fields::FieldNames(), where, [&](std::span<const Value> values) {
-            row = RowOf<Fields>(values);
+            row = RowOf<Fields>(values, table);
             return false;
         });
         return row;
@@ -81,7 +81,7 @@ public:
     template <class Fields, class Visitor>
     void ForEach(const Where& where, Visitor visit, const QString& table = Fields::kTable) {
         Scan(table, Fields::FieldNames(), where, [&](std::span<const Value> values) {
-            visit(RowOf<Fields>(values));
+            visit(RowOf<Fields>(values, table));
             return true;
         });
     }
@@ -237,12 +237,19 @@ private:
               Lock presence = Lock());
 
     template <class Fields>
-    static Fields RowOf(std::span<const Value> values) {
+    Fields RowOf(std::span<const Value> values, const QString& table) const {
         Fields row;
-        detail::Take(values, row.recno);
-        row.ReadFields(values);
+        try {
+            detail::Take(values, row.recno);
+            row.ReadFields(values);
+        } catch (const Error& misfit) {
+            throw Misread(misfit, table);
+        }
         return row;
     }
+    /// A stored value that its member cannot hold is a damaged row: of the database, or of a file from
+    /// outside, as the container is.
+    [[nodiscard]] Error Misread(const Error& misfit, const QString& table) const;
 
     void Scan(const QString& table, const QStringList& fields, const Where& where, const Reader& reader);
     bool RunTransaction(const std::function<bool()>& action);

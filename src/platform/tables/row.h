@@ -35,8 +35,12 @@ void Take(std::span<const Value>& values, Member& member) {
         member = value.ToDateTime();
     } else if constexpr (std::same_as<Member, double>) {
         member = value.ToDouble();
+    } else if constexpr (std::same_as<Member, bool>) {
+        member = value.ToBool();
+    } else if constexpr (std::is_enum_v<Member>) {
+        member = static_cast<Member>(value.To<std::underlying_type_t<Member>>());
     } else {
-        member = static_cast<Member>(value.ToInt64());
+        member = value.To<Member>();
     }
 }
 

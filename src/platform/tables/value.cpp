@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/os/error.h"
 #include "platform/tables/names.h"
 
 namespace zq {
@@ -16,6 +17,7 @@ template <class... Cases>
 Match(Cases...) -> Match<Cases...>;
 
 constexpr int kIsoDateLength = 10;
+constexpr int kShownLength = 40;
 
 auto Named(const QString& name) {
     return [&name](const Record::Field& field) { return names::SameName(field.name, name); };
@@ -33,15 +35,35 @@ QDateTime LocalTime(QDate date, QTime time) {
 }  // namespace
 
 bool Value::ToBool() const {
-    return ToInt64() != 0;
+    const auto* number = std::get_if<qint64>(&content);
+    return number != nullptr ? *number != 0 : ToDouble() != 0;
 }
 
 qint64 Value::ToInt64() const {
+    const auto number = Whole64();
+    if (!number) {
+        ThrowMisfit();
+    }
+    return *number;
+}
+
+std::optional<qint64> Value::Whole64() const {
     if (const auto* number = std::get_if<qint64>(&content)) {
         return *number;
     }
     const double number = ToDouble();
-    return std::abs(number) < 9e18 ? std::llround(number) : 0;
+    // 2^63 is the first double past the range; rounded, a fraction would be a number nobody stored.
+    constexpr double kBeyond = 9223372036854775808.0;
+    if (!(number > -kBeyond && number < kBeyond) || std::trunc(number) != number) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(number);
+}
+
+void Value::ThrowMisfit() const {
+    throw Error(
+        ErrorKind::Outside, ErrorNumber::BadFormat,
+        QString("The value %1 does not fit the field it is read into.").arg(ToText().left(kShownLength)));
 }
 
 double Value::ToDouble() const {

@@ -5,14 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <concepts>
+#include <optional>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace zq {
 
-/// The content of one field. The conversions are lenient: null and foreign kinds read as empty.
+/// The content of one field. The conversions are lenient: null and foreign kinds read as empty. A number is
+/// never cut to fit: one that a narrower kind cannot hold exactly is damaged data, and throws Error.
 class Value {
 public:
     using Variant = std::variant<std::monostate, bool, qint64, double, QString, QDate, QDateTime, QByteArray>;
@@ -33,8 +37,30 @@ public:
 
     [[nodiscard]] bool IsNull() const { return std::holds_alternative<std::monostate>(content); }
     [[nodiscard]] bool ToBool() const;
-    [[nodiscard]] int ToInt() const { return static_cast<int>(ToInt64()); }
+    [[nodiscard]] int ToInt() const { return To<int>(); }
     [[nodiscard]] qint64 ToInt64() const;
+    /// The whole number as `Whole`, which must hold it exactly.
+    template <std::integral Whole>
+    [[nodiscard]] Whole To() const {
+        const auto number = Exactly<Whole>();
+        if (!number) {
+            ThrowMisfit();
+        }
+        return *number;
+    }
+    /// Whether it is stored as a whole number, and one that `Whole` holds exactly.
+    template <std::integral Whole>
+    [[nodiscard]] bool IsWhole() const {
+        const auto* number = std::get_if<qint64>(&content);
+        return number != nullptr && std::in_range<Whole>(*number);
+    }
+    /// The same, or nothing when `Whole` cannot hold it exactly: no whole number, or one out of its range.
+    template <std::integral Whole>
+    [[nodiscard]] std::optional<Whole> Exactly() const {
+        const auto number = Whole64();
+        return number && std::in_range<Whole>(*number) ? std::optional(static_cast<Whole>(*number))
+                                                       : std::nullopt;
+    }
     [[nodiscard]] double ToDouble() const;
     /// Dates come as ISO texts, which is how containers store them.
     [[nodiscard]] QString ToText() const;
@@ -45,6 +71,11 @@ public:
     bool operator==(const Value&) const = default;
 
     Variant content;
+
+private:
+    /// Null and foreign kinds read as 0; nothing for a number that is not whole or beyond 64 bits.
+    [[nodiscard]] std::optional<qint64> Whole64() const;
+    [[noreturn]] void ThrowMisfit() const;
 };
 
 /// True for null and for the empty value of each kind: blank text, zero, false, no date.

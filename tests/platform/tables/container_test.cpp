@@ -6,7 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -96,6 +98,66 @@ TEST(StoredTimes, OneThatTheLocalClockSkippedIsStillATime) {
         _exit(Value(skipped).ToText() == "2026-03-08 03:00:00" ? 0 : 1);
     };
     EXPECT_EXIT(inNewYork(), testing::ExitedWithCode(0), "");
+}
+
+TEST(StoredNumbers, AreNeverCutToFitAndFitExactlyOrNotAtAll) {
+    const struct {
+        Value stored;
+        std::optional<int> asInt;
+        std::optional<qint64> asInt64;
+    } cases[] = {
+        {qint64{7}, 7, 7},
+        {qint64{1} << 32, std::nullopt, qint64{1} << 32},
+        {(qint64{1} << 32) + 2, std::nullopt, (qint64{1} << 32) + 2},
+        {qint64{-1} << 31, std::numeric_limits<int>::min(), qint64{-1} << 31},
+        {3.0, 3, 3},
+        {2.5, std::nullopt, std::nullopt},
+        {1e30, std::nullopt, std::nullopt},
+        {std::nan(""), std::nullopt, std::nullopt},
+        {"4294967298", std::nullopt, qint64{4294967298}},
+        {Value(), 0, 0},
+    };
+    for (const auto& [stored, asInt, asInt64] : cases) {
+        SCOPED_TRACE(stored.ToText().toStdString());
+        EXPECT_EQ(stored.Exactly<int>(), asInt);
+        EXPECT_EQ(stored.Exactly<qint64>(), asInt64);
+        if (asInt) {
+            EXPECT_EQ(stored.ToInt(), *asInt);
+        } else {
+            EXPECT_EQ(FaultOf([&] { (void)stored.ToInt(); }), ErrorNumber::BadFormat);
+        }
+        if (!asInt64) {
+            EXPECT_EQ(FaultOf([&] { (void)stored.ToInt64(); }), ErrorNumber::BadFormat);
+        }
+    }
+}
+
+TEST_F(SharedContainer, ARowWithANumberItsMemberCannotHoldIsDamagedAndNeverCut) {
+    ASSERT_TRUE(mine.Transact([&] {
+        mine.Update(kNotes, Where("id = 2"), {{"id", (qint64{1} << 32) + 2}});
+    }));
+    mine.Snapshot(folder.Path("package"));
+    Container package = Container::OpenPackage(folder.Path("package"), clock);
+
+    for (Container* container : {&theirs, &package}) {
+        SCOPED_TRACE(container->Path().toStdString());
+        try {
+            (void)container->Select<Note>();
+            ADD_FAILURE() << "the row was read";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.kind, container->FaultKind());
+            EXPECT_EQ(error.table, kNotes);
+            EXPECT_THAT(error.Text(), HasText("4294967298"));
+        }
+        EXPECT_EQ(container->First<Note>(Where("id = 1"))->id, 1);  // the others read as they are
+    }
+}
+
+TEST_F(SharedContainer, ACommitOutlivesAPowerCutWithTheFolderSynced) {
+    constexpr int kExtra = 3;  // syncs the folder once the rollback journal is deleted
+
+    EXPECT_EQ(mine.Query("PRAGMA main.synchronous").at(0).at(0).ToInt(), kExtra);
+    EXPECT_EQ(mine.Query("PRAGMA main.journal_mode").at(0).at(0).ToText(), "delete");
 }
 
 TEST_F(SharedContainer, ADeletedRowIsHiddenEvenFromHandWrittenSqlAndKeepsItsNumber) {
