@@ -190,7 +190,10 @@ Work SearchFor(LargeTariff& site, const char* word, int oneIn) {
 Work Apply(LargeTariff& site) {
     const FilingRow filing = site.AddFiling(site.mine.clock.Now());
     Container& database = site.mine.Database();
-    std::vector<Record> answer;
+    // ZEMB's answer comes after the filing was stored, or it would be taken for one already applied.
+    auto response = FromRecord<FilingDecision>(ToRecord(filing));
+    response.filing = filing.Filing();
+    response.ZEMB_response_date = filing.ZEMB_response_date.addSecs(60);
     EXPECT_TRUE(database.Transact([&] {
         const Where latest = Of(site.tariff).And("retired_date = '' AND sect_id <= ?", kAppliedSections);
         for (const auto& version : database.Select<WithText<ApprovedRow>>(latest)) {
@@ -199,18 +202,17 @@ Work Apply(LargeTariff& site) {
             row.sect_rev_type = "REV SECT";
             row.effective_date = version.effective_date.addYears(1);
             row.fielddone = {};
-            answer.push_back(ToRecord(row));
+            auto& section = response.sections.emplace_back(FromRecord<SectionDecision>(ToRecord(row)));
+            section.sect_id = row.sect_id;
+            section.option_letter = row.option_letter;
             row.sect_status = StatusCode::Pending;
             database.Insert(row);
         }
     }));
-    // ZEMB's answer comes after the filing was stored, or it would be taken for one already applied.
-    FilingRow response = filing;
-    response.ZEMB_response_date = filing.ZEMB_response_date.addSecs(60);
-    return [&site, response, answer] {
-        EXPECT_EQ(RevisionProcessChange(site.mine, response, answer), ResponseResult::Applied);
+    return [&site, response] {
+        EXPECT_EQ(RevisionProcessChange(site.mine, response), ResponseResult::Applied);
         EXPECT_EQ(site.mine.Database().Count(ApprovedRow::kTable,
-                                             Of(site.tariff).And("rev_id = ?", response.revision_id)),
+                                             Of(site.tariff).And("rev_id = ?", response.filing.revision_id)),
                   kAppliedSections);
     };
 }

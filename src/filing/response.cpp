@@ -36,10 +36,10 @@ bool IsAccepted(const ProposedRow& section) {
 /// One answer on its way into the database.
 class Response {
 public:
-    Response(Desktop& desktop, const FilingRow& filing) : desktop(desktop), filing(filing) {}
+    Response(Desktop& desktop, const FilingDecision& filing) : desktop(desktop), filing(filing) {}
 
     /// The transaction.
-    [[nodiscard]] bool Apply(const std::vector<Record>& sections);
+    [[nodiscard]] bool Apply();
     /// What is logged and shown once it has taken effect.
     void Report() const;
     [[nodiscard]] bool IsNew() const { return isNew; }
@@ -47,7 +47,7 @@ public:
     void Release() { copying.reset(); }
 
 private:
-    [[nodiscard]] bool CopySections(const std::vector<Record>& sections);
+    [[nodiscard]] bool WriteSectionDecisions();
     [[nodiscard]] bool ApplyByType(const FilingRow& stored);
     void ApplyBaseline();
     void ApplyWithdrawal();
@@ -61,8 +61,10 @@ private:
     }
     /// The section rows that have not seen this answer.
     [[nodiscard]] Where Due() const {
-        return Of(filing.Filing())
-            .And("ifnull(fielddone, '') = '' OR fielddone < ?", filing.ZEMB_response_date);
+        // A stamp still ahead of our clock proves nothing, as the filing's own response time does not.
+        return Of(filing.filing)
+            .And("ifnull(fielddone, '') = '' OR fielddone < ? OR fielddone > ?", filing.ZEMB_response_date,
+                 desktop.clock.Now());
     }
     void Stamp(const Where& rows) {
         database.Update(ProposedRow::kTable, rows, {{"fielddone", filing.ZEMB_response_date}});
@@ -70,33 +72,32 @@ private:
 
     Desktop& desktop;
     Container& database = desktop.Database();
-    const FilingRow& filing;
+    const FilingDecision& filing;
     QStringList log;
     bool strangeWithdrawal = false;
     bool isNew = true;
-    /// The rows that ZEMB's copy is written over, in one lock set that outlives the transaction, so that the
-    /// writes' own locks of each row, which end with it, leave them locked in one piece until Release.
+    /// The rows that the decisions are written onto, in one lock set that outlives the transaction, so that
+    /// the writes' own locks of each row, which end with it, leave them locked in one piece until Release.
     std::optional<Lock> copying;
 };
 
-bool Response::Apply(const std::vector<Record>& sections) {
-    const auto stored = FindFiling(database, filing.Filing());
+bool Response::Apply() {
+    const auto stored = FindFiling(database, filing.filing);
     if (!stored) {
         return false;
     }
     // A colleague may have applied this answer, or a later one, since it was fetched.
-    if (filing.ZEMB_response_date.isValid() && stored->ZEMB_response_date.isValid() &&
-        stored->ZEMB_response_date >= filing.ZEMB_response_date) {
+    if (!IsNewAnswer(stored->ZEMB_response_date, filing.ZEMB_response_date, desktop.clock.Now())) {
         isNew = false;
         return true;
     }
     // Before the answer can take back an acceptance of its filing, and once it has given one.
-    KeepStandingEnds(database, filing.Filing());
-    if (!CopySections(sections) || !ApplyByType(*stored)) {
+    KeepStandingEnds(database, filing.filing);
+    if (!WriteSectionDecisions() || !ApplyByType(*stored)) {
         return false;
     }
     StoreFilingFields();
-    KeepStandingEnds(database, filing.Filing());
+    KeepStandingEnds(database, filing.filing);
     return true;
 }
 
@@ -109,33 +110,27 @@ void Response::Report() const {
     }
 }
 
-bool Response::CopySections(const std::vector<Record>& sections) {
-    std::map<std::pair<int, QString>, RecNo> ours;
-    database.ForEach<ProposedRow>(Of(filing.Filing()), [&](const ProposedRow& row) {
-        ours.emplace(std::pair(row.sect_id, row.option_letter), row.recno);
-    });
-    std::vector<std::pair<RecNo, const Record*>> copies;
-    for (const Record& theirs : sections) {
-        const auto row = ours.find({theirs["sect_id"].ToInt(), theirs["option_letter"].ToText()});
-        if (row != ours.end()) {
-            copies.emplace_back(row->second, &theirs);
-        }
+bool Response::WriteSectionDecisions() {
+    std::map<std::pair<int, QString>, const SectionDecision*> decided;
+    for (const SectionDecision& section : filing.sections) {
+        decided.emplace(std::pair(section.sect_id, section.option_letter), &section);
     }
+    std::vector<std::pair<RecNo, const SectionDecision*>> writes;
+    database.ForEach<ProposedRow>(Of(filing.filing), [&](const ProposedRow& row) {
+        if (const auto decision = decided.find({row.sect_id, row.option_letter}); decision != decided.end()) {
+            writes.emplace_back(row.recno, decision->second);
+        }
+    });
     // Each write would lock its own row, one call to the share each; locked together, the filing's rows cost
     // one call for each run of them. A colleague's lock on any of them refuses the answer, as it did the
     // write.
-    const auto rows = std::views::keys(copies);
+    const auto rows = std::views::keys(writes);
     copying = database.LockRows(ProposedRow::kTable, std::vector<RecNo>(rows.begin(), rows.end()));
     if (!copying) {
         return false;
     }
-    for (const auto& [row, theirs] : copies) {
-        Record fields = database.Fitting(ProposedRow::kTable, *theirs);
-        // Who is editing a row here, and since when, is this office's own fact, not ZEMB's.
-        for (const char* local : {"fielddone", "locked_by", "t_stamp"}) {
-            fields.Remove(local);
-        }
-        database.Update(ProposedRow::kTable, AtRow(row), fields);
+    for (const auto& [row, decision] : writes) {
+        database.Update(ProposedRow::kTable, AtRow(row), ToRecord(*decision));
     }
     return true;
 }
@@ -162,7 +157,7 @@ void Response::ApplyBaseline() {
         return;
     }
     const TariffKey tariff = filing.Tariff();
-    database.Update(ApprovedRow::kTable, Of(tariff).And("rev_id IN (0, ?)", filing.revision_id),
+    database.Update(ApprovedRow::kTable, Of(tariff).And("rev_id IN (0, ?)", filing.filing.revision_id),
                     {{"rev_id", 0},
                      {"issuance_date", filing.issuance_date},
                      {"ZEMB_order", filing.ZEMB_order},
@@ -269,25 +264,14 @@ bool Response::ApplyRevision() {
 }
 
 void Response::StoreFilingFields() {
-    database.Update(FilingRow::kTable, Of(filing.Filing()),
-                    {{"ZEMB_docket", filing.ZEMB_docket},
-                     {"ZEMB_docket_date", filing.ZEMB_docket_date},
-                     {"ZEMB_response", filing.ZEMB_response},
-                     {"ZEMB_response_date", filing.ZEMB_response_date},
-                     {"ZEMB_comments", filing.ZEMB_comments},
-                     {"option_approved", filing.option_approved},
-                     {"ZEMBdone", filing.ZEMBdone},
-                     {"issuance_date", filing.issuance_date},
-                     {"ZEMB_order", filing.ZEMB_order},
-                     {"revision_status", filing.revision_status}});
+    database.Update(FilingRow::kTable, Of(filing.filing), ToRecord(filing));
 }
 
 }  // namespace
 
-ResponseResult RevisionProcessChange(Desktop& desktop, const FilingRow& response,
-                                     const std::vector<Record>& sections) {
-    Response answer(desktop, response);
-    const bool applied = desktop.Database().Transact([&] { return answer.Apply(sections); });
+ResponseResult RevisionProcessChange(Desktop& desktop, const FilingDecision& decision) {
+    Response answer(desktop, decision);
+    const bool applied = desktop.Database().Transact([&] { return answer.Apply(); });
     answer.Release();
     if (!applied) {
         return ResponseResult::NotApplied;
@@ -295,7 +279,7 @@ ResponseResult RevisionProcessChange(Desktop& desktop, const FilingRow& response
     if (!answer.IsNew()) {
         return ResponseResult::NotNew;
     }
-    RefreshTariffStatus(desktop, response.Tariff());
+    RefreshTariffStatus(desktop, decision.Tariff());
     answer.Report();
     return ResponseResult::Applied;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "filing/decision.h"
 #include "tariff/desktop.h"
-#include "tariff/records.h"
 
 namespace zq {
 
@@ -14,12 +14,11 @@ enum class ResponseResult {
     NotApplied,
 };
 
-/// Applies ZEMB's answer to one filing, whole or not at all.
+/// Applies ZEMB's decision on one filing, whole or not at all.
 ///
-/// `response` is the filing's row as ZEMB keeps it, and `sections` are ZEMB's rows of its sections, which
-/// first replace the fields of ours. The statuses of the sections then decide what enters the tariff and what
-/// leaves it.
-[[nodiscard]] ResponseResult RevisionProcessChange(Desktop& desktop, const FilingRow& response,
-                                                   const std::vector<Record>& sections = {});
+/// The decisions on its sections are written onto the filed rows of those sections, and their statuses then
+/// decide what enters the tariff and what leaves it; what the company filed stays as filed. A section row
+/// without a decision keeps what it holds.
+[[nodiscard]] ResponseResult RevisionProcessChange(Desktop& desktop, const FilingDecision& decision);
 
 }  // namespace zq

@@ -80,10 +80,9 @@ std::optional<StatusReply> UnpackReply(Desktop& desktop, const QString& replyFil
     return reply;
 }
 
-bool IsNews(Container& database, const FilingRow& theirs) {
-    const auto ours = FindFiling(database, theirs.Filing());
-    return ours && theirs.ZEMB_response_date.isValid() &&
-           (ours->ZEMB_response_date.isNull() || ours->ZEMB_response_date < theirs.ZEMB_response_date);
+bool IsNews(Desktop& desktop, const FilingDecision& theirs) {
+    const auto ours = FindFiling(desktop.Database(), theirs.filing);
+    return ours && IsNewAnswer(ours->ZEMB_response_date, theirs.ZEMB_response_date, desktop.clock.Now());
 }
 
 /// Logs why ZEMB's reply, or its part for some filings, is not used, and tells the user.
@@ -138,21 +137,21 @@ bool ProcZEMBResp(Desktop& desktop, StatusReply reply) {
     QStringList failed;
     {
         const ScopedProgress progress(desktop.prompter, "Processing ZEMB Response...");
-        for (const FilingRow& filing : reply.filings) {
-            if (!IsNews(desktop.Database(), filing)) {
+        for (const FilingDecision& filing : reply.filings) {
+            if (!IsNews(desktop, filing)) {
                 continue;
             }
-            switch (RevisionProcessChange(desktop, filing, reply.sections[filing.revision_id])) {
+            switch (RevisionProcessChange(desktop, filing)) {
                 case ResponseResult::Applied:
                     applied = true;
                     // Nothing here depends on whether the server hears of it.
-                    std::ignore = DoHTTPReq(desktop.app, Command("FieldRevStatusDone", filing.Filing()),
+                    std::ignore = DoHTTPReq(desktop.app, Command("FieldRevStatusDone", filing.filing),
                                             desktop.app.Path("ZQMSG.txt"), kLargestAnswer);
                     break;
                 case ResponseResult::NotNew:
                     break;  // A colleague has applied it, and told the server.
                 case ResponseResult::NotApplied:
-                    failed << QString::number(filing.revision_id);
+                    failed << QString::number(filing.filing.revision_id);
             }
         }
     }

@@ -63,8 +63,9 @@ QString Misfit(const Value& value, const QString& type) {
     const QString kind = type.trimmed().toUpper();
     const auto* text = std::get_if<QString>(&value.content);
     const bool whole = std::holds_alternative<qint64>(value.content);
+    // Every whole-number field of a filing's rows is read into 32 bits, and one cut to fit is another id.
     if (kind == "INTEGER") {
-        return whole ? QString() : "is not a whole number";
+        return !whole ? "is not a whole number" : value.IsWhole<int>() ? QString() : "does not fit its field";
     }
     if (kind == "LOGICAL") {
         return whole && (value.ToInt64() == 0 || value.ToInt64() == 1) ? QString() : "is not a yes or no";
@@ -89,7 +90,7 @@ QString Misfit(const Value& value, const QString& type) {
     return {};
 }
 
-/// Checks the fields of one reply row that our table also has, and so would take.
+/// Checks the fields of one reply row that our table also has, and so might be taken.
 class RowCheck {
 public:
     RowCheck(Container& ours, const QString& table) : columns(ours.Columns(table)) {}
@@ -107,6 +108,12 @@ private:
     std::vector<Column> columns;
 };
 
+/// An id as it is stored: a whole number that our 32-bit ids can be, or nothing. It is never read through a
+/// conversion, which would make another id of it.
+std::optional<int> IdOf(const Value& value) {
+    return value.IsWhole<int>() ? std::optional(value.ToInt()) : std::nullopt;
+}
+
 QString StatusProblem(const Record& row, const char* field) {
     const Value status = row[field];
     if (!std::holds_alternative<qint64>(status.content)) {
@@ -116,95 +123,140 @@ QString StatusProblem(const Record& row, const char* field) {
                                            : QString("its %1 %2 is unknown").arg(field).arg(status.ToInt64());
 }
 
-QString SectionProblem(const Record& section, const RowCheck& check,
-                       std::set<std::pair<qint64, QString>>& seen) {
-    const qint64 id = section["sect_id"].ToInt64();
-    if (QString problem = check.Problem(section); !problem.isEmpty()) {
-        return problem;
-    }
-    if (QString problem = StatusProblem(section, "sect_status"); !problem.isEmpty()) {
-        return problem;
-    }
-    if (id <= 0) {
-        return "it has no section id";
-    }
-    if (section["parent_id"].ToInt64() == id) {
-        return "it is its own parent";
-    }
-    if (!seen.emplace(id, section["option_letter"].ToText()).second) {
-        return "it comes twice";
-    }
-    return {};
+/// The fields of a section row that the company filed are all but these: ZEMB's decision, and this office's
+/// own facts of who is editing a row and when an answer was applied to it.
+bool IsFiled(const QString& field) {
+    static const QStringList kNotFiled =
+        SectionDecision::FieldNames() + QStringList{"fielddone", "locked_by", "t_stamp", "recno", "deleted"};
+    return !kNotFiled.contains(field, Qt::CaseInsensitive);
 }
 
-/// Why the rows that ZEMB gives for one filing cannot be applied; empty when they can.
-QString FilingProblem(const Record& filing, const std::vector<Record>& sections, const RowCheck& filingCheck,
-                      const RowCheck& sectionCheck, const QDateTime& now) {
-    if (QString problem = filingCheck.Problem(filing); !problem.isEmpty()) {
+bool IsSameAsFiled(const Value& theirs, const Value& filed) {
+    if (EmptyOrNull(theirs) && EmptyOrNull(filed)) {
+        return true;
+    }
+    if (std::holds_alternative<QByteArray>(theirs.content) ||
+        std::holds_alternative<QByteArray>(filed.content)) {
+        return theirs.ToBytes() == filed.ToBytes();
+    }
+    return theirs.ToText() == filed.ToText();
+}
+
+/// A filed section of one filing as we hold it, and whether ZEMB's reply has decided it yet.
+struct FiledSection {
+    Record row;
+    bool decided = false;
+};
+using FiledSections = std::map<std::pair<int, QString>, FiledSection>;
+
+QString SectionName(const Record& row) {
+    const QString number = row["sect_num"].ToText();
+    return QString("section %1 (id %2, option %3)")
+        .arg(number.isEmpty() ? QString("without a number") : number, row["sect_id"].ToText(),
+             row["option_letter"].ToText());
+}
+
+/// Checks ZEMB's row of one of our sections against what was filed, and makes the decision of it.
+std::variant<SectionDecision, QString> DecisionOf(const Record& theirs, FiledSection& filed,
+                                                  const RowCheck& check) {
+    if (filed.decided) {
+        return QString("it comes twice");
+    }
+    filed.decided = true;
+    if (QString problem = check.Problem(theirs); !problem.isEmpty()) {
+        return problem;
+    }
+    if (QString problem = StatusProblem(theirs, "sect_status"); !problem.isEmpty()) {
+        return problem;
+    }
+    if (theirs["parent_id"] == theirs["sect_id"]) {
+        return QString("it is its own parent");
+    }
+    for (const Record::Field& field : filed.row) {
+        if (IsFiled(field.name) && theirs.Has(field.name) &&
+            !IsSameAsFiled(theirs[field.name], field.value)) {
+            return QString("its %1 is not what was filed").arg(field.name);
+        }
+    }
+    // A field that ZEMB's copy lacks is not decided, and stays as it is.
+    Record decided = filed.row;
+    for (const QString& field : SectionDecision::FieldNames()) {
+        if (theirs.Has(field)) {
+            decided.Set(field, theirs[field]);
+        }
+    }
+    auto decision = FromRecord<SectionDecision>(decided);
+    decision.sect_id = filed.row["sect_id"].ToInt();
+    decision.option_letter = filed.row["option_letter"].ToText();
+    return decision;
+}
+
+/// Decides every section that the filing holds from ZEMB's rows of them, each exactly once; or says why not.
+std::variant<std::vector<SectionDecision>, QString> SectionDecisions(Container& ours, FilingKey filing,
+                                                                     const std::vector<Record>& rows,
+                                                                     const RowCheck& check) {
+    FiledSections filed;
+    ours.ForEachRecord(ProposedRow::kTable, Of(filing), [&](const Record& row) {
+        filed[{row["sect_id"].ToInt(), row["option_letter"].ToText()}].row = row;
+    });
+    std::vector<SectionDecision> decisions;
+    for (const Record& theirs : rows) {
+        const auto id = IdOf(theirs["sect_id"]);
+        if (!id) {
+            return QString("the row of section %1: its sect_id is not the id of a section")
+                .arg(theirs["sect_id"].ToText());
+        }
+        const auto mine = filed.find({*id, theirs["option_letter"].ToText()});
+        if (mine == filed.end()) {
+            continue;  // not ours, and it changes nothing
+        }
+        auto decision = DecisionOf(theirs, mine->second, check);
+        if (const auto* problem = std::get_if<QString>(&decision)) {
+            return QString("the row of %1: %2").arg(SectionName(mine->second.row), *problem);
+        }
+        decisions.push_back(std::get<SectionDecision>(std::move(decision)));
+    }
+    for (const auto& [key, section] : filed) {
+        if (!section.decided) {
+            return QString("it has no row for %1").arg(SectionName(section.row));
+        }
+    }
+    return decisions;
+}
+
+/// The filing's own decision, taken from ZEMB's row where it has the field and from ours where it has not.
+FilingDecision FilingDecisionOf(const Record& theirs, const FilingRow& held) {
+    Record decided = ToRecord(held);
+    for (const QString& field : FilingDecision::FieldNames()) {
+        if (theirs.Has(field)) {
+            decided.Set(field, theirs[field]);
+        }
+    }
+    auto decision = FromRecord<FilingDecision>(decided);
+    decision.filing = held.Filing();
+    decision.ZEMB_response_date = WholeSeconds(decision.ZEMB_response_date);
+    return decision;
+}
+
+/// Why the filing's own row cannot be used; empty when it can.
+QString FilingProblem(const Record& filing, const FilingRow& held, const RowCheck& check,
+                      const QDateTime& now) {
+    if (QString problem = check.Problem(filing); !problem.isEmpty()) {
         return problem;
     }
     if (QString problem = StatusProblem(filing, "revision_status"); !problem.isEmpty()) {
         return problem;
     }
-    // Taken, it would make every later answer look old.
     if (filing["ZEMB_response_date"].ToDateTime() > now.addSecs(kClockSkewSeconds)) {
         return "its response time lies in the future";
     }
-    std::set<std::pair<qint64, QString>> seen;
-    for (const Record& section : sections) {
-        if (const QString problem = SectionProblem(section, sectionCheck, seen); !problem.isEmpty()) {
-            return QString("the row of section %1: %2").arg(section["sect_id"].ToInt64()).arg(problem);
-        }
+    // The type decides what the answer does to the tariff, and it is what the company filed.
+    if (!filing["submission_type"].IsNull() && filing["submission_type"].ToInt() != held.submission_type) {
+        return QString("its submission_type %1 is not that of the filing, %2")
+            .arg(filing["submission_type"].ToInt())
+            .arg(held.submission_type);
     }
     return {};
-}
-
-/// ZEMB decides on what the company filed, and may not change it: these fields steer what the decision does.
-QString FiledProblem(const Record& theirs, const Record& filed) {
-    for (const char* field :
-         {"sect_rev_type", "parent_id", "spec_type", "linked_rev", "linked_sect", "linked_opt"}) {
-        if (!theirs[field].IsNull() && theirs[field].ToText().trimmed() != filed[field].ToText().trimmed()) {
-            return QString("its %1 is not what was filed").arg(field);
-        }
-    }
-    const auto operation = [](const Record& row) {
-        return TagGet(kOperationTag, row["misc_other"].ToText()).trimmed();
-    };
-    if (!theirs["misc_other"].IsNull() && operation(theirs) != operation(filed)) {
-        return "its operation is not what was filed";
-    }
-    return {};
-}
-
-/// Why ZEMB's rows of a filing's sections do not fit the sections that we filed; empty when they do.
-QString FiledProblem(Container& ours, FilingKey filing, const std::vector<Record>& sections) {
-    std::map<std::pair<qint64, QString>, Record> filed;
-    ours.ForEach<ProposedRow>(Of(filing), [&](const ProposedRow& row) {
-        filed.emplace(std::pair(qint64{row.sect_id}, row.option_letter), ToRecord(row));
-    });
-    for (const Record& section : sections) {
-        const auto mine = filed.find({section["sect_id"].ToInt64(), section["option_letter"].ToText()});
-        if (mine == filed.end()) {
-            continue;  // not ours, and ignored
-        }
-        if (const QString problem = FiledProblem(section, mine->second); !problem.isEmpty()) {
-            return QString("the row of section %1: %2").arg(section["sect_id"].ToInt64()).arg(problem);
-        }
-    }
-    return {};
-}
-
-/// The rows of a filing's sections that we hold, and that alone would be copied onto ours. The others are
-/// ignored, whatever they hold.
-std::vector<Record> HeldOnly(Container& ours, FilingKey filing, const std::vector<Record>& sections) {
-    std::set<std::pair<int, QString>> held;
-    ours.ForEach<ProposedRow>(Of(filing),
-                              [&](const ProposedRow& row) { held.emplace(row.sect_id, row.option_letter); });
-    std::vector<Record> kept;
-    std::ranges::copy_if(sections, std::back_inserter(kept), [&](const Record& section) {
-        return held.contains({section["sect_id"].ToInt(), section["option_letter"].ToText()});
-    });
-    return kept;
 }
 
 std::vector<Record> RowsOf(Container& package, const char* table) {
@@ -213,68 +265,79 @@ std::vector<Record> RowsOf(Container& package, const char* table) {
     return rows;
 }
 
+/// Why the rows are not all about what was asked; empty when they are. Every key is read at its full width,
+/// since one cut to fit would be another company's, tariff's or filing's.
+QString ForeignProblem(const std::vector<Record>& rows, FilingKey asked) {
+    for (const Record& row : rows) {
+        for (const char* key : {"respondent_id", "tariff_id", "revision_id"}) {
+            if (!IdOf(row[key])) {
+                return QString("its %1 %2 is not the id of a company, tariff or filing")
+                    .arg(key, row[key].ToText());
+            }
+        }
+        if (row["respondent_id"].ToInt() != asked.tariff.respondent_id ||
+            row["tariff_id"].ToInt() != asked.tariff.tariff_id ||
+            (asked.revision_id != kAllFilings && row["revision_id"].ToInt() != asked.revision_id)) {
+            return asked.revision_id == kAllFilings ? "it holds rows of another company or tariff"
+                                                    : "it holds rows of another company, tariff or filing";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 StatusReply ReadStatusReply(Container& package, Container& ours, FilingKey asked, const QDateTime& now) {
     StatusReply reply;
     const std::vector<Record> filings = RowsOf(package, kFilingTable);
     const std::vector<Record> sections = RowsOf(package, kSectionTable);
-
-    const auto isAsked = [&](const Record& row) {
-        return row["respondent_id"].ToInt64() == asked.tariff.respondent_id &&
-               row["tariff_id"].ToInt64() == asked.tariff.tariff_id &&
-               (asked.revision_id == kAllFilings || row["revision_id"].ToInt64() == asked.revision_id);
-    };
-    const bool foreign = !std::ranges::all_of(filings, isAsked) || !std::ranges::all_of(sections, isAsked);
-    if (foreign) {
-        reply.unusable = asked.revision_id == kAllFilings
-                             ? "it holds rows of another company or tariff"
-                             : "it holds rows of another company, tariff or filing";
-        return reply;
+    if (reply.unusable = ForeignProblem(filings, asked); reply.unusable.isEmpty()) {
+        reply.unusable = ForeignProblem(sections, asked);
     }
-    if (asked.revision_id != kAllFilings && filings.empty()) {
+    if (reply.unusable.isEmpty() && asked.revision_id != kAllFilings && filings.empty()) {
         reply.unusable = "it holds no row for the filing";
+    }
+    if (!reply.unusable.isEmpty()) {
         return reply;
     }
 
-    std::map<qint64, std::vector<Record>> sectionsOf;
+    std::map<int, std::vector<Record>> sectionsOf;
     for (const Record& section : sections) {
-        sectionsOf[section["revision_id"].ToInt64()].push_back(section);
+        sectionsOf[section["revision_id"].ToInt()].push_back(section);
     }
-    std::map<qint64, int> rowsOf;
+    std::map<int, int> rowsOf;
     for (const Record& filing : filings) {
-        ++rowsOf[filing["revision_id"].ToInt64()];
+        ++rowsOf[filing["revision_id"].ToInt()];
     }
     const RowCheck filingCheck(ours, FilingRow::kTable);
     const RowCheck sectionCheck(ours, ProposedRow::kTable);
     for (const Record& filing : filings) {
-        const qint64 id = filing["revision_id"].ToInt64();
-        const FilingKey key{asked.tariff, static_cast<int>(id)};
-        const auto held = FindFiling(ours, key);
+        const int id = filing["revision_id"].ToInt();
+        const auto held = FindFiling(ours, {asked.tariff, id});
         if (!held) {
             continue;  // nothing of it could be applied, so nothing of it is looked at
         }
-        const std::vector<Record> heldSections = HeldOnly(ours, key, sectionsOf[id]);
-        QString problem = rowsOf[id] > 1
-                              ? "it comes twice"
-                              : FilingProblem(filing, heldSections, filingCheck, sectionCheck, now);
-        // The type decides what the answer does to the tariff, and it is what the company filed.
-        if (problem.isEmpty() && !filing["submission_type"].IsNull() &&
-            filing["submission_type"].ToInt64() != held->submission_type) {
-            problem = QString("its submission_type %1 is not that of the filing, %2")
-                          .arg(filing["submission_type"].ToInt64())
-                          .arg(held->submission_type);
-        }
+        QString problem = rowsOf[id] > 1 ? "it comes twice" : FilingProblem(filing, *held, filingCheck, now);
+        std::vector<SectionDecision> decided;
         if (problem.isEmpty()) {
-            problem = FiledProblem(ours, key, heldSections);
+            auto decisions = SectionDecisions(ours, held->Filing(), sectionsOf[id], sectionCheck);
+            if (auto* each = std::get_if<std::vector<SectionDecision>>(&decisions)) {
+                decided = std::move(*each);
+            } else {
+                problem = std::get<QString>(decisions);
+            }
         }
         if (!problem.isEmpty()) {
-            reply.refused.emplace(static_cast<int>(id), problem);
+            reply.refused.emplace(id, problem);
             continue;
         }
-        reply.filings.push_back(FromRecord<FilingRow>(filing));
-        reply.sections[static_cast<int>(id)] = heldSections;
+        reply.filings.push_back(FilingDecisionOf(filing, *held));
+        reply.filings.back().sections = std::move(decided);
     }
+    // Two answers that revise one section from the same day date it in the order in which ZEMB gave them.
+    std::ranges::sort(reply.filings, {}, [](const FilingDecision& each) {
+        return std::pair(each.ZEMB_response_date, each.filing.revision_id);
+    });
     return reply;
 }
 

@@ -2,13 +2,15 @@
 
 #include <map>
 
+#include "filing/decision.h"
 #include "platform/tables/container.h"
-#include "tariff/records.h"
 
-// ZEMB's status reply, read from its package and checked before anything of it is used. A row that the
-// desktop could not store faithfully, or that is not about what was asked, stops the reply for its filing:
-// an answer is applied whole or not at all. Rows of filings or sections that the desktop does not hold would
-// change nothing, and are ignored unread.
+// ZEMB's status reply, read from its package and checked before anything of it is used. This is the one place
+// where ZEMB's rows become decisions. A row that the desktop could not store faithfully, that is not about
+// what was asked, or whose copy of what the company filed is not what was filed, stops the reply for its
+// filing, and so does a filing of which a section is left undecided or decided twice: an answer is applied
+// whole or not at all. Rows of filings or sections that the desktop does not hold would change nothing, and
+// are ignored.
 
 namespace zq {
 
@@ -16,8 +18,8 @@ namespace zq {
 struct StatusReply {
     /// Why none of it can be used; empty when the reply is about what was asked.
     QString unusable;
-    std::vector<FilingRow> filings;
-    std::map<int, std::vector<Record>> sections;  ///< By filing; only those of sections that we hold.
+    /// In the order in which ZEMB answered them: by response time, then by filing.
+    std::vector<FilingDecision> filings;
     /// The filings whose rows failed a check, each with the reason. Nothing of them is in `filings`.
     std::map<int, QString> refused;
 };

@@ -56,25 +56,24 @@ protected:
     }
 
     /// ZEMB's next answer, which gives the filing and all its sections one status.
-    struct Reply {
-        FilingRow filing;
-        std::vector<Record> sections;
-    };
+    using Reply = FilingDecision;
     Reply NextReply(FilingKey filing, StatusCode status, const QString& text = {}) {
         clock.Wait(std::chrono::minutes(1));
-        Reply reply{Filing(filing)};
-        reply.filing.revision_status = status;
-        reply.filing.ZEMB_response = text;
-        reply.filing.ZEMB_response_date = clock.Now();
-        for (ProposedRow row : Database().Select<ProposedRow>(Of(filing))) {
-            row.sect_status = status;
-            row.fielddone = clock.Now().addDays(1);  // ZEMB's own, which must not count as ours
-            reply.sections.push_back(ToRecord(row));
+        Reply reply = FromRecord<FilingDecision>(ToRecord(Filing(filing)));
+        reply.filing = filing;
+        reply.revision_status = status;
+        reply.ZEMB_response = text;
+        reply.ZEMB_response_date = clock.Now();
+        for (const ProposedRow& row : Database().Select<ProposedRow>(Of(filing))) {
+            auto& section = reply.sections.emplace_back(FromRecord<SectionDecision>(ToRecord(row)));
+            section.sect_id = row.sect_id;
+            section.option_letter = row.option_letter;
+            section.sect_status = status;
         }
         return reply;
     }
     ResponseResult Apply(const Reply& reply, Desktop& desktop) {
-        return RevisionProcessChange(desktop, reply.filing, reply.sections);
+        return RevisionProcessChange(desktop, reply);
     }
     ResponseResult Apply(const Reply& reply) { return Apply(reply, mine); }
     void Decide(FilingKey filing, StatusCode status) {
@@ -439,12 +438,8 @@ TEST_F(Responses, WhoIsEditingARowIsNeverTakenFromTheAnswer) {
     const FilingKey editing = Revise("1.1.", 6);
     Set(ProposedRow::kTable, Of(editing), {{"locked_by", "ALICE"}, {"t_stamp", clock.Now()}});
 
-    Reply reply = NextReply(stamped, Accepted);
-    for (Record& section : reply.sections) {
-        section.Set("locked_by", "MALLORY");
-        section.Set("t_stamp", clock.Now());
-    }
-    ASSERT_EQ(Apply(reply), ResponseResult::Applied);
+    // A decision has no field for who is editing a row.
+    ASSERT_EQ(Apply(NextReply(stamped, Accepted)), ResponseResult::Applied);
     Decide(editing, Accepted);
 
     // The filed rows keep this office's own stamps, and the versions accepted start without an editor.
@@ -479,10 +474,8 @@ TEST_F(Responses, ACancellationOfTheTariffEndsEverySectionOnItsDay) {
     const FilingKey ending = OpenFiling(kCancellationType);
     Set(FilingRow::kTable, Of(ending), {{"misc_other", TagAdd("CANCEL DATE", DateText(Month(6)), {})}});
 
-    // What was filed decides, whatever type ZEMB's copy of the filing has.
-    Reply answer = NextReply(ending, Accepted);
-    answer.filing.submission_type = 0;
-    ASSERT_EQ(Apply(answer), ResponseResult::Applied);
+    // What was filed decides: a decision has no type of filing.
+    ASSERT_EQ(Apply(NextReply(ending, Accepted)), ResponseResult::Applied);
     // A later answer does not bring the tariff back, not even for a section that a filing adds.
     Decide(ending, Rejected);
     Decide(Revise("1.", 9), Accepted);
@@ -732,8 +725,8 @@ TEST_F(Responses, NoOrderOfAnswersBreaksTheRulesOfDating) {
             // ZEMB gives the filing another day with its decision. Changed on the filed rows before the
             // answer, a day would count as accepted by the earlier decision.
             if (move >= 11 && move < 13 && filing != tariffCancellation) {
-                for (Record& row : reply.sections) {
-                    row.Set("effective_date", Month(month));
+                for (SectionDecision& row : reply.sections) {
+                    row.effective_date = Month(month);
                 }
             }
             ASSERT_EQ(Apply(reply), ResponseResult::Applied);

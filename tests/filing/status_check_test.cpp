@@ -107,6 +107,9 @@ TEST_F(StatusReplies, AnUnusableReplyIsReportedAndAnOldOneIsNeverTaken) {
     EXPECT_EQ(Filing(filing).revision_status, BaselinePending);
 }
 
+/// 2^32, which a 32-bit read of an id drops.
+constexpr qint64 kWide = qint64{1} << 32;
+
 /// A revision of section 2. that ZEMB has docketed, and replies about it that must not be used.
 class HostileReplies : public StatusReplies {
 protected:
@@ -175,8 +178,55 @@ TEST_F(HostileReplies, AReplyThatFailsACheckIsUsedForNothing) {
          "sect_rev_type is not what was filed"},
         {"a revision made an added section",
          set("ZQMSG_REVSECT", "misc_other", TagAdd(kOperationTag, kAddedSection, {})),
-         "operation is not what was filed"},
+         "misc_other is not what was filed"},
         {"a section moved", set("ZQMSG_REVSECT", "parent_id", 9), "parent_id is not what was filed"},
+        // ZEMB decides on what was filed; its copy is never what comes into force.
+        {"another text", set("ZQMSG_REVSECT", "sect_text", QByteArray("{\\rtf1 Nobody filed this.}")),
+         "the row of section 2. (id 2, option A): its sect_text is not what was filed"},
+        {"another plain text", set("ZQMSG_REVSECT", "sect_plain", "Nobody filed this."),
+         "sect_plain is not what was filed"},
+        {"another title", set("ZQMSG_REVSECT", "sect_title", "Free service"),
+         "sect_title is not what was filed"},
+        {"another number", set("ZQMSG_REVSECT", "sect_num", "9."), "sect_num is not what was filed"},
+        {"another level", set("ZQMSG_REVSECT", "sect_level", 4), "sect_level is not what was filed"},
+        {"another path", set("ZQMSG_REVSECT", "tree_str", "00009\\"), "tree_str is not what was filed"},
+        {"another picture", set("ZQMSG_REVSECT", "image_id", 77), "image_id is not what was filed"},
+        {"another priority", set("ZQMSG_REVSECT", "apply_ord", 9999), "apply_ord is not what was filed"},
+        {"a retirement", set("ZQMSG_REVSECT", "retired_date", "2026-07-01"),
+         "retired_date is not what was filed"},
+        // Every id is read at its full width: cut to 32 bits, these would be section 2.
+        {"our section's id plus 2^32", set("ZQMSG_REVSECT", "sect_id", kWide + section),
+         "the row of section 4294967298: its sect_id is not the id of a section"},
+        {"our section's id plus 2^32, cancelled",
+         [&](Container& package) {
+             package.Update("ZQMSG_REVSECT", {},
+                            {{"sect_id", kWide + section}, {"sect_rev_type", "CANCEL SECT"}});
+         },
+         "its sect_id is not the id of a section"},
+        {"a parent's id plus 2^32", set("ZQMSG_REVSECT", "parent_id", kWide),
+         "parent_id does not fit its field"},
+        {"a filing's id plus 2^32",
+         [](Container& package) {
+             for (const char* table : {"ZQMSG_REV", "ZQMSG_REVSECT"}) {
+                 package.Update(table, {}, {{"revision_id", kWide + 2}});
+             }
+         },
+         "its revision_id 4294967298 is not the id of a company, tariff or filing"},
+        {"a status beyond 32 bits", set("ZQMSG_REV", "revision_status", kWide + 560),
+         "revision_status does not fit its field"},
+        // A decision covers every section of the filing, each once.
+        {"no row for the section", [](Container& package) { package.Delete("ZQMSG_REVSECT", {}); },
+         "it has no row for section 2. (id 2, option A)"},
+        {"the row under a negative id", set("ZQMSG_REVSECT", "sect_id", -section),
+         "it has no row for section 2."},
+        {"the row of a section not in the filing", set("ZQMSG_REVSECT", "sect_id", Section("1.").sect_id),
+         "it has no row for section 2."},
+        {"the row marked deleted",
+         [](Container& package) {
+             package.ChangeStructure("ZQMSG_REVSECT",
+                                     "ALTER TABLE main.ZQMSG_REVSECT ADD COLUMN deleted LOGICAL DEFAULT 1");
+         },
+         "it has no row for section 2."},
         {"a section twice",
          [](Container& package) {
              std::vector<Record> rows;
@@ -223,6 +273,92 @@ TEST_F(HostileReplies, AReplyThatFailsACheckIsUsedForNothing) {
     EXPECT_TRUE(CheckFilingStatus(mine, revision));
     EXPECT_EQ(SectGetEffRec(Database(), {tariff, section}, Day("2026-06-01"))->rev_id, revision.revision_id);
     EXPECT_TRUE(Acknowledged());
+}
+
+TEST_F(HostileReplies, ADecisionTakesWhatZembDecidesAndNothingElse) {
+    const ProposedRow filed = *Database().First<ProposedRow>(Of(revision));
+    ServeAcceptance(true, Accepted, [](Container& package) {
+        package.ChangeStructure("ZQMSG_REVSECT", "ALTER TABLE main.ZQMSG_REVSECT ADD COLUMN sect_fee TEXT");
+        package.Update("ZQMSG_REVSECT", {},
+                       {{"ZEMB_order", "Order 7"},
+                        {"issuance_date", "2026-05-20"},
+                        {"sect_fee", "a field that only ZEMB has"},
+                        {"locked_by", "MALLORY"},
+                        {"fielddone", "2027-01-01 00:00:00"}});
+        package.Update("ZQMSG_REV", {}, {{"ZEMB_docket", "TF26-7"}, {"poc_name", "Mallory"}});
+    });
+
+    EXPECT_TRUE(CheckFilingStatus(mine, revision));
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Status Received"));
+    const ProposedRow decided = *Database().First<ProposedRow>(Of(revision));
+    EXPECT_EQ(decided.sect_status, Accepted);
+    EXPECT_EQ(decided.ZEMB_order, "Order 7");
+    EXPECT_EQ(decided.issuance_date, Day("2026-05-20"));
+    EXPECT_EQ(decided.locked_by, filed.locked_by);
+    EXPECT_EQ(decided.fielddone, Filing(revision).ZEMB_response_date);
+    EXPECT_EQ(Filing(revision).ZEMB_docket, "TF26-7");
+    EXPECT_NE(Filing(revision).poc_name, "Mallory");
+    EXPECT_EQ(SectGetEffRec(Database(), {tariff, section}, Day("2026-06-01"))->rev_id, revision.revision_id);
+}
+
+TEST_F(HostileReplies, AnAnswerDatedAheadOfOurClockHidesNoLaterOne) {
+    ServeAcceptance(true, Accepted, [&](Container& package) {
+        package.Update("ZQMSG_REV", {}, {{"ZEMB_response_date", clock.Now().addSecs(23 * 60 * 60)}});
+    });
+    ASSERT_TRUE(CheckFilingStatus(mine, revision));
+    clock.Wait(std::chrono::hours(1));
+    ServeAcceptance(true, Rejected);
+    prompter.shown.clear();
+
+    EXPECT_TRUE(CheckFilingStatus(mine, revision));
+
+    EXPECT_THAT(prompter.LastText(), HasText("retrieved and applied"));
+    EXPECT_EQ(Filing(revision).revision_status, Rejected);
+    EXPECT_EQ(SectGetEffRec(Database(), {tariff, section}, Day("2026-06-01"))->rev_id, 0);
+}
+
+TEST_F(HostileReplies, AnswersAreComparedToTheSecondAsTheyAreStored) {
+    const QString second = clock.Now().addSecs(60).toString("yyyy-MM-dd HH:mm:ss");
+    const auto at = [&](const char* fraction) {
+        return [time = second + fraction](Container& package) {
+            package.Update("ZQMSG_REV", {}, {{"ZEMB_response_date", time}});
+        };
+    };
+    ServeAcceptance(true, Accepted, at(".700"));
+    ASSERT_TRUE(CheckFilingStatus(mine, revision));
+
+    // The same answer polled again, and one that ZEMB gave earlier in the same second.
+    for (const auto& [status, fraction] : {std::pair(Accepted, ".700"), std::pair(Rejected, ".200")}) {
+        SCOPED_TRACE(fraction);
+        prompter.shown.clear();
+        QFile::remove(mine.app.Path("ZQMSG.txt"));
+        ServeAcceptance(true, status, at(fraction));
+
+        EXPECT_FALSE(CheckFilingStatus(mine, revision));
+
+        EXPECT_THAT(prompter.LastText(), HasText("up to date"));
+        EXPECT_FALSE(Acknowledged());
+    }
+    EXPECT_EQ(Filing(revision).revision_status, Accepted);
+}
+
+TEST_F(HostileReplies, AReplysFilingsAreAppliedInTheOrderZembAnsweredThem) {
+    const FilingKey answeredFirst = Propose(OpenFiling(), "2.", Day("2026-06-01")).Filing();
+    Set(FilingRow::kTable, Of(answeredFirst), {{"revision_status", Pending}});
+    Set(ProposedRow::kTable, Of(answeredFirst), {{"sect_status", Pending}});
+    served = Of(tariff);
+    ServeAcceptance(true, Accepted, [&](Container& package) {
+        package.Update("ZQMSG_REV", Of(revision), {{"ZEMB_response_date", clock.Now().addSecs(60)}});
+    });
+    clock.now = clock.now.addDays(1);
+
+    EXPECT_TRUE(RevisionStatusCheck(mine, tariff));
+
+    // Of two versions from one day, the one accepted first stands; in the package's order it would be the
+    // other.
+    EXPECT_EQ(SectGetEffRec(Database(), {tariff, section}, Day("2026-06-01"))->rev_id,
+              answeredFirst.revision_id);
 }
 
 TEST_F(HostileReplies, RowsOfWhatWeDoNotHoldAreIgnoredWhateverTheyHold) {

@@ -131,15 +131,18 @@ TEST_F(Kills, DuringAFilingCopy) {
 }
 
 TEST_F(Kills, DuringAResponse) {
-    FilingRow answer = Filing(ReviseEverySection());
+    const FilingKey filing = ReviseEverySection();
+    auto answer = FromRecord<FilingDecision>(ToRecord(Filing(filing)));
+    answer.filing = filing;
     answer.revision_status = StatusCode::Accepted;
     answer.ZEMB_response_date = clock.Now();
-    std::vector<Record> sections;
-    Database().ForEachRecord(ProposedRow::kTable, {}, [&](const Record& row) {
-        sections.emplace_back(row).Set("sect_status", StatusCode::Accepted);
-    });
-    ExpectWholeOrNothing(
-        [&] { return RevisionProcessChange(mine, answer, sections) == ResponseResult::Applied; });
+    for (const ProposedRow& row : Database().Select<ProposedRow>(Of(filing))) {
+        auto& section = answer.sections.emplace_back(FromRecord<SectionDecision>(ToRecord(row)));
+        section.sect_id = row.sect_id;
+        section.option_letter = row.option_letter;
+        section.sect_status = StatusCode::Accepted;
+    }
+    ExpectWholeOrNothing([&] { return RevisionProcessChange(mine, answer) == ResponseResult::Applied; });
 }
 
 TEST_F(Kills, DuringAnImport) {

@@ -1,9 +1,12 @@
 #include "framework/start_checks.h"
 #include "platform/os/files.h"
 #include "platform/os/scratch.h"
+#include "platform/tables/copying.h"
+#include "platform/zip/zip.h"
 #include "support/display.h"
 #include "support/project_paths.h"
 #include "support/shared_tariff.h"
+#include "support/stand_in.h"
 #include "tariff/schema.h"
 
 namespace zq {
@@ -142,6 +145,99 @@ TEST_F(MainProgram, EndsWithAnErrorBlockWhenAHandlerFails) {
 
     EXPECT_EQ(ExitCode(process), 1);
     EXPECT_THAT(myStation.Log(), testing::AllOf(HasText("AERROR Contents:"), Not(HasText(kExitLine))));
+}
+
+/// A revision of section 2. that ZEMB has docketed, and a server that gives one reply to every command.
+class HostileReply : public MainProgram {
+protected:
+    HostileReply() {
+        AddSections({"1.", "2."});
+        Baseline();
+        revision = Propose(OpenFiling(), "2.", Day("2026-06-01")).Filing();
+        Set(FilingRow::kTable, Of(revision), {{"revision_status", StatusCode::Pending}});
+        Set(ProposedRow::kTable, Of(revision), {{"sect_status", StatusCode::Pending}});
+        TieToTestProgram(server);
+        server.start("/usr/bin/python3",
+                     {"-u", "-m", "http.server", "0", "-b", "127.0.0.1", "-d", folder.Path()});
+        while (!server.canReadLine() && server.waitForReadyRead(-1)) {
+        }
+        mine.app.SetInfo("ZEMB SERVER", "127.0.0.1:" + server.readLine().split(' ').value(5));
+    }
+    ~HostileReply() override {
+        server.kill();
+        server.waitForFinished(-1);
+    }
+
+    /// ZEMB's acceptance of the revision, spoilt.
+    void Serve(const std::function<void(Container&)>& spoil) {
+        const QString path = folder.Path("zqmsg.dbc");
+        Container package = Container::Create(path, clock);
+        ASSERT_TRUE(package.Transact([&] {
+            CopyTable(Database(), FilingRow::kTable, Of(revision), package, "ZQMSG_REV");
+            CopyTable(Database(), ProposedRow::kTable, Of(revision), package, "ZQMSG_REVSECT");
+            package.Update("ZQMSG_REV", {},
+                           {{"ZEMB_response", "ACCEPTED"},
+                            {"ZEMB_response_date", QDateTime::currentDateTime()},
+                            {"revision_status", StatusCode::Accepted}});
+            package.Update("ZQMSG_REVSECT", {}, {{"sect_status", StatusCode::Accepted}});
+            spoil(package);
+        }));
+        AddToZip(folder.Make("Vorpash") + "/wc.dll", {package.Path()});
+    }
+
+    QProcess server;
+    FilingKey revision;
+};
+
+TEST_F(HostileReply, IsRefusedWholeAndToldWhenTheFilingsWindowPolls) {
+    constexpr qint64 kWide = qint64{1} << 32;
+    const int section = Section("2.").sect_id;
+    const struct {
+        const char* name;
+        std::function<void(Container&)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"our section's id plus 2^32, cancelled",
+         [&](Container& package) {
+             package.Update("ZQMSG_REVSECT", Of(revision),
+                            {{"sect_id", kWide + section}, {"sect_rev_type", "CANCEL SECT"}});
+         },
+         "its sect_id is not the id of a section"},
+        {"a filing's id plus 2^32",
+         [&](Container& package) {
+             for (const char* table : {"ZQMSG_REV", "ZQMSG_REVSECT"}) {
+                 package.Update(table, Of(revision), {{"revision_id", kWide + revision.revision_id}});
+             }
+         },
+         "is not the id of a company, tariff or filing"},
+        {"a text nobody filed",
+         [&](Container& package) {
+             package.Update("ZQMSG_REVSECT", Of(revision), {{"sect_plain", "Free gas for everyone."}});
+         },
+         "its sect_plain is not what was filed"},
+    };
+    const auto filed = [&] { return Database().First<WithText<ProposedRow>>(Of(revision)).value(); };
+    const auto before = filed();
+    for (const auto& [name, spoil, reason] : cases) {
+        SCOPED_TRACE(name);
+        Serve(spoil);
+        QFile::remove(mine.app.Path("ZEMBTARIFF.log"));
+        mine.app.SetInfo("REV CHECK", "");  // so that the filings window polls
+        QProcess& process = StartAndWait();
+
+        display.TurnTo(kMainWindow);
+        display.Press({"alt+t", "f"});
+        display.Close("Status not Used");
+        display.TurnTo(kMainWindow);
+        display.Press({"alt+f", "x"});
+        display.Close("Exiting Application", {"y"});
+
+        EXPECT_EQ(ExitCode(process), 0);
+        EXPECT_THAT(myStation.Log(), HasText(reason));
+        EXPECT_EQ(ToRecord(filed()), ToRecord(before));
+        EXPECT_EQ(Filing(revision).revision_status, StatusCode::Pending);
+        EXPECT_FALSE(QFile::exists(mine.app.Path("ZQMSG.txt")));
+    }
 }
 
 }  // namespace
