@@ -58,18 +58,12 @@ void CloseGap(const DatedVersion& removed, Versions& others) {
         return;
     }
     // The days go to whichever version would hold them had the removed one never been accepted: the
-    // version that it superseded, or one of those that lost that day to it. Once a version of an earlier day
-    // retires on a day, every later newcomer of that day loses to it; so the superseded version comes first,
-    // and those of the day are fitted in again after it, in the order in which they were accepted.
+    // version that it superseded, or one of those that lost that day to it. Those are the versions that
+    // reach its first day and no further, and they are fitted in again in the order of their acceptance, the
+    // first of them holding the days that the removed one held.
     std::vector<DatedVersion*> contenders;
-    const auto superseded = std::ranges::find_if(others, [&](const DatedVersion& version) {
-        return version.retired_date == start && StartOf(version) < start;
-    });
-    if (superseded != others.end()) {
-        contenders.push_back(&*superseded);
-    }
     for (DatedVersion& version : others) {
-        if (version.retired_date == start && StartOf(version) == start) {
+        if (version.retired_date == start && StartOf(version) <= start) {
             contenders.push_back(&version);
         }
     }

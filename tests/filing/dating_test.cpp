@@ -85,6 +85,8 @@ TEST(Dating, TheDaysOfARemovedVersionGoToTheOneThatWouldHoldThemHadItNeverBeenAc
         {"of the losers of the day the first accepted takes it, whatever its priority", "2:6-",
          "0:4-6 3:6-6@400 4:6-6@600", "0:4-6 3:6-@400 4:6-6@600"},
         {"with no earlier version the loser of a tie is open again", "2:4-", "0:4-4", "0:4-"},
+        {"a version dated before all and accepted after the losers of the day does not take it", "2:3-",
+         "0:3-3@0 9:3-3@0 11:2-3@1000", "0:3-3@0 9:3-@0 11:2-3@1000"},
         {"with no earlier version the losers of the day meet again by priority", "2:4-",
          "0:4-4 3:4-4@600 4:4-4@400", "0:4-4 3:4-@600 4:4-4@400"},
         {"an end that a cancellation set is handed on", "2:6-9", "0:4-6", "0:4-9"},
