@@ -134,6 +134,26 @@ TEST_F(MainProgram, AFirstStartBringsTheDatabaseChosenAtItsPromptUpToDate) {
                                                 Not(HasText("AERROR Contents:"))));
 }
 
+TEST_F(MainProgram, AFolderWithOnlyThePublishedContainerIsBroughtUpToDateAndWorkedIn) {
+    AddSection("1.");  // whose history the contents window shows, with its reference
+    ASSERT_TRUE(Database().Transact([&] {
+        Database().ChangeStructure(ApprovedRow::kTable, "ALTER TABLE main.ZQ_APPROVED DROP COLUMN user_text");
+    }));
+    const QString published = folder.Make("published");
+    Database().Snapshot(PathIn(published, kPublishedContainerFile));
+    mine.app.SetInfo("DB LOC", published);
+    QProcess& process = StartAndWait();
+
+    display.TurnTo(kMainWindow);
+    display.Press({"alt+f", "x"});
+    display.Close("Exiting Application", {"y"});
+
+    EXPECT_EQ(ExitCode(process), 0);
+    EXPECT_THAT(myStation.Log(), testing::AllOf(HasText("Attempting to Check DB structure items"),
+                                                Not(HasText("AERROR Contents:"))));
+    EXPECT_THAT(QDir(published).entryList(QDir::Files), Not(Contains(kContainerFile)));
+}
+
 TEST_F(MainProgram, EndsWithAnErrorBlockWhenAHandlerFails) {
     QProcess& process = StartAndWait();
     ASSERT_TRUE(Database().Transact(
