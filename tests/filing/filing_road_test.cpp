@@ -333,16 +333,21 @@ TEST_F(FilingRoad, AnUploadThatFailsAfterTheClocksWentBackLeavesTheFilingSendabl
         return QDateTime(QDate(2026, 11, 1), QTime(hour, minute), Qt::UTC).toLocalTime();
     };
     Baseline();
+    const FilingKey other = Prepare(Propose(OpenFiling(), "1.", Day("2026-12-01")).Filing());
     const FilingKey filing = Prepare(Propose(OpenFiling(), "2.", Day("2026-12-01")).Filing());
-    server.Stop();
     clock.now = utc(5, 50);  // ten to two in summer time, which ten minutes later is one o'clock again
     ASSERT_EQ(clock.now.time(), QTime(1, 50));
+    Send(other);  // in the same second, so that only the filing itself tells the two sendings apart
+    server.Stop();
 
     prompter.WillAnswer(Answer::Ok);
     EXPECT_FALSE(SubmitFiling(mine, filing, [&](const QString&) { clock.now = utc(6, 10); }));
 
     EXPECT_EQ(prompter.Titles().back(), "Filing not Sent");
     ExpectUnsent(filing);
+    EXPECT_EQ(Filing(other).revision_status, Pending);
+    EXPECT_EQ(Filing(other).submitted.time(), QTime(1, 50));
+    EXPECT_EQ(Proposal(other).sect_status, Pending);
 }
 
 TEST_F(FilingRoad, AnUnsentBaselineLeavesTheTariffAsItWas) {
