@@ -29,6 +29,10 @@ QStringList FilesOfStem(const QString& folder, const QString& stem) {
     return FilesIn(folder, stem) + FilesIn(folder, stem + ".*");
 }
 
+bool IsSignature(const QString& file) {
+    return file.endsWith(kSignatureSuffix, Qt::CaseInsensitive);
+}
+
 /// Otherwise an update could put anything in the place of a program, or bring its own maker's key.
 bool NeedsSignature(const QString& file) {
     const QStringList guarded{AppMisc::kStarter, AppMisc::kMainProgram, AppMisc::kMetafileProgram,
@@ -52,6 +56,18 @@ bool IsNeverReplaced(const QString& file) {
                                QString(kServerVersionCopy).section('.', 0, 0) + ".*"};
     return std::ranges::any_of(patterns,
                                [&](const QString& pattern) { return MatchesPattern(name, pattern); });
+}
+
+/// The names that installing these files writes: each file's own, and beside a signed one its signature.
+QStringList NamesWritten(const QStringList& files) {
+    QStringList names;
+    for (const QString& file : files) {
+        names << QFileInfo(file).fileName();
+        if (NeedsSignature(file)) {
+            names << names.last() + kSignatureSuffix;
+        }
+    }
+    return names;
 }
 
 }  // namespace
@@ -208,10 +224,8 @@ bool Updater::Install(const Update& update, Place place, const QString& folder) 
     const QString stem = StemOf(update);
     const QStringList arrivals = FilesOfStem(folder, stem);
     QStringList files = arrivals;
-    files.removeIf([](const QString& file) { return file.endsWith(kSignatureSuffix, Qt::CaseInsensitive); });
-    if (const auto kept = std::ranges::find_if(files, IsNeverReplaced); kept != files.end()) {
-        Refuse(QString("Update refused: %1 would replace %2, which no update may replace")
-                   .arg(update.Name(), QFileInfo(*kept).fileName()));
+    files.removeIf(IsSignature);
+    if (!MayWrite(update, arrivals, files)) {
         return false;
     }
     if (!std::ranges::all_of(
@@ -223,14 +237,44 @@ bool Updater::Install(const Update& update, Place place, const QString& folder) 
         QString("Copy: \"%1.*\"  -- Destination: \"%2.*\"\r\n")
             .arg(LogText(QDir(folder).filePath(stem)), LogText(QDir(destination).filePath(stem))));
     // A signed file keeps its signature beside it, which tells its update number to the next update of it.
+    // The signature is named after its file, whatever case it came in.
     const bool copied = std::ranges::all_of(files, [&](const QString& file) {
-        return HandleCopy(file, destination) &&
-               (!NeedsSignature(file) || HandleCopy(file + kSignatureSuffix, destination));
+        const QString name = QFileInfo(file).fileName();
+        return HandleCopy(file, PathIn(destination, name)) &&
+               (!NeedsSignature(file) ||
+                HandleCopy(SignaturePath(file), PathIn(destination, name + kSignatureSuffix)));
     });
     for (const QString& file : arrivals) {
         HandleErase(file);
     }
     return copied;
+}
+
+bool Updater::MayWrite(const Update& update, const QStringList& arrivals, const QStringList& files) {
+    // On its own, a signature could only take the place of the one that tells the installed file's number.
+    if (const auto stray = std::ranges::find_if(
+            arrivals,
+            [&](const QString& file) {
+                return IsSignature(file) &&
+                       !files.contains(file.chopped(QString(kSignatureSuffix).size()), Qt::CaseInsensitive);
+            });
+        stray != arrivals.end()) {
+        const QString signature = QFileInfo(*stray).fileName();
+        Refuse(
+            signature.compare(update.Name(), Qt::CaseInsensitive) == 0
+                ? QString("Update refused: %1 is a signature, which comes only with the file that it signs")
+                      .arg(signature)
+                : QString("Update refused: %1 brings the signature %2 without the file that it signs")
+                      .arg(update.Name(), signature));
+        return false;
+    }
+    const QStringList written = NamesWritten(files);
+    if (const auto kept = std::ranges::find_if(written, IsNeverReplaced); kept != written.end()) {
+        Refuse(QString("Update refused: %1 would replace %2, which no update may replace")
+                   .arg(update.Name(), *kept));
+        return false;
+    }
+    return true;
 }
 
 QString Updater::DestinationOf(const Update& update, Place place) const {
@@ -304,10 +348,10 @@ std::optional<qint32> Updater::InstalledNumber(const QString& name, const QStrin
     return number;
 }
 
-bool Updater::HandleCopy(const QString& file, const QString& destination) {
+bool Updater::HandleCopy(const QString& file, const QString& target) {
     for (int retry = 0;; ++retry) {
         try {
-            InstallFile(file, PathIn(destination, QFileInfo(file).fileName()));
+            InstallFile(file, target);
             return true;
         } catch (const Error& error) {
             if (retry == kRetries) {

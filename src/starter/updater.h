@@ -30,6 +30,9 @@ private:
     bool Unpack(const QString& zip, const QString& folder);
     /// Installs a row's file, from its folder, with the others of its stem there.
     bool Install(const Update& update, Place place, const QString& folder);
+    /// Whether what a row brings may be written: no signature without the file it signs, and nothing that
+    /// the desktop keeps for itself.
+    bool MayWrite(const Update& update, const QStringList& arrivals, const QStringList& files);
     void Record(const Update& update);
     /// Whether a file may be installed where a row puts it, and from there into `destination`.
     bool IsTrusted(const QString& file, const Update& update, Place place, const QString& destination);
@@ -39,7 +42,8 @@ private:
                                                         const QString& destination) const;
     /// Shows a text and keeps it for the end of the run.
     void Refuse(const QString& text);
-    bool HandleCopy(const QString& file, const QString& destination);
+    /// Copies a file over the one at `target`, or to it.
+    bool HandleCopy(const QString& file, const QString& target);
     void HandleErase(const QString& file);
     void ListFiles2QuentaLog(size_t rows) const;
 

@@ -381,6 +381,58 @@ TEST_F(Updates, AnOlderStarterIsRefusedAfterTheNewerOneHasLeftItsStagingFolder) 
     EXPECT_EQ(RunTool(app.Path("ZQSTART"), {}), "2\n");
 }
 
+TEST_F(Updates, ASignatureIsInstalledOnlyBesideItsFileWhateverCaseOrFolderItComesIn) {
+    TrustMaker();
+    const QString key = Installation(app).MakerPublicKey();
+    const auto release = [&](const QString& name, int number) {
+        const QString path = folder.Path(QString("release %1/%2").arg(number).arg(name));
+        QDir().mkpath(QFileInfo(path).path());
+        WriteFile(path, QString("#!/bin/sh\necho %1\n").arg(number).toUtf8());
+        return Signed(path, {.number = number});
+    };
+    const QString older = release("ZEMBTARIFF", 1);
+    Publish(release("ZEMBTARIFF", 2), {"--number", "2"});
+    Start();
+    const QByteArray installedSignature = ReadFile(app.Path("ZEMBTARIFF.minisig"));
+
+    // The older signature, on its own row and alone in a zip, would tell the installed file's number no more.
+    Publish(Offer("ZEMBTARIFF.minisig", ReadFile(older + kSignatureSuffix)));
+    Publish(Zipped("ZEMBTARIFF.zip", {older + kSignatureSuffix}));
+    // Beside the version table, a signature would stand among what the desktop keeps for itself.
+    Publish(Signed(Offer("ZQSUBVER", kProgram)));
+    // A member's signature in another case than the member, and both in a folder of the zip.
+    const QString tool = release("TOOL", 1);
+    const QString lowerCase = folder.Make("lower") + "/tool.minisig";
+    QFile::copy(tool + kSignatureSuffix, lowerCase);
+    Publish(Zipped("tool.zip", {tool, lowerCase}));
+    const QString nested = Signed(Offer("nested", kProgram));
+    for (const QString& file : {nested, nested + kSignatureSuffix}) {
+        QFile::copy(file, folder.Make("nested/bin") + '/' + QFileInfo(file).fileName());
+    }
+    RunTool("zip", {"-r", folder.Path("nested.zip"), "bin"}, folder.Path("nested"));
+    Publish(folder.Path("nested.zip"));
+
+    Start();
+
+    EXPECT_EQ(ReadFile(app.Path("ZEMBTARIFF.minisig")), installedSignature);
+    EXPECT_THAT(FilesIn(app.cStartDir, "ZQSUBVER*"), ElementsAre(HasText("ZQSUBVER.DBF")));
+    EXPECT_EQ(RunTool(app.Path("TOOL"), {}), "1\n");
+    EXPECT_EQ(SignedComment(app.Path("TOOL"), key), "FILENAME=TOOL; where_put=PROG DIR; update_num=1");
+    EXPECT_THAT(QDir(app.cStartDir).entryList({"TOOL*"}, QDir::Files, QDir::Name),
+                ElementsAre("TOOL", "TOOL.minisig"));
+    EXPECT_EQ(RunTool(app.Path("nested"), {}), "new\n");
+    EXPECT_EQ(SignedComment(app.Path("nested"), key), "FILENAME=nested; where_put=PROG DIR; update_num=1");
+    EXPECT_THAT(shown,
+                testing::IsSupersetOf({
+                    "Update refused: ZEMBTARIFF.minisig is a signature, which comes only with the file that "
+                    "it signs",
+                    "Update refused: ZEMBTARIFF.zip brings the signature ZEMBTARIFF.minisig without the file "
+                    "that it signs",
+                    "Update refused: ZQSUBVER would replace ZQSUBVER.minisig, which no update may replace",
+                }));
+    EXPECT_THAT(Outstanding(), ElementsAre("ZEMBTARIFF.minisig", "ZEMBTARIFF.zip", "ZQSUBVER"));
+}
+
 TEST_F(Updates, AVersionTableThatCannotBeReadIsMadeAnewFromTheServers) {
     Publish(Offer("first.txt", "1"));
     Publish(Offer("second.txt", "2"));

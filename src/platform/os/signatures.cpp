@@ -43,11 +43,14 @@ bool IsProgramFile(const QString& path) {
     return beginning == "\177ELF" || beginning.startsWith("#!") || beginning.startsWith("MZ");
 }
 
-std::optional<QString> SignedComment(const QString& path, const QString& publicKey) {
+QString SignaturePath(const QString& path) {
     const QFileInfo file(path);
-    const QString signaturePath = PathIn(file.path(), file.fileName() + kSignatureSuffix);
+    return PathIn(file.path(), file.fileName() + kSignatureSuffix);
+}
+
+std::optional<QString> SignedComment(const QString& path, const QString& publicKey) {
     const QByteArrayList lines =
-        Beginning(signaturePath, kLongestSignatureFile).replace('\r', "").split('\n');
+        Beginning(SignaturePath(path), kLongestSignatureFile).replace('\r', "").split('\n');
     if (sodium_init() < 0 || lines.size() < 4 || !lines[2].startsWith(kTrustedComment)) {
         return std::nullopt;
     }

@@ -10,6 +10,10 @@ namespace zq {
 
 inline constexpr auto kSignatureSuffix = ".minisig";
 
+/// The signature beside a file: under its name with the suffix, in whatever case the suffix or the name was
+/// written there.
+[[nodiscard]] QString SignaturePath(const QString& path);
+
 /// Whether a file is, by its content, a program, a library or a script. False when it cannot be read.
 [[nodiscard]] bool IsProgramFile(const QString& path);
 
