@@ -13,7 +13,10 @@ constexpr auto kDataFolder = "DATA DIR";
 /// The fields by their names in lower case; nothing when a name comes twice or a field has no "=".
 std::optional<QMap<QString, QString>> Fields(const QString& text) {
     QMap<QString, QString> fields;
-    for (const QString& field : text.split(';', Qt::SkipEmptyParts)) {
+    for (const QString& field : text.split(';')) {
+        if (field.trimmed().isEmpty()) {
+            continue;  // as a maker may leave after the last field
+        }
         const qsizetype equals = field.indexOf('=');
         const QString name = field.left(equals).trimmed().toLower();
         if (equals < 0 || fields.contains(name)) {

@@ -13,6 +13,7 @@ TEST(SignedStatement, IsReadOnlyWithEachFieldOnceAPlaceAndANumberTheVersionTable
         {"FILENAME=ZEMBTARIFF; where_put=PROG DIR; update_num=12", {{"ZEMBTARIFF", Place::Program, 12}}},
         {" update_num = 7 ;filename= ZQSTART ;WHERE_PUT= data dir ; made=2026-12-29",
          {{"ZQSTART", Place::Data, 7}}},
+        {"FILENAME=ZEMBTARIFF; where_put=PROG DIR; update_num=12; ", {{"ZEMBTARIFF", Place::Program, 12}}},
         {"FILENAME=ZEMBTARIFF; where_put=PROG DIR; update_num=2147483647",
          {{"ZEMBTARIFF", Place::Program, 2147483647}}},
         // What minisign writes when it is told nothing.
@@ -22,6 +23,9 @@ TEST(SignedStatement, IsReadOnlyWithEachFieldOnceAPlaceAndANumberTheVersionTable
         {"FILENAME=ZEMBTARIFF; FILENAME=ZQSTART; where_put=PROG DIR; update_num=12", std::nullopt},
         {"FILENAME=ZEMBTARIFF; where_put=ELSEWHERE; update_num=12", std::nullopt},
         {"FILENAME=ZEMBTARIFF; where_put=PROG DIR; update_num=2147483648", std::nullopt},
+        // Cut to 32 bits, this would be update 1.
+        {"FILENAME=ZEMBTARIFF; where_put=PROG DIR; update_num=4294967297", std::nullopt},
+        {"FILENAME=ZEMBTARIFF; where_put=PROG DIR; update_num=12; UPDATE_NUM=13", std::nullopt},
         {"FILENAME=ZEMBTARIFF; where_put=PROG DIR; update_num=-1", std::nullopt},
         {"FILENAME=ZEMBTARIFF; where_put=PROG DIR; update_num=+1", std::nullopt},
         {"FILENAME=ZEMBTARIFF; where_put=PROG DIR; update_num=1.0", std::nullopt},
