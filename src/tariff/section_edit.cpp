@@ -43,24 +43,24 @@ Record ChangedFields(const SectionFields& before, const SectionFields& after) {
 
 }  // namespace
 
-SectionEdit::SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMode mode)
+SectionEdit::SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMode mode, OpeningRead read)
     : cTbl(std::move(table)), nRecord(record), desktop(desktop) {
     Container& database = desktop.Database();
-    bool found = false;
     std::optional<ProposedRow> proposal;
     // One read for the version and its filing: on a share each read of its own asks again whether a colleague
     // has changed the file.
-    database.ReadConsistently([&] {
-        found = Read();
-        if (!found) {
-            return;
-        }
+    opening.emplace(database);
+    found = Read();
+    if (found) {
         if (cTbl == ProposedRow::kTable) {
             proposal = database.First<ProposedRow>(AtRow(nRecord)).value_or(ProposedRow());
         } else {
             filingId = database.First<ApprovedRow>(AtRow(nRecord)).value_or(ApprovedRow()).rev_id;
         }
-    });
+    }
+    if (read == OpeningRead::Ended) {
+        EndOpening();
+    }
     if (!found) {
         return;
     }
@@ -74,6 +74,13 @@ SectionEdit::SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMo
     state = mode == EditorMode::Edit ? State::Editing : State::Viewing;
 }
 
+void SectionEdit::EndOpening() {
+    if (opening) {
+        opening->End();
+        opening.reset();
+    }
+}
+
 bool SectionEdit::Read() {
     auto stored = desktop.Database().First<WithText<SectionVersion>>(AtRow(nRecord), cTbl);
     if (stored) {
@@ -83,37 +90,39 @@ bool SectionEdit::Read() {
 }
 
 bool SectionEdit::Begin() {
+    Container& database = desktop.Database();
     std::optional<QString> sent;
-    bool readAnew = false;
-    if (state == State::Editing) {
+    // What the opening read still holds while its read lasts; after it a colleague may have saved.
+    bool current = found;
+    database.ReadConsistently([&] {
+        if (!opening) {
+            current = Read();
+        }
         // The window that asked may not know of the sending yet, and nobody should write what cannot be
         // saved.
-        desktop.Database().ReadConsistently([&] {
+        if (current && state == State::Editing) {
             sent = WhySent();
-            readAnew = Read();
-        });
-    }
+        }
+        readAt = database.DataVersion();
+    });
+    EndOpening();  // before anything is told or waited for
     if (sent) {
         desktop.prompter.Tell(
             {kUnchangeable, *sent + "\n\nData will be presented in View-only Mode", Icon::Information});
         state = State::Viewing;
     }
-    if (state == State::Editing) {
-        const bool fresh = std::exchange(readAnew, false);
-        if (!LockData(fresh, &readAnew)) {
-            state = State::Refused;
-        }
+    if (current && state == State::Editing && !LockData(true, &current)) {
+        state = State::Refused;
+        current = Read();  // a colleague may have saved while we waited for the row
     }
-    // Read anew, unless the stamp did: a colleague may have saved while we waited for the row.
-    if (!readAnew && !Read()) {
+    if (!current) {
         desktop.prompter.Tell({"System Error: Record out of range",
                                "  Record number to use was greater than record count in table", Icon::Stop});
-        return false;
     }
-    return true;
+    return current;
 }
 
-bool SectionEdit::LockData(bool fresh, bool* readBack) {
+bool SectionEdit::LockData(bool fresh, bool* current) {
     // While this editor holds the row, nobody else can have stamped or changed it.
     if (lock) {
         return true;
@@ -130,18 +139,23 @@ bool SectionEdit::LockData(bool fresh, bool* readBack) {
         TellInUse(*stored);
         return false;
     }
-    const Record stamp{{"locked_by", desktop.app.cUserID}, {"t_stamp", desktop.clock.Now()}};
+    const QDateTime now = desktop.clock.Now();
+    const Record stamp{{"locked_by", desktop.app.cUserID}, {"t_stamp", now}};
     lock = database.LockRow(cTbl, nRecord);
-    // The row is read back in the same transaction, which on a share spares the round trips of a read.
     if (!lock || !database.Transact([&] {
             database.Update(cTbl, AtRow(nRecord), stamp);
-            if (readBack != nullptr) {
-                *readBack = Read();
+            // What was read stands unless another program has committed since; reading it again would cost
+            // a share its round trips for nothing.
+            if (current == nullptr) {
+                return;
+            }
+            if (database.DataVersion() != readAt) {
+                *current = Read();
+            } else {
+                version.locked_by = desktop.app.cUserID;
+                version.t_stamp = now;
             }
         })) {
-        if (readBack != nullptr) {
-            *readBack = false;  // what was read went with the stamp
-        }
         lock.reset();
         TellInUse(*stored);
     }

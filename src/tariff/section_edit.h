@@ -6,6 +6,9 @@
 namespace zq {
 
 enum class EditorMode { Edit, View };
+/// Held: the read that finds the version lasts until Begin, so that what the window reads meanwhile comes
+/// from the same state of the database and costs a share no round trips of its own.
+enum class OpeningRead { Ended, Held };
 
 /// What the user can change of a version, besides its text.
 struct SectionFields : Row {
@@ -37,10 +40,11 @@ public:
         Cancellation,  ///< A proposal to end a section: only its date can change, whatever the mode.
     };
 
-    SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMode mode);
+    SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMode mode,
+                OpeningRead read = OpeningRead::Ended);
 
     /// Takes the row if it is to be edited; what has been sent is only viewed. False when there is no such
-    /// row.
+    /// row. Ends the opening's read first.
     [[nodiscard]] bool Begin();
     /// Gives the row up. It also clears a stamp whose desktop no longer holds the row.
     void End();
@@ -70,9 +74,10 @@ public:
 
 private:
     bool Read();
-    /// `fresh`: the version was read just now. Given `readBack`, reads the version back with the stamp and
-    /// says whether it did.
-    [[nodiscard]] bool LockData(bool fresh = false, bool* readBack = nullptr);
+    void EndOpening();
+    /// `fresh`: the version was read just now. Given `current`, keeps the version as stored with the stamp,
+    /// reading it again only if another program has committed since `readAt`, and says whether it is there.
+    [[nodiscard]] bool LockData(bool fresh = false, bool* current = nullptr);
     [[nodiscard]] bool Store(const SectionFields& fields, const std::optional<SectionText>& text);
     void TellInUse(const SectionVersion& stored) const;
     /// Why the stored row may no longer be changed.
@@ -85,6 +90,9 @@ private:
     WithText<SectionVersion> version;
     int filingId = 0;
     std::optional<Lock> lock;
+    std::optional<Container::HeldRead> opening;
+    bool found = false;  ///< The opening found the row.
+    qint64 readAt = 0;   ///< The data version when the version was last known to be as stored.
 };
 
 }  // namespace zq

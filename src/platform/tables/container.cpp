@@ -214,7 +214,7 @@ bool Container::TextIndexesInStep() {
     bool inStep = true;
     ReadConsistently([&] {
         // Only a colleague's commit changes the data version, and ours change the two counts alike.
-        const qint64 version = Query("PRAGMA main.data_version").at(0).at(0).ToInt64();
+        const qint64 version = DataVersion();
         if (!knownStep || knownStep->first != version) {
             knownStep.emplace(version, UserVersion() == connection->CommitCount() + kTextIndexesInStep);
         }
@@ -245,6 +245,30 @@ void Container::ReadConsistently(const std::function<void()>& reads) {
     const auto end = qScopeGuard([this] { connection->Abandon(); });
     reads();
     connection->RunScript("COMMIT");
+}
+
+Container::HeldRead::HeldRead(Container& container) {
+    if (!container.connection->InTransaction()) {
+        container.connection->RunScript("BEGIN");
+        this->container = &container;
+    }
+}
+
+Container::HeldRead::~HeldRead() {
+    if (container != nullptr) {
+        container->connection->Abandon();
+    }
+}
+
+void Container::HeldRead::End() {
+    if (Container* held = std::exchange(container, nullptr)) {
+        const auto end = qScopeGuard([held] { held->connection->Abandon(); });
+        held->connection->RunScript("COMMIT");
+    }
+}
+
+qint64 Container::DataVersion() {
+    return Query("PRAGMA main.data_version").at(0).at(0).ToInt64();
 }
 
 QString Container::Comment() {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/os/error.h"
 #include "platform/tables/lock_file.h"
@@ -118,6 +119,23 @@ public:
                                                         const std::vector<Value>& values = {});
     /// Runs several reads against one state of the container.
     void ReadConsistently(const std::function<void()>& reads);
+    /// A read against one state of the container that spans steps no single function holds, such as a
+    /// window's construction and its first reads. Inside another transaction it adds nothing. It ends at
+    /// End() or when it goes, and nothing may write or wait for the user while it lasts.
+    class HeldRead {
+    public:
+        explicit HeldRead(Container& container);
+        HeldRead(HeldRead&& other) noexcept : container(std::exchange(other.container, nullptr)) {}
+        HeldRead& operator=(HeldRead&&) = delete;
+        ~HeldRead();
+        void End();
+
+    private:
+        Container* container = nullptr;
+    };
+    /// Changes whenever another program commits to the file. Read in two transactions, it tells whether what
+    /// the first read may have changed before the second.
+    [[nodiscard]] qint64 DataVersion();
 
     // Writing
 

@@ -66,7 +66,7 @@ QPoint Below(const QWidget* button) {
 }  // namespace
 
 EDSECTION::EDSECTION(Workspace& workspace, RecNo record, const QString& table, EditorMode mode)
-    : EDSECTION(workspace, SectionEdit(workspace.desktop, table, record, mode)) {}
+    : EDSECTION(workspace, SectionEdit(workspace.desktop, table, record, mode, OpeningRead::Held)) {}
 
 EDSECTION::EDSECTION(Workspace& workspace, SectionEdit&& work)
     : form_entry(workspace, work.Version().Tariff(), kName, "Tariff Section"),
@@ -191,6 +191,9 @@ void EDSECTION::CheckBoxesOnLeaving() {
 }
 
 bool EDSECTION::Init() {
+    // The version, the banner, the filing's title and the page are read in the opening's one transaction,
+    // which ends when the work begins.
+    TxGenSetPageData(*oTx, desktop, tariff);
     if (!edit.Begin()) {
         return false;
     }
@@ -205,7 +208,6 @@ void EDSECTION::Shown() {
 }
 
 void EDSECTION::LoadText() {
-    TxGenSetPageData(*oTx, desktop, tariff);
     try {
         oTx->LoadTxData(edit.Version().sect_text);
     } catch (const Error& error) {
