@@ -18,7 +18,12 @@ enum Position { kList, kSections, kAttachments, kSubmit, kStatus };
 
 }  // namespace
 
+// The window opens from one state of the database, read in one transaction, which also spares asking a share
+// again before each read whether a colleague has changed the file.
 REVISIONS::REVISIONS(Workspace& workspace, TariffKey tariff)
+    : REVISIONS(workspace, tariff, Container::HeldRead(workspace.desktop.Database())) {}
+
+REVISIONS::REVISIONS(Workspace& workspace, TariffKey tariff, Container::HeldRead&& opening)
     : form_entry(workspace, tariff, kName),
       listPage(new FilingListPage(workspace, tariff)),
       pages{listPage, new SectionsPage(workspace), new AttachmentsPage(workspace), new SubmitPage(workspace),
@@ -27,7 +32,8 @@ REVISIONS::REVISIONS(Workspace& workspace, TariffKey tariff)
                                     {"Sect&ions", pages[kSections]},
                                     {"Filing Attach&ments", pages[kAttachments]},
                                     {"Su&bmit to ZEMB", pages[kSubmit]},
-                                    {"&ZEMB Status", pages[kStatus]}})) {
+                                    {"&ZEMB Status", pages[kStatus]}})),
+      opening(std::move(opening)) {
     cHelpTopic = "filings";
     ShowCaption();
     Arrange(pageFrame, {MakeCloseButton("&Close")}, {920, 560});
@@ -48,12 +54,9 @@ REVISIONS::REVISIONS(Workspace& workspace, TariffKey tariff)
 }
 
 bool REVISIONS::Init() {
-    // The list and the page in front from one state of the database, which also spares asking a share again
-    // before each read whether a colleague has changed the file.
-    desktop.Database().ReadConsistently([this] {
-        listPage->Reread();
-        TurnPage();
-    });
+    listPage->Reread();
+    TurnPage();
+    opening.End();
     listPage->grid->setFocus();
     return true;
 }

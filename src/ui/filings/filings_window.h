@@ -19,6 +19,8 @@ public:
     void Jump2Filing(int filing);
 
 private:
+    REVISIONS(Workspace& workspace, TariffKey tariff, Container::HeldRead&& opening);
+
     bool Init() override;
     void Shown() override;
     void Destroy() override;
@@ -32,6 +34,8 @@ private:
     const std::vector<FilingPage*> pages;
     QTabWidget* const pageFrame;
     int currentId = 0;
+    /// From the construction, whose banner reads, to the end of Init.
+    Container::HeldRead opening;
 };
 
 /// Brings up the filings window of the filing's tariff, opening it if need be, and selects the filing there.
