@@ -1,5 +1,8 @@
 #include "platform/os/folders.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
@@ -7,6 +10,8 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/os/error.h"
@@ -85,7 +90,27 @@ void StagedFiles::Write(const QString& name, const QByteArray& content) {
     }
 }
 
+// The pages were written without syncs of their own; one sync of the whole file system makes them durable
+// before any takes the place of a good file, so that a power cut after the renames cannot leave empty or
+// torn files where good ones stood.
+void StagedFiles::SyncStaged() const {
+    const int handle =
+        ::open(QFile::encodeName(scratch.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = handle >= 0 && ::syncfs(handle) == 0;
+    const int failure = errno;
+    if (handle >= 0) {
+        ::close(handle);
+    }
+    if (!synced) {
+        throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                    QString("Could not write %1: %2")
+                        .arg(scratch.path(), QString::fromLocal8Bit(std::strerror(failure))),
+                    scratch.path());
+    }
+}
+
 QStringList StagedFiles::PutInPlace() {
+    SyncStaged();
     const QString aside = scratch.filePath(".replaced");
     QDir().mkpath(aside);
     struct Placing {

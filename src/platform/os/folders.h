@@ -36,10 +36,13 @@ public:
     [[nodiscard]] QString Path(const QString& name);
     /// Writes the file of that plain name, to be put in place. Throws when it cannot be written.
     void Write(const QString& name, const QByteArray& content);
-    /// Puts the files in place, and gives their paths. Throws when one cannot be.
+    /// Puts the files in place, once they are safely on the disk, and gives their paths. Throws when one
+    /// cannot be.
     QStringList PutInPlace();
 
 private:
+    void SyncStaged() const;
+
     QString folder;
     QTemporaryDir scratch;
     QStringList names;
