@@ -1,5 +1,9 @@
 #include "platform/os/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +60,28 @@ QByteArray ReadFile(const QString& path) {
     if (file.error() != QFileDevice::NoError) {
         throw Error(ErrorKind::Outside, file.exists() ? ErrorNumber::CannotRead : ErrorNumber::FileMissing,
                     QString("Could not read %1: %2").arg(path, file.errorString()), path);
+    }
+    return content;
+}
+
+std::optional<QByteArray> ReadOrdinaryFile(const QString& path, qint64 largest) {
+    // Opened without waiting, as a pipe would make an open for reading wait for a writer; what was opened
+    // is then checked, so that nothing can be put in the name's place between a look and the open.
+    const int descriptor = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    QFile file;
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > largest ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return std::nullopt;
+    }
+    // One byte more than allowed tells a file that grew since it was looked at.
+    QByteArray content = file.read(largest + 1);
+    if (file.error() != QFileDevice::NoError || content.size() > largest) {
+        return std::nullopt;
     }
     return content;
 }

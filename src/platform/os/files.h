@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class QFileDevice;
 
 namespace zq {
@@ -15,6 +17,11 @@ namespace zq {
 
 /// The whole content of a file. Throws when it cannot be read.
 [[nodiscard]] QByteArray ReadFile(const QString& path);
+
+/// The content of an ordinary file of at most `largest` bytes, a link followed; nothing for a folder, a
+/// device, a pipe, a larger file or one that cannot be read. It never waits on what the path names, so that a
+/// name from outside cannot stall or flood the program.
+[[nodiscard]] std::optional<QByteArray> ReadOrdinaryFile(const QString& path, qint64 largest);
 
 /// The same as text: UTF-8 where it is that, else Latin-1, as in a file that was prepared by hand.
 [[nodiscard]] QString ReadTextFile(const QString& path);

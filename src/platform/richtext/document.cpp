@@ -76,6 +76,13 @@ QTextImageFormat PictureFormat(const QByteArray& bytes, QSizeF size) {
     source.setData(bytes);
     QImageReader reader(&source);
     const QByteArray kind = reader.format();
+    // Only kinds that hold nothing but their own pixels: a drawing may name other files, which its reader
+    // would read (a pipe stalling it for good), and so bring a picture from the user's disk into the text.
+    static const QByteArrayList kOwnPixels = {"png", "jpeg", "gif", "bmp", "ico",
+                                              "ppm", "pgm",  "pbm", "xbm", "xpm"};
+    if (!kOwnPixels.contains(kind)) {
+        return {};
+    }
     if (kind != "png" && kind != "jpeg") {
         QBuffer png;
         return reader.read().save(&png, "png") ? PictureFormat(png.data(), size) : QTextImageFormat();

@@ -110,7 +110,8 @@ constexpr int kSourcePictureSizeProperty = QTextFormat::UserProperty + 3;
 void InsertPageBreak(QTextCursor& cursor);
 
 /// The format for QTextCursor::insertImage of a picture file's bytes, shown at `size` or else at its own.
-/// PNG and JPEG are kept as they are, other kinds become PNG. Its name is empty when that is no picture.
+/// PNG and JPEG are kept as they are, other kinds of pixels become PNG. Its name is empty when that is no
+/// picture, or a drawing, which could name other files to be read.
 [[nodiscard]] QTextImageFormat PictureFormat(const QByteArray& bytes, QSizeF size = {});
 /// The PNG or JPEG file of a picture; empty when the format only refers to one.
 [[nodiscard]] QByteArray PictureBytes(const QTextImageFormat& format);

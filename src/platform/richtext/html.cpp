@@ -1,16 +1,17 @@
 #include "platform/richtext/html.h"
 
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextList>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
 
+#include "platform/os/files.h"
 #include "platform/richtext/document.h"
 #include "platform/richtext/list_numbers.h"
 #include "platform/richtext/metafile.h"
@@ -205,8 +206,9 @@ void BreakPagesAtMarks(QTextDocument& text) {
     }
 }
 
-/// The bytes of a picture that a page names: its data, or a local file no larger than any picture.
-QByteArray PictureSource(const QString& name) {
+/// The bytes of a picture that a page names: its data, or an ordinary local file no larger than any picture
+/// nor than what is left of `budget`, from which it is taken.
+QByteArray PictureSource(const QString& name, qint64& budget) {
     if (name.startsWith("data:", Qt::CaseInsensitive)) {
         QTextImageFormat format;
         format.setName(name);
@@ -216,12 +218,10 @@ QByteArray PictureSource(const QString& name) {
     if (!url.isLocalFile()) {
         return {};
     }
-    QFile file(url.toLocalFile());
     constexpr qint64 kLargestPicture = 32 << 20;
-    if (file.size() > kLargestPicture || !file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.read(kLargestPicture);
+    std::optional<QByteArray> bytes = ReadOrdinaryFile(url.toLocalFile(), std::min(kLargestPicture, budget));
+    budget -= bytes ? bytes->size() : 0;
+    return bytes ? *std::move(bytes) : QByteArray();
 }
 
 /// Puts each picture's bytes into the text, or an empty frame of its size; gives the number of frames.
@@ -240,10 +240,13 @@ int HoldPictures(QTextDocument& text) {
             }
         }
     }
+    // A short page can name one large file many times, each a copy of its own in the text.
+    constexpr qint64 kLargestFromFiles = 64 << 20;
+    qint64 budget = kLargestFromFiles;
     int frames = 0;
     for (const Shown& shown : pictures) {
         const QSizeF size(shown.format.width(), shown.format.height());
-        QTextImageFormat held = PictureFormat(PictureSource(shown.format.name()), size);
+        QTextImageFormat held = PictureFormat(PictureSource(shown.format.name(), budget), size);
         if (held.name().isEmpty()) {
             frames += shown.length;
             constexpr qreal kUnknownSide = 96;

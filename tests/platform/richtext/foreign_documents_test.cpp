@@ -1,7 +1,10 @@
 // Documents that other programs wrote, read as a new user would bring them: old word processors, other code
 // pages, odd nesting, and what was left out of them told.
 
+#include <sys/stat.h>
+
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QRandomGenerator>
@@ -384,6 +387,73 @@ TEST(ForeignText, PastedPicturesComeFromTheirFilesOrLeaveAFrameThatIsTold) {
         EXPECT_EQ(image.pixelColor(0, 0), index == 0 ? QColor(Qt::red) : QColor(Qt::gray));
     }
     EXPECT_EQ(ReadDocument(page.toUtf8()).losses.unreadPictures, 3);
+}
+
+TEST(ForeignText, APastedPageReadsNoFileOfTheDiskButOrdinaryPicturesOfBoundedSize) {
+    const ScratchFolder folder;
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path("pipe")).constData(), 0600), 0);
+    QFile large(folder.Path("large.png"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize((32 << 20) + 1));
+    large.close();
+    ASSERT_TRUE(QFile::link(folder.Path("large.png"), folder.Path("link.png")));
+    WriteFile(folder.Path("secret.txt"), "account 4711 password");
+    const QString names[] = {"pipe", "link.png", "secret.txt", "."};
+    QString page = "<html><head><link rel=stylesheet href=\"" +
+                   QUrl::fromLocalFile(folder.Path("pipe")).toString() + "\"></head><body><p>Rates";
+    for (const QString& name : names) {
+        page += "<img src=\"" + QUrl::fromLocalFile(folder.Path(name)).toString() + "\" width=8 height=8>";
+    }
+    page += "<img src=\"file:///dev/zero\" width=8 height=8></p></body></html>";
+    QMimeData clip;
+    clip.setHtml(page);
+    const RichDocument pasted;
+    QTextCursor cursor(pasted.body.get());
+
+    // A pipe nobody writes to would stall the reader for good, a device would flood it.
+    EXPECT_EQ(Paste(cursor, clip).unreadPictures, 5);
+    EXPECT_EQ(ReadDocument(page.toUtf8()).losses.unreadPictures, 5);
+    const QByteArray saved = WriteDocument(pasted);
+    EXPECT_FALSE(saved.contains("4711")) << "the text of a file that is no picture must not come in";
+    EXPECT_EQ(Words(ReadDocument(saved)), "Rates");
+
+    // One picture named often is read only so far as the copies it makes stay within a bound.
+    QBuffer big;
+    big.open(QIODevice::WriteOnly);
+    QImage red(4, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(&big, "png"));
+    WriteFile(folder.Path("big.png"), big.data() + QByteArray(24 << 20, '\0'));
+    const QString source = QUrl::fromLocalFile(folder.Path("big.png")).toString();
+    clip.setHtml("<p>a<img src='" + source + "'>b<img src='" + source + "'>c<img src='" + source + "'></p>");
+    const RichDocument often;
+    QTextCursor end(often.body.get());
+    EXPECT_EQ(Paste(end, clip).unreadPictures, 1);
+}
+
+TEST(ForeignText, ADrawingThatNamesAPictureOnTheDiskLeavesAFrame) {
+    const ScratchFolder folder;
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder.Path("red.png")));
+    const QByteArray drawing =
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
+        " width='4' height='4'><image width='4' height='4' xlink:href='" +
+        QFile::encodeName(folder.Path("red.png")) + "'/></svg>";
+    const QByteArray rtf = R"({\rtf1 a{\pict\pngblip\picwgoal60\pichgoal60 )" + drawing.toHex() + "}b}";
+    QMimeData clip;
+    clip.setHtml("<p>a<img src=\"data:image/svg+xml;base64," + drawing.toBase64() +
+                 "\" width=4 height=4>b</p>");
+    const RichDocument pasted;
+    QTextCursor cursor(pasted.body.get());
+
+    EXPECT_EQ(Paste(cursor, clip).unreadPictures, 1);
+    const RichDocument read = ReadDocument(rtf);
+    EXPECT_EQ(read.losses.unreadPictures, 1);
+    for (const RichDocument* document : {&read, &pasted}) {
+        const std::vector<QTextImageFormat> pictures = Pictures(*document->body);
+        ASSERT_EQ(pictures.size(), 1);
+        EXPECT_EQ(QImage::fromData(PictureBytes(pictures[0])).pixelColor(0, 0), QColor(Qt::gray));
+    }
 }
 
 TEST(ForeignText, WordsStyleSheetInsideACommentIsReadAndAHangingIndentKeepsItsHalvesEqual) {
