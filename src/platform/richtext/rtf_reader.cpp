@@ -25,12 +25,13 @@ const std::unordered_set<std::string_view> kSkipped = {
 const std::unordered_set<std::string_view> kEntered = {"shppict", "shpinst",    "do",      "ud",
                                                        "moMath",  "moMathPara", "fldrslt", "result"};
 
-/// Whether a group opens with a long number and then a group of its own, with no word before them: some
-/// writers wrap a field in the id of what held it so. No writer puts text that way, and the id is no text.
+/// Whether a group opens with a long number and then a field, with no word before them: some writers wrap a
+/// field in the id of what held it so, and the id is no text. A number before any other group, as in a rate
+/// followed by its bold unit, is text.
 bool OpensWithAnId(const Node& group) {
     constexpr size_t kShortestId = 6;
     if (group.children.size() < 2 || group.children[0].kind != Node::Kind::Text ||
-        group.children[1].kind != Node::Kind::Group) {
+        group.children[1].kind != Node::Kind::Group || group.children[1].Destination() != "field") {
         return false;
     }
     std::string_view id = group.children[0].text;

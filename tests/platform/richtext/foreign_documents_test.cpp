@@ -153,9 +153,10 @@ TEST(ForeignText, RubyKeepsItsBaseTextAndTellsTheReadingLeftOut) {
 
 TEST(ForeignText, TheIdThatAWriterWrapsAFieldInIsNoText) {
     const QByteArray rtf = R"({\rtf1 Rate {\b 5}{-1495809083 {\field{\*\fldinst DATE }{\fldrslt 4}}} of)"
-                           R"( {1495809083 {\field{\*\fldinst DATE }{\fldrslt May}}} {2024 {\b year}}})";
+                           R"( {1495809083 {\field{\*\fldinst DATE }{\fldrslt May}}} {2024 {\b year}})"
+                           R"( at {1234567 {\b units}} and {-250000 {\i kWh}}})";
 
-    EXPECT_EQ(Words(ReadDocument(rtf)), "Rate 54 of May 2024 year");
+    EXPECT_EQ(Words(ReadDocument(rtf)), "Rate 54 of May 2024 year at 1234567 units and -250000 kWh");
 }
 
 TEST(ForeignText, PastedWebPagesKeepTheirIndentsAndPageBreaks) {
