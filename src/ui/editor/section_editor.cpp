@@ -211,6 +211,9 @@ void EDSECTION::LoadText() {
     try {
         oTx->LoadTxData(edit.Version().sect_text);
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         keepStoredText = true;
         prompter.Tell(
             {"Section Text Damaged",
@@ -251,7 +254,10 @@ void EDSECTION::SetEditControls() {
         button->setEnabled(IsEditing() || cancellation);
         button->setHidden(edit.CurrentState() == State::Viewing);
     }
-    txtEditStatus->setText(IsEditing() || edit.CurrentState() == State::Refused ? "Editing" : "Viewing");
+    // A colleague's row is shown as the message that told of it says: in view-only mode.
+    txtEditStatus->setText(IsEditing()                             ? "Editing"
+                           : edit.CurrentState() == State::Refused ? "View-only"
+                                                                   : "Viewing");
     if (edit.CurrentState() == State::Viewing || cancellation) {
         rightButtons->removeWidget(btnClose);
         middleButtons->addWidget(btnClose);

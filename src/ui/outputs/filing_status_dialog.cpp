@@ -29,7 +29,7 @@ RPTFILINGSTAT::RPTFILINGSTAT(Workspace& workspace, TariffKey tariff)
     omittedButtons = Qt::WindowMinMaxButtonsHint;
     Arrange(Across({Grow(filings.Arranged("Filing based items", "Filing Status")),
                     Grow(sections.Arranged("Sections within filing items", "Section Status"))}),
-            {MakeDefaultButton("btnRun", "&Run Report", [this] { RunReport(); }), MakeCloseButton("&Close")},
+            {MakeDefaultButton("btnRun", "R&un Report", [this] { RunReport(); }), MakeCloseButton("&Close")},
             {500, 0});
 }
 

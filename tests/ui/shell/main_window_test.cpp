@@ -1,6 +1,10 @@
 #include "ui/shell/main_window.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
+#include <QTabBar>
 
 #include "framework/date_text.h"
 #include "framework/start_checks.h"
@@ -178,6 +182,55 @@ TEST_F(Shell, TheReportsMenuAndTheContentsWindowLeadToEveryDocument) {
     EXPECT_EQ(front().objectName(), "TXREPORT");
     ChooseFromMenu("Filing Rules Listing (all filings)");
     EXPECT_EQ(front().windowTitle(), "Filing Rules Listing");
+}
+
+/// The keys that Alt takes to a control of a window, as its captions mark them.
+QSet<QChar> AccessKeys(const QWidget& window) {
+    QStringList captions;
+    for (const auto* button : window.findChildren<QAbstractButton*>()) {
+        captions << button->text();
+    }
+    for (const auto* label : window.findChildren<QLabel*>()) {
+        captions << label->text();
+    }
+    for (const auto* box : window.findChildren<QGroupBox*>()) {
+        captions << box->title();
+    }
+    for (const auto* tabs : window.findChildren<QTabBar*>()) {
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            captions << tabs->tabText(tab);
+        }
+    }
+    QSet<QChar> keys;
+    for (const QString& caption : captions) {
+        const QString marked = QString(caption).replace("&&", "");
+        if (const qsizetype at = marked.indexOf('&'); at >= 0 && at + 1 < marked.size()) {
+            keys.insert(marked[at + 1].toLower());
+        }
+    }
+    return keys;
+}
+
+// Alt and a key of the menu bar opens its menu even while a window has a control of that key.
+TEST_F(Shell, NoWindowHasAnAccessKeyOfTheMenuBar) {
+    AddSection("1.", "Rates");
+    Start();
+    QSet<QChar> menuKeys;
+    for (const QAction* menu : window.menuBar()->actions()) {
+        const qsizetype at = menu->text().indexOf('&');
+        ASSERT_GE(at, 0) << menu->text().toStdString();
+        menuKeys.insert(menu->text()[at + 1].toLower());
+    }
+    for (const char* command :
+         {"Contents", "Filings", "Search", "Filing Status Report", "Filing Rules Listing (all filings)"}) {
+        ChooseFromMenu(command);
+    }
+    Click(window, "btnPrint");
+    ASSERT_GE(window.workspace.Forms().size(), 6U);
+    for (const baseform* form : window.workspace.Forms()) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        EXPECT_THAT(AccessKeys(*form).intersect(menuKeys), IsEmpty());
+    }
 }
 
 TEST_F(Shell, TheRulesListingFirstFinishesTheEditOfAGridCell) {
