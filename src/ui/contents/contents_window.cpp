@@ -70,7 +70,7 @@ CONTENTS::CONTENTS(Workspace& workspace, TariffKey tariff)
       dCurrEffDate(desktop.context.dCurrEffDate.isValid() ? desktop.context.dCurrEffDate
                                                           : desktop.clock.Today()),
       gridSections(MakeHistoryGrid()),
-      oTx(new TextSheet(TextSheet::View::Pane)) {
+      oTx(new TextSheet(TextSheet::View::Column)) {
     lSavePosition = true;
     lAutoCenter = false;
     ShowCaption();
@@ -250,6 +250,9 @@ void CONTENTS::ShowVersion() {
     try {
         oTx->LoadTxData(text);
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         // One unreadable text must not end the program each time its tariff opens.
         app.Write2Log("Section " + SectionLabel(shown) + " could not be shown: " + error.Text());
         oTx->ShowFailure(error.Text());

@@ -1,6 +1,7 @@
 #include "ui/contents/contents_window.h"
 
 #include <QRandomGenerator>
+#include <QScrollBar>
 
 #include "platform/richtext/metafile.h"
 #include "platform/tables/connection.h"
@@ -129,6 +130,25 @@ TEST_F(Contents, ASaveReachesThePreviewOnlyOfItsOwnSection) {
 
     EXPECT_THAT(Nodes(), ElementsAre("2. Section 2.", "10. Section 1."));
     EXPECT_EQ(Preview(), "Text of 2.");
+}
+
+// The preview breaks its lines where the printed tariff does, whatever the window's width.
+TEST_F(Contents, ThePreviewTakesThePagesWidthAndScrollsSidewaysWhereTheWindowIsNarrower) {
+    AddSection("1.", "Rates", QString("Firm service at rates that are set out below. ").repeated(12));
+    Open();
+    ClickRow(*window, "oTree1", "1. Rates");
+    TextSheet& sheet = Find<TextSheet>(*window, "oTx");
+    QWidget& frame = *window->parentWidget();
+    // Where the page is wider than the preview, the scroll bar spans the page's width: the same in each.
+    std::vector<int> spans;
+    for (const int width : {640, 760}) {
+        frame.resize(width, 600);
+        Settle();
+        Screenshot(frame, QString("CONTENTS-%1").arg(width));
+        ASSERT_GT(sheet.horizontalScrollBar()->maximum(), 0) << width << " is narrower than the page";
+        spans.push_back(sheet.horizontalScrollBar()->maximum() + sheet.horizontalScrollBar()->pageStep());
+    }
+    EXPECT_EQ(spans.at(0), spans.at(1));
 }
 
 TEST_F(Contents, SectionsAreRenumberedAndBumped) {

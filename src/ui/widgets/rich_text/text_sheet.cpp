@@ -204,7 +204,10 @@ void TextSheet::Paste() {
         Edit([data, &losses](QTextCursor& cursor) {
             try {
                 losses = zq::Paste(cursor, *data);
-            } catch (const Error&) {
+            } catch (const Error& error) {
+                if (!error.IsForTheUser()) {
+                    throw;
+                }
                 // Another program's broken RTF must not cost the user the work in this window.
                 QMimeData plain;
                 plain.setText(data->text());
@@ -238,7 +241,7 @@ QRect TextSheet::CaretRect(int position) const {
 }
 
 QSize TextSheet::sizeHint() const {
-    if (view == View::Pane) {
+    if (view != View::Pages) {
         return {420, 240};
     }
     const int paperWidth = qCeil(TwipsToPixels(PageSetup().width)) + 2 * kBorder;
@@ -258,6 +261,8 @@ void TextSheet::FitScrollBars() {
         const qreal room = std::floor((viewport()->width() - 2 * kBorder - 1) / Scale());
         layout->SetColumnWidth(
             std::max<qreal>(std::min<qreal>(room, document.page.TextWidth()), kTwipsPerInch));
+    } else if (view == View::Column) {
+        layout->SetColumnWidth(std::max<qreal>(document.page.TextWidth(), kTwipsPerInch));
     }
     const auto fit = [this](QScrollBar& bar, qreal length, int room) {
         bar.setPageStep(room);

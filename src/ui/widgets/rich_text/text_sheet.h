@@ -24,6 +24,9 @@ public:
     enum class View {
         Pages,  ///< Sheets of paper with their margins, header and footer.
         Pane,   ///< The body alone, wrapped as on paper unless the control is narrower. For previews.
+        /// The body alone, its lines breaking where the printed page's do: a narrower control scrolls
+        /// sideways.
+        Column,
     };
     enum class EditMode {
         Editable,
