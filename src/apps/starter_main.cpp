@@ -18,11 +18,11 @@ int main(int argc, char** argv) {
     SystemClock clock;
     WindowPrompter prompter(Application::applicationDirPath());
     AppMisc app(Application::applicationDirPath(), GetUserID(), clock, prompter);
-    application.onError = [&](const Error& error) {
+    application.onError = ForTheFirstFault([&](const Error& error) {
         const QWidget* front = FrontWindow();
         ZQstart_errhand(app, error, front ? front->windowTitle() : QString());
         std::_Exit(EXIT_FAILURE);
-    };
+    });
 
     bool ranToTheEnd = false;
     application.Guard([&] { ranToTheEnd = ZQstart_init(app) && ZQSPLASH(app).ShowModal(); });

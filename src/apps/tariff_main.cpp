@@ -55,14 +55,11 @@ int main(int argc, char** argv) {
     Desktop desktop(app);
     MainWindow window(desktop);
 
-    application.onError = [&, failed = false](const Error& error) mutable {
-        // The message box handles events, and those may run into the same fault again.
-        if (!std::exchange(failed, true)) {
-            const baseform* form = window.workspace.ActiveForm();
-            errhand(app, error, form ? form->windowTitle() : QString(), [&] { desktop.CloseDatabase(); });
-            std::_Exit(EXIT_FAILURE);
-        }
-    };
+    application.onError = ForTheFirstFault([&](const Error& error) {
+        const baseform* form = window.workspace.ActiveForm();
+        errhand(app, error, form ? form->windowTitle() : QString(), [&] { desktop.CloseDatabase(); });
+        std::_Exit(EXIT_FAILURE);
+    });
 
     bool ran = false;
     application.Guard([&] { ran = Vorpashinit(window); });

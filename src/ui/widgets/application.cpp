@@ -20,6 +20,14 @@ bool Application::Guard(const std::function<void()>& work) const {
     return false;
 }
 
+std::function<void(const Error&)> ForTheFirstFault(std::function<void(const Error&)> handler) {
+    return [handler = std::move(handler), failed = false](const Error& error) mutable {
+        if (!std::exchange(failed, true)) {
+            handler(error);
+        }
+    };
+}
+
 // Every event passes here, also those of a dialog's own loop, so that no exception ever reaches the event
 // loop or the C libraries below it.
 bool Application::notify(QObject* receiver, QEvent* event) {

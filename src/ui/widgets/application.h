@@ -22,4 +22,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+/// A global error handler that runs for the first fault only. Its message box handles events, and those may
+/// run into the same fault again while it is open; the program ends once it is closed.
+[[nodiscard]] std::function<void(const Error&)> ForTheFirstFault(std::function<void(const Error&)> handler);
+
 }  // namespace zq
