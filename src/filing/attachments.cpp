@@ -52,7 +52,10 @@ Record FileFields(const QString& name, const QString& path, const QByteArray& co
 QByteArray ContentOrNothing(const QString& path) {
     try {
         return ReadFile(path);
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         return {};
     }
 }

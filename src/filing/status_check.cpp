@@ -59,6 +59,9 @@ std::optional<StatusReply> UnpackReply(Desktop& desktop, const QString& replyFil
                         ? Unzip(replyFile, folder.path(), "ZQMSG.DBC", {.largest = kLargestReply}).value(0)
                         : QString();
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         desktop.app.Write2Log(error.Text());
     }
     if (container.isEmpty()) {

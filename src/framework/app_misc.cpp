@@ -85,6 +85,9 @@ void AppMisc::AppendToLog(const QString& text) const {
     try {
         AppendToFile(Path(kLogFile), text.toUtf8());
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         qWarning("%s", error.what());
     }
 }
@@ -99,6 +102,9 @@ QString AppMisc::Info(const QString& tag) const {
         try {
             SetInfo(tag, stored);
         } catch (const Error& error) {
+            if (!error.IsForTheUser()) {
+                throw;
+            }
             Write2Log("A password of the info file could not be protected: " + error.Text());
         }
     }

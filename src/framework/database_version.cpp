@@ -47,6 +47,9 @@ bool CreateDBCopy(const AppMisc& app, Container& source, const QString& destinat
         return true;
     } catch (const Error& error) {
         QFile::remove(destination);
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         app.Write2Log(failure);
         app.Write2Log(error.Text());
         return false;

@@ -93,6 +93,9 @@ bool INetErrorHandler::Attempt(const std::function<void()>& step) {
     try {
         step();
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         ErrorTrap(error);
     }
     return cErrorStatus.isEmpty();

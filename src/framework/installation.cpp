@@ -69,6 +69,9 @@ void Installation::ProtectSecrets() const {
             }
         }
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         qWarning("%s", error.what());  // a file that cannot be rewritten can still be read
     }
 }

@@ -92,6 +92,9 @@ Account AnonymousAtZemb(const AppMisc& app) {
     try {
         account.password = installation.AnonymousFtpPassword();
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         INetErrorHandler(app).ErrorTrap(error);  // It is for the server to refuse a log-on without one.
     }
     return account;

@@ -97,6 +97,9 @@ std::optional<QByteArray> Check4Notice(const AppMisc& app, double databaseVersio
     try {
         return FindNotice(app, FreeTable::Open(path), databaseVersion);
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         app.Write2Log("Failed to open/display swnotice");
         app.Write2Log(error.Text());
         return std::nullopt;

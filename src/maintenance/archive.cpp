@@ -15,27 +15,27 @@ namespace {
 constexpr auto kArchivePrefix = "ZQBACKUP_";
 const QStringList kDatabaseFiles{"*.dbf", "*.fpt", "*.cdx", "*.bak", "*.tbk", "*.dbc", "*.dcx", "*.dct"};
 
-/// Returns 0, or the number of a fault that the user can act on; any other fault goes on as it is.
-int Pack(Desktop& desktop, const QString& archive) {
+/// The fault, that the user can act on, that kept the archive from being written; any other goes on as it is.
+std::optional<Error> Pack(Desktop& desktop, const QString& archive) {
     const QString text = "Creating database backup. Please wait...";
     const ScopedProgress progress(desktop.prompter, text);
     const auto showShare = [&](const QString&, int percent) {
         progress.Show(QString("%1\n%2% Complete").arg(text).arg(percent));
     };
-    try {
-        const QTemporaryDir scratch = ScratchIn(desktop.app.Folder("temp"));
-        const QStringList files = SnapshotFiles(desktop, scratch.path());
-        // An archive that the restore would refuse is worse than none, since the user relies on it.
-        RequireSoundDatabase(files, desktop.clock);
-        AddToZip(archive, files, {Installation(desktop.app).ArchivePassword(), showShare});
-        return 0;
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        desktop.app.Write2Log(error.Text());
-        return static_cast<int>(error.number);
-    }
+    std::optional<Error> fault;
+    CatchOutside(
+        [&] {
+            const QTemporaryDir scratch = ScratchIn(desktop.app.Folder("temp"));
+            const QStringList files = SnapshotFiles(desktop, scratch.path());
+            // An archive that the restore would refuse is worse than none, since the user relies on it.
+            RequireSoundDatabase(files, desktop.clock);
+            AddToZip(archive, files, {Installation(desktop.app).ArchivePassword(), showShare});
+        },
+        [&](const Error& error) {
+            desktop.app.Write2Log(error.Text());
+            fault = error;
+        });
+    return fault;
 }
 
 /// False while someone else has the database open.
@@ -52,13 +52,17 @@ bool Unpack(Desktop& desktop, const QString& archive) {
                            kDatabaseFiles);
 }
 
+/// None of a database that cannot be read, whose restore is what mends it.
 std::vector<TariffRow> ReadableTariffs(Desktop& desktop) {
     try {
         return desktop.HasDatabase()
                    ? desktop.Database().Select<TariffRow>()
                    : Container::Open(PathIn(desktop.context.cDBDir, kContainerFile), desktop.clock)
                          .Select<TariffRow>();
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        if (error.kind == ErrorKind::Program) {
+            throw;
+        }
         return {};
     }
 }
@@ -92,12 +96,14 @@ bool HasArchiveOfToday(const Desktop& desktop) {
 bool CreateBackup(Desktop& desktop) {
     const QString name =
         ArchiveFolder(desktop) + '/' + kArchivePrefix + desktop.clock.Now().toString(u"yyyyMMddHHmmss");
-    const int result = Pack(desktop, name + ".zip");
-    desktop.app.Write2Log(QString("Database Backup Zip result: %1").arg(result));
-    if (result != 0) {
+    const std::optional<Error> fault = Pack(desktop, name + ".zip");
+    desktop.app.Write2Log(
+        QString("Database Backup Zip result: %1").arg(fault ? static_cast<int>(fault->number) : 0));
+    if (fault) {
         desktop.prompter.Tell({"Backup not created",
                                "   The backup could not be created. Please try again. If the problem\n"
-                               "persists, check to see if someone else is accessing the system",
+                               "persists, check to see if someone else is accessing the system.\n\n   " +
+                                   fault->Text(),
                                Icon::Stop});
         return false;
     }

@@ -89,6 +89,9 @@ OpenStatus CheckAndEnter(Desktop& desktop) {
     } catch (const Error& error) {
         // Ending here would keep the user from the restore and the troubleshooting that could mend it.
         desktop.CloseDatabase();
+        if (error.kind == ErrorKind::Program) {
+            throw;
+        }
         TellUnopened(desktop, path, error);
         return OpenStatus::Unreadable;
     }
@@ -156,6 +159,10 @@ bool OpenContainer(Desktop& desktop) {
     try {
         desktop.OpenDatabase(path);
     } catch (const Error& error) {
+        // A damaged database is told here, so that the restore can still mend it.
+        if (error.kind == ErrorKind::Program) {
+            throw;
+        }
         TellUnopened(desktop, path, error);
     }
     return desktop.HasDatabase();

@@ -245,6 +245,9 @@ void DoSpecUpdate(Desktop& desktop, const QString& path, const BackupOffer& offe
                 Carry(desktop, order, offerBackup);
             }
         } catch (const Error& error) {
+            if (!error.IsForTheUser()) {
+                throw;
+            }
             desktop.app.Write2Log(QString("     Row %1 was skipped. ").arg(order.recno) + error.Text());
         }
     }

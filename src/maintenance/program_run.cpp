@@ -51,7 +51,10 @@ void InstallStagedStarter(const AppMisc& app) {
             QFile::remove(signature);
         }
         LogMilestone(app, "Copied an updated ZQSTART.EXE into the app directory");
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         LogMilestone(app, "Could not copy the startup exe for some reason");
     }
 }
@@ -79,6 +82,9 @@ void DumpVersions(const AppMisc& app) {
                      LogText(row["update_num"].ToText()).rightJustified(11) + "\r\n";
         }
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         lines = LogText(error.Text());
     }
     const QString rule(45, '=');
@@ -122,7 +128,10 @@ void RunExitSteps(const AppMisc& app) {
 std::vector<ReleaseNote> ReleaseNotes(const AppMisc& app) {
     try {
         return FreeTable::Open(app.Path(kReleaseNotesFile)).Select<ReleaseNote>();
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         ReleaseNote none;
         none.ver_info = "<Version Table not Found>";
         return {none};

@@ -297,6 +297,9 @@ private:
             }
             return changed;
         } catch (const Error& error) {
+            if (!error.IsForTheUser()) {
+                throw;
+            }
             Log(error.Text());
             return false;
         }
@@ -364,6 +367,9 @@ void DoStructCheck(const AppMisc& app, Container& database) {
     try {
         StructureCheck(app, database).Run();
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         app.Write2Log(error.Text());
     }
     EraseFiles(app.cStartDir, "ZQSTRUC.*");

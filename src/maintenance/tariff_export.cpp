@@ -62,10 +62,10 @@ std::optional<Message> FaultOfDestination(Desktop& desktop, const QString& folde
     return IsSameFolder(folder, desktop.context.cDBDir) ? std::optional(kDatabaseDestination) : std::nullopt;
 }
 
-void CopyTariff(Container& database, TariffKey tariff, QDate day, Container& package) {
+/// False, copying nothing, when the tariff does not exist: a colleague may have deleted it meanwhile.
+bool CopyTariff(Container& database, TariffKey tariff, QDate day, Container& package) {
     if (!database.Exists(TariffRow::kTable, Of(tariff))) {
-        throw Error(ErrorKind::Program, ErrorNumber::Database, "The tariff to export does not exist.",
-                    TariffRow::kTable);
+        return false;
     }
     std::vector<Column> columns = database.Columns(ApprovedRow::kTable);
     columns.push_back({"sort_sect", "TEXT(50)"});
@@ -89,14 +89,17 @@ void CopyTariff(Container& database, TariffKey tariff, QDate day, Container& pac
                                   {"tariff_id", tariff.tariff_id},
                                   {"nVal", GetEncStatus(tariff, StatusCode::ExtractMarker)},
                                   {"cData", kMarker}});
+    return true;
 }
 
 /// Returns what went wrong, if anything.
 std::optional<Message> MakePackage(Desktop& desktop, TariffKey tariff, const QString& target) {
     const AppMisc& app = desktop.app;
     const ScopedProgress progress(desktop.prompter, "Creating Tariff Export File. Please wait...");
+    QString working;
     try {
         const QTemporaryDir scratch = ScratchIn(app.Folder("temp"));
+        working = scratch.path();
         if (!TariffExport(desktop, scratch.path(), tariff)) {
             return kCreationError;
         }
@@ -114,9 +117,19 @@ std::optional<Message> MakePackage(Desktop& desktop, TariffKey tariff, const QSt
         app.Write2Log("According to file check, the .zip should exist where specified");
         return std::nullopt;
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         app.Write2Log(error.Text());
         app.Write2Log("According FILE() the file is missing: - FILE(" + target + ")");
-        return kCreationError;
+        Message told = kCreationError;
+        // The working folder is the program's own affair: the user knows only the export.
+        QString reason = error.Text();
+        if (!working.isEmpty()) {
+            reason.replace(working + '/', QFileInfo(target).path() + '/');
+        }
+        told.text += "\n\n   " + reason;
+        return told;
     }
 }
 
@@ -136,9 +149,15 @@ bool TariffExport(Desktop& desktop, const QString& folder, TariffKey tariff) {
     try {
         Container package = Container::Open(path, desktop.clock);
         built = package.Transact([&] {
-            database.ReadConsistently([&] { CopyTariff(database, tariff, desktop.clock.Today(), package); });
+            bool found = false;
+            database.ReadConsistently(
+                [&] { found = CopyTariff(database, tariff, desktop.clock.Today(), package); });
+            return found;
         });
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         desktop.app.Write2Log(error.Text());
     }
     EraseFiles(folder, built ? QString("*") + LockFile::kSuffix : "*");

@@ -51,6 +51,9 @@ std::optional<Container> OpenExport(Desktop& desktop, const QString& folder) {
             return exported;
         }
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         desktop.app.Write2Log(error.Text());
     }
     return std::nullopt;
@@ -137,6 +140,9 @@ std::optional<TariffKey> ImportTariff(Desktop& desktop, const ImportedTariff& en
         const ScopedProgress progress(desktop.prompter, "Importing Tariff Data. Please wait.");
         return UnpackAndCreate(desktop, entries, package);
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         desktop.app.Write2Log(error.Text());
         desktop.prompter.Tell({"Import Process Failed",
                                "   There was a problem during the initial import process. It is possible\n"

@@ -149,7 +149,8 @@ bool SendDatabase(Desktop& desktop, const TroubleReport& report, const StatusTex
         desktop.prompter.Tell({"Compression Error - process halted",
                                "   There was an error during the compression process. Please\n"
                                "ensure no one is accessing the system when trying to\n"
-                               "send the database to ZEMB"});
+                               "send the database to ZEMB.\n\n   " +
+                                   error.Text()});
         return false;
     }
     if (!FTPSendFile(desktop, package, status)) {
@@ -175,6 +176,9 @@ bool RetrieveCorrectedDatabase(Desktop& desktop, int number, const StatusText& s
             return false;
         }
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         desktop.app.Write2Log(error.Text());
         desktop.prompter.Tell({"Error unzipping file",
                                "   There was a problem in the data extraction process. The database\n"

@@ -85,6 +85,9 @@ bool Run(Desktop& desktop, const Step& step) {
             refused = step.refusal.has_value();
         }
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         app.Write2Log("     " + error.Text());
     }
     LogRule(app);
@@ -99,8 +102,12 @@ bool OpenForUpgrade(Desktop& desktop) {
     try {
         desktop.OpenDatabase(*container);
         return true;
-    } catch (const Error&) {
-        return false;  // whoever opens it for work next will meet the same fault, and report it
+    } catch (const Error& error) {
+        // A damaged database is told by whoever opens it for work next, where a restore can still mend it.
+        if (error.kind == ErrorKind::Program) {
+            throw;
+        }
+        return false;
     }
 }
 

@@ -73,6 +73,9 @@ std::optional<FreeTable> OpenMetadata(Desktop& desktop, const QString& path) {
     try {
         return FreeTable::Open(path);
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         desktop.app.Write2Log(error.Text());
         Cancel(desktop.prompter, "   The selected Metadata file could not be opened.");
         return std::nullopt;
@@ -229,6 +232,9 @@ std::optional<TariffKey> ImportWordTariff(Desktop& desktop, const ImportedTariff
             tariff = ImportSections(desktop, entries, contacts, *outline, losses);
         }
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         desktop.app.Write2Log(error.Text());
         Cancel(desktop.prompter, "   " + error.Text() + "\n\n   No tariff was created.");
     }

@@ -95,9 +95,10 @@ void WriteDocuments(Desktop& desktop, const FilingRow& filing, const std::vector
                 .And("sect_id = ? AND option_letter = ?", section.sect_id, section.option_letter);
         });
     StagedFiles files(folder);
-    SaveDocument(effective, files.Path(kEffectiveFile), DocumentFormat::Word);
-    SaveDocument(revised, files.Path(kRevisedFile), DocumentFormat::Word);
-    files.PutInPlace();
+    files.WriteAndPlace([&] {
+        SaveDocument(effective, files.Path(kEffectiveFile), DocumentFormat::Word);
+        SaveDocument(revised, files.Path(kRevisedFile), DocumentFormat::Word);
+    });
 }
 
 }  // namespace

@@ -140,9 +140,10 @@ void NAESBCreate(Desktop& desktop, TariffKey tariff, QDate day, const QString& f
         StagedFiles files(folder);
         const ScopedProgress progress(desktop.prompter, "Creating file Reference List");
         const NaesbSet set(desktop, tariff, day, files, numbering);
-        set.NAESBGenerateFileReference();
-        set.NAESBGenerate(progress);
-        files.PutInPlace();
+        files.WriteAndPlace([&] {
+            set.NAESBGenerateFileReference();
+            set.NAESBGenerate(progress);
+        });
     }
     desktop.prompter.Tell({"NAESB Generation Complete",
                            "NAESB generation complete. Please note the following location\n"

@@ -29,10 +29,6 @@ const Message kWorkingFolder{"Invalid Destination",
                              "It is recommended that destinations of the Export function be a subfolder\n"
                              "under the database folder (presumably on a network drive)",
                              Icon::Stop};
-const Message kNoSummary{"Summary Report not created",
-                         "   There was an error in generating the Summary Report. The destination folder\n"
-                         "may need to be changed. Please try the process again.",
-                         Icon::Stop};
 
 /// Names every file before it writes any, so that the summary names the attachments as the folder holds them.
 /// Writes the files beside the folder, and remembers those that it cannot write. They take their places
@@ -127,7 +123,10 @@ private:
             WriteFile(files.Path(name), content());
             return true;
         } catch (const Error& error) {
-            missing << name + ": " + error.Text();
+            if (!error.IsForTheUser()) {
+                throw;
+            }
+            missing << name + ": " + files.AsPlaced(error.Text());
             return false;
         }
     }
@@ -156,9 +155,9 @@ bool CreateReviewPackage(Desktop& desktop, FilingKey filing, const ReviewPackage
         return false;
     }
     PackageWriter writer(desktop, filing, package);
+    // A summary that cannot be written is told with the other files, and its reason, in one message.
     if (!writer.WriteSummary()) {
         desktop.app.Write2Log("Error in generating Summary Report: result file not found - FILE()");
-        prompter.Tell(kNoSummary);
     }
     writer.WriteListing();
     writer.RevisionCopyFileAttach();

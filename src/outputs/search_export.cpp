@@ -134,9 +134,10 @@ bool SrchExport(Desktop& desktop, const VPSRCHRSLT& table, const QString& folder
         }
         // The export appears whole or not at all.
         StagedFiles files(folder);
-        SrchExportGenerateFileReference(desktop.prompter, rows, files);
-        SrchExportGenerate(desktop, table, rows, files, format);
-        files.PutInPlace();
+        files.WriteAndPlace([&] {
+            SrchExportGenerateFileReference(desktop.prompter, rows, files);
+            SrchExportGenerate(desktop, table, rows, files, format);
+        });
     } catch (const Error& error) {
         if (!error.IsForTheUser()) {
             throw;

@@ -86,6 +86,9 @@ FreeTable OpenOrMake(const AppMisc& app, void (*check)(const FreeTable&)) {
             check(table);
             return table;
         } catch (const Error& error) {
+            if (!error.IsForTheUser()) {
+                throw;
+            }
             if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
                 throw;  // Out of reach is not damaged.
             }
@@ -112,6 +115,9 @@ std::optional<VPSRCHRSLT> VPSRCHRSLT::Open(const AppMisc& app, Check check) {
     try {
         return VPSRCHRSLT(OpenOrMake(app, check));
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         app.Write2Log("The search result table could not be opened: " + error.Text());
         return {};
     }
@@ -147,6 +153,7 @@ void VPSRCHRSLT::Replace(const FreeTable::Producer& produce) {
     FreeTable::Create(draft, kFields).Append(produce);
 
     // The rows go first and come last, so that a crash cannot leave them with the memos of others.
+    errno = 0;
     if (QFile old(path); old.exists() && !old.remove()) {
         FailToWrite(old);
     }

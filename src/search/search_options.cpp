@@ -119,6 +119,9 @@ void SaveSearchTags(const AppMisc& app, const QString& tags) {
     try {
         PutFileTagVal(kSettingsTag, tags, app.Path(AppMisc::kSearchSettingsFile));
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         app.Write2Log("The search options could not be saved: " + error.Text());
     }
 }

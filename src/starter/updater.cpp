@@ -291,6 +291,9 @@ void Updater::Record(const Update& update) {
     try {
         UpdateVerInfo(app, update);
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         // The file stays installed and is fetched once more; the rows after it are installed all the same.
         display.message("Could not record " + update.Name() + ": " + error.Text());
     }
@@ -354,6 +357,9 @@ bool Updater::HandleCopy(const QString& file, const QString& target) {
             InstallFile(file, target);
             return true;
         } catch (const Error& error) {
+            if (!error.IsForTheUser()) {
+                throw;
+            }
             if (retry == kRetries) {
                 display.message(error.Text());
                 return false;

@@ -81,12 +81,18 @@ std::vector<Record> InstalledFiles(const AppMisc& app, const StatusLine& status)
     try {
         return LocalTable(app).Records();
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         status.PostMessage("The version table could not be read and is made anew: " + error.Text());
     }
     try {
         QFile::remove(app.Path(kLocalVersionTable));
         return LocalTable(app).Records();
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         status.PostMessage(error.Text());
         return {};
     }

@@ -24,14 +24,27 @@ void Desktop::OpenDatabase(const QString& path) {
              "the database open:\n\n     " +
                  lockFile +
                  "\n\nColleagues can no longer see what this desktop has locked, so no change is saved "
-                 "here until the database has been opened again. Copy any text you need, then close "
-                 "ZEMB Tariff and start it again.",
+                 "here until the database is back in its folder. Your text stays in its window: once the "
+                 "folder is back, save again, and the database is opened anew. Should it not come back, "
+                 "copy any text you need, then close ZEMB Tariff and start it again.",
              Icon::Stop});
     });
     database->WhenTextIndexesAreMended([this](const QString& fault) {
         app.Write2Log("The text indexes failed to follow a change and were built anew from their tables: " +
                       fault);
     });
+}
+
+bool Desktop::CanRegainDatabase() const {
+    return database && database->IsLockFileBack() && QFileInfo(database->Path()).isFile();
+}
+
+void Desktop::RegainDatabase() {
+    if (CanRegainDatabase()) {
+        const QString path = database->Path();
+        app.Write2Log("The database is back, and opened anew: " + QDir::toNativeSeparators(path));
+        OpenDatabase(path);
+    }
 }
 
 Container& Desktop::Database() {

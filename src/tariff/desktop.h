@@ -22,6 +22,13 @@ public:
     [[nodiscard]] bool HasUsableDatabase() const { return app.lAppOK2Run && HasDatabase(); }
     /// Throws when none is open. Windows ask for it each time, since a restore replaces it.
     [[nodiscard]] Container& Database();
+    /// Whether the database's lock file was lost, and its container is back where it was: its folder was
+    /// moved away and back, say. Opening it again then lets what the windows keep be saved.
+    [[nodiscard]] bool CanRegainDatabase() const;
+    /// Opens the database again where that is so. Every lock of the lost lock file must have been given up
+    /// first, since giving one up later would give up the same bytes of the file that is back. Throws when
+    /// the database cannot be opened.
+    void RegainDatabase();
 
     AppMisc& app;
     Clock& clock;

@@ -14,11 +14,18 @@ constexpr const char* kCoreTables[] = {"ZQ_approved", "ZQ_S0_RESPONDENT_ID", "ZQ
 constexpr const char* kWorkingFolders[] = {"temp",    AppMisc::kDownloadFolder, "dbsend",
                                            "compare", AppMisc::kStagingFolder,  "sending"};
 
+/// A damaged table is what this looks for: the program then runs restricted, so that a restore can mend it.
 bool CanRead(Desktop& desktop, const QString& table) {
+    if (!desktop.HasDatabase()) {
+        return false;
+    }
     try {
         std::ignore = desktop.Database().Exists(table, {});
         return true;
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        if (error.kind == ErrorKind::Program) {
+            throw;
+        }
         return false;
     }
 }

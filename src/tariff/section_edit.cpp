@@ -157,7 +157,10 @@ bool SectionEdit::LockData(bool fresh, bool* current) {
             }
         })) {
         lock.reset();
-        TellInUse(*stored);
+        // No colleague holds a row of a lost lock file: that has been told of, and passes once it is back.
+        if (!database.IsLockFileLost()) {
+            TellInUse(*stored);
+        }
     }
     return lock.has_value();
 }
@@ -182,6 +185,9 @@ void SectionEdit::End() {
             database.Update(cTbl, AtRow(nRecord), {{"locked_by", QString()}, {"t_stamp", QDateTime()}});
         });
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         desktop.app.Write2Log("The editor's stamp stays on a section: " + error.Text());
     }
 }
@@ -261,9 +267,13 @@ bool SectionEdit::Save(const SectionFields& fields, const std::optional<SectionT
         return false;
     }
     try {
+        if (desktop.CanRegainDatabase()) {
+            lock.reset();
+            desktop.RegainDatabase();
+        }
         return Store(fields, text);
     } catch (const Error& error) {
-        // Ending the program, as other faults do, would take the user's text with it.
+        // Whatever its kind: ending the program, as other faults do, would take the user's text with it.
         desktop.app.Write2Log("A section could not be saved: " + error.Text());
         desktop.prompter.Tell(
             {"Section Not Saved",
@@ -277,8 +287,10 @@ bool SectionEdit::Save(const SectionFields& fields, const std::optional<SectionT
 
 bool SectionEdit::Store(const SectionFields& fields, const std::optional<SectionText>& text) {
     if (!LockData()) {
-        state = state == State::Editing ? State::Refused : state;
-        desktop.prompter.Tell(CouldNotLock());
+        if (!desktop.Database().IsLockFileLost()) {
+            state = state == State::Editing ? State::Refused : state;
+            desktop.prompter.Tell(CouldNotLock());
+        }
         return false;
     }
     Record changes = ChangedFields(Fields(), fields);
@@ -300,7 +312,10 @@ bool SectionEdit::Store(const SectionFields& fields, const std::optional<Section
         return true;
     });
     if (!saved) {
-        desktop.prompter.Tell(obstacle.value_or(CouldNotLock()));
+        // A lost lock file has been told of, in the one message that says what to do.
+        if (obstacle || !database.IsLockFileLost()) {
+            desktop.prompter.Tell(obstacle.value_or(CouldNotLock()));
+        }
         return false;
     }
     version = std::move(stored.value());
@@ -319,6 +334,9 @@ std::optional<int> SectionEdit::AttachFile() {
         }
         return imageId;
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         desktop.prompter.Tell({"File Not Attached", error.Text(), Icon::Stop});
         return std::nullopt;
     }

@@ -146,7 +146,8 @@ TEST_F(SampleReview, TheMessageAboutAMissingSummaryWaitsForTheUser) {
 
     EXPECT_FALSE(Create());
 
-    ASSERT_THAT(prompter.Titles(), ElementsAre("Summary Report not created", "Review Package Not Created"));
+    ASSERT_THAT(prompter.Titles(), ElementsAre("Review Package Not Created"));
+    EXPECT_THAT(prompter.LastText(), HasText("R_summary.doc: A folder of that name is in the way."));
     EXPECT_EQ(prompter.shown.at(0).closesAfter.count(), 0);
 }
 

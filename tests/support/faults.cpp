@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +140,18 @@ ErrorNumber FaultOf(const std::function<void()>& action) {
     }
     ADD_FAILURE() << "Nothing was thrown.";
     return {};
+}
+
+SmallDisk::SmallDisk(QString folder, qint64 size) : folder(std::move(folder)) {
+    const QByteArray options = "size=" + QByteArray::number(size);
+    mounted = mount("zq-small-disk", QFile::encodeName(this->folder).constData(), "tmpfs",
+                    MS_NOSUID | MS_NODEV, options.constData()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted) {
+        umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+    }
 }
 
 FullDisk::FullDisk(qint64 largestFile) : formerLimit(LimitFileSize(largestFile)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cerrno>
 #include <functional>
 
@@ -20,6 +22,22 @@ public:
 
 private:
     quint64 formerLimit;
+};
+
+/// While it lives, a folder is a small file system of its own, which fills up as a real disk does, also for
+/// the programs that this process starts. Only where the test may mount one: `IsMounted` says.
+class SmallDisk {
+public:
+    SmallDisk(QString folder, qint64 size);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    [[nodiscard]] bool IsMounted() const { return mounted; }
+
+private:
+    QString folder;
+    bool mounted = false;
 };
 
 /// While it lives, the database engine cannot read one file of this process: every read of it fails with

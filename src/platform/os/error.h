@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <concepts>
+#include <functional>
 #include <source_location>
 #include <stdexcept>
 
@@ -28,8 +30,8 @@ enum class ErrorNumber {
 /// - `Outside`: the user can act on it. A file or folder that cannot be read or written, a full disk, a
 ///   damaged file from outside (an archive, a package, a document, a free table), an outside program that is
 ///   missing or hangs, the server that does not answer, a database that stays busy. It is told at the window
-///   where the user acted, saying what could not be done and that the rest was left as it was, and the
-///   program goes on.
+///   where the user acted, saying what could not be done, and what was left as it was where that is known,
+///   and the program goes on.
 /// - `DatabaseFile`: a file of the database itself is missing or damaged. The global error handler closes the
 ///   database, tells the user and ends the program.
 /// - `Program`: the program broke one of its own rules. The global error handler ends the program.
@@ -58,6 +60,7 @@ public:
         Error error(kind, number, message, subject, where);
         error.table = table;
         error.command = command;
+        error.left = left;
         return error;
     }
 
@@ -67,6 +70,24 @@ public:
     std::source_location where;
     QString table;    ///< The table whose reading or writing failed, when that is known.
     QString command;  ///< What the user was doing, once the guard of that command has seen the fault.
+    QString left;     ///< What the failed step left as it was, where it knows; else nothing is claimed of it.
 };
+
+/// Runs `work`, and says whether it got through. A fault that the user can act on is handed to `told`; any
+/// other goes on as it came, since only the global error handler may answer a program error or a fault of the
+/// database's own files. This is how code that goes on after a fault catches an `Error`.
+template <std::invocable Work, std::invocable<const Error&> Told>
+bool CatchOutside(Work&& work, Told&& told) {
+    try {
+        std::invoke(std::forward<Work>(work));
+        return true;
+    } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
+        std::invoke(std::forward<Told>(told), error);
+        return false;
+    }
+}
 
 }  // namespace zq

@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <system_error>
+
 #include "platform/os/error.h"
 #include "platform/os/signatures.h"
 
@@ -17,20 +19,29 @@ namespace zq {
 namespace {
 
 void Replace(const QString& path, const QByteArray& content, QFile::Permissions added) {
+    errno = 0;
     QSaveFile file(path);
     // The explicit flush matters: commit() alone does not notice a full disk behind its buffer.
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush() ||
         (added && !file.setPermissions(file.permissions() | added)) || !file.commit()) {
-        FailToWrite(file);
+        try {
+            FailToWrite(file);
+        } catch (Error& error) {
+            error.left = "A file that was there before was left as it was.";
+            throw;
+        }
     }
 }
 
 }  // namespace
 
-void FailToWrite(const QFileDevice& file) {
-    const bool full = file.error() == QFileDevice::ResourceError;
+void FailToWrite(const QFileDevice& file, int reason) {
+    const bool full = reason == ENOSPC || reason == EDQUOT || reason == EFBIG ||
+                      (reason == 0 && file.error() == QFileDevice::ResourceError);
+    const QString text =
+        reason != 0 ? QString::fromStdString(std::generic_category().message(reason)) : file.errorString();
     throw Error(ErrorKind::Outside, full ? ErrorNumber::DiskFull : ErrorNumber::CannotWrite,
-                QString("Could not write %1: %2").arg(file.fileName(), file.errorString()), file.fileName());
+                QString("Could not write %1: %2").arg(file.fileName(), text), file.fileName());
 }
 
 QString PathIn(const QString& folder, const QString& name) {
@@ -103,6 +114,7 @@ void InstallFile(const QString& source, const QString& target) {
 }
 
 void AppendToFile(const QString& path, const QByteArray& content) {
+    errno = 0;
     QFile file(path);
     if (!file.open(QIODevice::Append) || file.write(content) != content.size() || !file.flush()) {
         FailToWrite(file);

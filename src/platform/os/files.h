@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cerrno>
 #include <optional>
 
 class QFileDevice;
@@ -35,7 +36,9 @@ void InstallFile(const QString& source, const QString& target);
 /// Adds to the end of a file, creating it when missing. Throws when that fails.
 void AppendToFile(const QString& path, const QByteArray& content);
 
-/// Throws the reason why a file could not be written.
-[[noreturn]] void FailToWrite(const QFileDevice& file);
+/// Throws the reason why a file could not be written: the system's own, `reason` being the error number that
+/// the failed call left (read where it failed, since Qt keeps no text of its own for some, a full disk among
+/// them), else Qt's.
+[[noreturn]] void FailToWrite(const QFileDevice& file, int reason = errno);
 
 }  // namespace zq

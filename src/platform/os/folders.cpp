@@ -83,6 +83,7 @@ QString StagedFiles::Path(const QString& name) {
 // A staged file needs no sync and no replacing of its own, which on a share would be round trips for each
 // file of a set of thousands: nobody reads the scratch folder, and it goes whole when the set fails.
 void StagedFiles::Write(const QString& name, const QByteArray& content) {
+    errno = 0;
     QFile file(Path(name));
     // The flush notices a full disk behind the buffer.
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush()) {
@@ -106,6 +107,21 @@ void StagedFiles::SyncStaged() const {
                     QString("Could not write %1: %2")
                         .arg(scratch.path(), QString::fromLocal8Bit(std::strerror(failure))),
                     scratch.path());
+    }
+}
+
+QString StagedFiles::AsPlaced(const QString& text) const {
+    return QString(text).replace(scratch.path(), QDir(folder).path());
+}
+
+void StagedFiles::WriteAndPlace(const std::function<void()>& write) {
+    try {
+        write();
+        PutInPlace();
+    } catch (const Error& error) {
+        Error placed = error.Rephrased(AsPlaced(error.Text()));
+        placed.subject = AsPlaced(error.subject);
+        throw placed;
     }
 }
 

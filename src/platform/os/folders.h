@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // A pattern is a file name with * and ?, matched without regard to case; "*.*" matches every name.
 
 namespace zq {
@@ -39,6 +41,12 @@ public:
     /// Puts the files in place, once they are safely on the disk, and gives their paths. Throws when one
     /// cannot be.
     QStringList PutInPlace();
+    /// A text of a fault with the paths where the files wait read as those they were to take, which is all
+    /// that the user knows of.
+    [[nodiscard]] QString AsPlaced(const QString& text) const;
+    /// Runs `write`, which writes the files here, and then puts them in place. A fault is thrown on in the
+    /// words of AsPlaced.
+    void WriteAndPlace(const std::function<void()>& write);
 
 private:
     void SyncStaged() const;

@@ -16,6 +16,9 @@ InstanceGuard::InstanceGuard(const QString& name) {
         file.emplace(QDir(folder).filePath(name.toUtf8().toPercentEncoding() + ".instance"));
         taken = !file->TryLock(0, 1, ByteLocks::Mode::Exclusive);
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         qWarning("%s", error.what());
     }
 }

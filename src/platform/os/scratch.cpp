@@ -37,7 +37,7 @@ ProgramScratch::~ProgramScratch() {
     folder.remove();
 }
 
-int RemoveAbandonedScratch(const QString& parent) noexcept {
+int RemoveAbandonedScratch(const QString& parent) {
     int removed = 0;
     try {
         const QDateTime young = QDateTime::currentDateTimeUtc().addSecs(-kYoungestAbandoned);
@@ -54,7 +54,10 @@ int RemoveAbandonedScratch(const QString& parent) noexcept {
                 ++removed;
             }
         }
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         // What cannot be cleared now is tried again at the next start.
     }
     return removed;

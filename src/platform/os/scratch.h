@@ -33,6 +33,6 @@ private:
 /// Removes from `parent` the folders of ProgramScratch that no running program owns any more: only this
 /// user's, only those whose lock nobody holds, and none made in the last minute (a folder exists a moment
 /// before its lock does). Whatever cannot be removed stays. Returns how many went.
-int RemoveAbandonedScratch(const QString& parent = QDir::tempPath()) noexcept;
+int RemoveAbandonedScratch(const QString& parent = QDir::tempPath());
 
 }  // namespace zq

@@ -124,7 +124,10 @@ std::optional<QByteArray> Svg(const QByteArray& metafile, QDeadlineTimer deadlin
         const QFileInfo drawing(output);
         return converter.Succeeded() && drawing.exists() && drawing.size() <= kLargestSvg ? ReadFile(output)
                                                                                           : QByteArray();
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         return std::nullopt;
     }
 }

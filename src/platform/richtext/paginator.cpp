@@ -171,12 +171,12 @@ void Paginator::Print(QPagedPaintDevice& device, int firstPage, int lastPage) co
     require(painter.end());
 }
 
-QByteArray WritePdf(const RichDocument& document) {
+QByteArray WritePdf(const RichDocument& document, const QString& title) {
     QBuffer file;
     file.open(QIODevice::WriteOnly);
     QPdfWriter writer(&file);
     writer.setResolution(kTwipsPerInch);
-    writer.setTitle(document.body->metaInformation(QTextDocument::DocumentTitle));
+    writer.setTitle(title.isEmpty() ? document.body->metaInformation(QTextDocument::DocumentTitle) : title);
     Paginator(document).Print(writer);
     return file.data();
 }

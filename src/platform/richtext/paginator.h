@@ -52,7 +52,7 @@ private:
     std::map<int, int> pageByPosition;
 };
 
-/// The document as a PDF file, with its fonts embedded.
-[[nodiscard]] QByteArray WritePdf(const RichDocument& document);
+/// The document as a PDF file, with its fonts embedded, under its own title or the one given.
+[[nodiscard]] QByteArray WritePdf(const RichDocument& document, const QString& title = {});
 
 }  // namespace zq

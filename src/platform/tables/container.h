@@ -199,6 +199,10 @@ public:
     /// since the container was opened. Every change is refused from then on, for this desktop's locks no
     /// longer keep its colleagues out, until the container is opened again.
     void WhenLockFileIsLost(std::function<void()> tell) { lockFileLost = std::move(tell); }
+    /// Whether that has been found.
+    [[nodiscard]] bool IsLockFileLost() const { return locks && locks->IsLost(); }
+    /// Whether the lost lock file is back in its place, so that the container can be opened again as it was.
+    [[nodiscard]] bool IsLockFileBack() const { return locks && locks->IsBack(); }
     /// Is called after a commit for which the text indexes had to be built anew, since one failed to follow
     /// a write (told why): an index is derived from its table, so the write went through all the same, or
     /// was refused once where the fault made the database give up the transaction.

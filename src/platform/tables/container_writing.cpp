@@ -219,6 +219,7 @@ void Container::IndexTexts() {
     try {
         WriteTexts();
     } catch (const Error& error) {
+        // Whatever its kind: only a damaged index is mended here, and every other fault goes on.
         if (error.number != ErrorNumber::TableDamaged) {
             throw;
         }

@@ -65,6 +65,9 @@ public:
     [[nodiscard]] bool FoundAnotherLockFile() const { return foundAnother; }
     /// Whether the lock file was removed or replaced since it was opened; no lock is given from then on.
     [[nodiscard]] bool IsLost() const { return lost; }
+    /// Whether the lock file that was lost lies in its place again, as when its folder is moved away and
+    /// back.
+    [[nodiscard]] bool IsBack() const { return lost && bytes.IsInPlace(); }
 
 private:
     struct Holdings {

@@ -59,6 +59,18 @@ public:
             zip_error_t error;
             zip_error_init_with_code(&error, code);
             const auto forget = qScopeGuard([&] { zip_error_fini(&error); });
+            // The library reads the place of an archive it is to create, and calls what stops it there a
+            // failed read; for the user it is the write that failed.
+            const bool creating = (flags & ZIP_CREATE) != 0 && !QFileInfo::exists(path);
+            if (creating && zip_error_code_system(&error) != 0 &&
+                (code == ZIP_ER_READ || code == ZIP_ER_OPEN)) {
+                const int reason = zip_error_code_system(&error);
+                throw Error(ErrorKind::Outside,
+                            reason == ENOSPC ? ErrorNumber::DiskFull : ErrorNumber::CannotWrite,
+                            QString("Could not write %1: %2")
+                                .arg(path, QString::fromStdString(std::generic_category().message(reason))),
+                            path);
+            }
             Fail(&error);
         }
     }
@@ -222,15 +234,18 @@ std::vector<Member> Matching(const QString& archive, std::vector<Member> members
 
 void Extract(Archive& archive, const Member& member, const QString& path) {
     QFile file(path);
-    const auto check = [&](bool succeeded) {
-        if (!succeeded) {
+    // What the archive's own reading left in errno is no reason for a failed write.
+    const auto check = [&](const auto& step) {
+        errno = 0;
+        if (!step()) {
             FailToWrite(file);
         }
     };
-    check(file.open(QIODevice::WriteOnly));
-    archive.Read(
-        member, [&](QByteArrayView bytes) { check(file.write(bytes.data(), bytes.size()) == bytes.size()); });
-    check(file.flush());
+    check([&] { return file.open(QIODevice::WriteOnly); });
+    archive.Read(member, [&](QByteArrayView bytes) {
+        check([&] { return file.write(bytes.data(), bytes.size()) == bytes.size(); });
+    });
+    check([&] { return file.flush(); });
     file.setFileTime(member.modified, QFileDevice::FileModificationTime);
 }
 

@@ -18,6 +18,7 @@ const Message kInvalidName{"Invalid Filename",
 POPREVIEWPACKAGE::POPREVIEWPACKAGE(Workspace& workspace, FilingKey filing)
     : form_entry(workspace, filing.tariff, kName, "Creating Filing Review Package"), filing(filing) {
     cHelpTopic = "REPORTS";
+    NameCommand(btnCreate, "Create Filing Review Package");
     txtFileNameBase->setText("ReviewPackage");
     MarkModifiedBy({txtFileNameBase});
     connect(txtFileNameBase, &QLineEdit::textChanged, this,

@@ -39,6 +39,9 @@ void ResultPreview::SetViewSections(const ListedResult& result, const VPSRCHRSLT
             oTx->HighlightText(searched, desktop.app);
         }
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         // The result is kept from run to run, and must not end each of them.
         desktop.app.Write2Log("Search result " + result.rsectnum + " could not be shown: " + error.Text());
         oTx->ShowFailure(error.Text());

@@ -9,9 +9,8 @@ namespace zq {
 namespace {
 
 Message FailureMessage(const QString& command, const Error& error) {
-    return {command,
-            QString("\"%1\" could not be done.\n\n%2\n\nWhat was there before was left as it was.")
-                .arg(command, error.Text()),
+    const QString left = error.left.isEmpty() ? QString() : "\n\n" + error.left;
+    return {command, QString("\"%1\" could not be done.\n\n%2%3").arg(command, error.Text(), left),
             Icon::Exclamation};
 }
 

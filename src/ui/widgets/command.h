@@ -20,7 +20,7 @@ protected:
 };
 
 /// Runs what the user asked for. A fault that the user can act on is logged and told here, naming the command
-/// and saying that the rest was left as it was, and the program goes on. Any other fault goes to the global
+/// and what the fault says was left as it was, and the program goes on. Any other fault goes to the global
 /// error handler of the application, carrying the command's name; without an application it is thrown on.
 void RunCommand(AppMisc& app, const QString& command, const std::function<void()>& work);
 /// The same at the window that holds `control`. Outside any window every fault goes to the global handler.

@@ -10,6 +10,8 @@
 namespace zq {
 namespace {
 
+constexpr auto kCommandProperty = "command";
+
 class SelectingTextBox final : public QLineEdit {
 protected:
     void focusInEvent(QFocusEvent* event) override {
@@ -76,10 +78,17 @@ QPushButton* MakeButton(const QString& name, const QString& caption, Handler onC
         button->setIcon(AppIcon(icon));
     }
     QObject::connect(button, &QPushButton::clicked, button, [button, onClick = std::move(onClick)] {
-        const QString caption = button->text().isEmpty() ? button->toolTip() : button->text();
-        RunCommand(button, CommandName(caption.isEmpty() ? button->objectName() : caption), onClick);
+        QString caption = button->property(kCommandProperty).toString();
+        for (const QString& other : {button->text(), button->toolTip(), button->objectName()}) {
+            caption = caption.isEmpty() ? other : caption;
+        }
+        RunCommand(button, CommandName(caption), onClick);
     });
     return button;
+}
+
+void NameCommand(QPushButton* button, const QString& command) {
+    button->setProperty(kCommandProperty, command);
 }
 
 QPushButton* MakeDefaultButton(const QString& name, const QString& caption, Handler onClick,

@@ -44,6 +44,9 @@ template <class Control>
 /// The same for the one button of a dialog that Enter presses.
 [[nodiscard]] QPushButton* MakeDefaultButton(const QString& name, const QString& caption, Handler onClick,
                                              const QString& icon = {});
+/// Gives a button's command the name that the user knows it by, where the caption alone does not say it, as
+/// "Create" in a dialog that the menu opened as "Create Filing Review Package". A fault is told under it.
+void NameCommand(QPushButton* button, const QString& command);
 
 /// One line of plain text.
 [[nodiscard]] QLabel* MakeLabel(const QString& text, const QString& name = {});

@@ -26,6 +26,9 @@ void SavePosition(const AppMisc& app, const QString& window, const QRect& place)
     try {
         PutFileTagVal(TagOf(window), value, app.Path(AppMisc::kDispFile));
     } catch (const Error& error) {
+        if (!error.IsForTheUser()) {
+            throw;
+        }
         app.Write2Log(error.Text());
     }
 }

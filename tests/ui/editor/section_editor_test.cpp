@@ -95,6 +95,29 @@ TEST_F(SectionEditor, AFullDiskIsReportedAndTheTextStaysToBeSavedLater) {
     EXPECT_EQ(Stored(section).sect_plain, "New Old text");
 }
 
+TEST_F(SectionEditor, TheDatabaseFolderMovedAwayAndBackTellsOnceAndThenSavesTheKeptText) {
+    EDSECTION& editor = Open(section);
+    Write(editor, "New ");
+    const QString away = databaseFolder + " moved";
+    ASSERT_TRUE(QDir().rename(databaseFolder, away));
+
+    Click(editor, "btnSave");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+    EXPECT_EQ(TextOf(editor, "Txteditstatus1"), "Editing");
+    EXPECT_EQ(editor.windowTitle(), "Tariff Section *");
+
+    ASSERT_TRUE(QDir().rename(away, databaseFolder));
+    prompter.shown.clear();
+    Click(editor, "btnSave");
+
+    EXPECT_THAT(prompter.shown, IsEmpty());
+    EXPECT_EQ(Stored(section).sect_plain, "New Old text");
+    EXPECT_EQ(Stored(section).locked_by, mine.app.cUserID) << "held by the editor, which is still open";
+    editor.Close();
+    EXPECT_EQ(Stored(section).locked_by, "");
+}
+
 TEST_F(SectionEditor, WrongFieldsAreRefusedOnLeavingAndOnSaving) {
     const struct {
         const char *box, *value, *title;
@@ -168,7 +191,7 @@ TEST_F(SectionEditor, ARowThatAColleagueEditsOpensReadOnlyWithBothNotices) {
     EXPECT_THAT(prompter.Titles(), ElementsAre("Data in Use", "Data in Use"));
     EXPECT_THAT(prompter.LastText(),
                 HasText(colleague.app.cUserID + " - has been editing data for\nabout 7 minutes"));
-    EXPECT_EQ(TextOf(editor, "Txteditstatus1"), "Editing");
+    EXPECT_EQ(TextOf(editor, "Txteditstatus1"), "View-only");
     EXPECT_FALSE(IsEnabled(editor, "btnSave"));
     EXPECT_THAT(EnabledBars(RightClick(editor, "oTx")), ElementsAre("Find", "Export"));
     EXPECT_THAT(EnabledBars(MenuOf(editor, "imgGrandFather")), ElementsAre("Open (View) File"));
@@ -188,7 +211,9 @@ TEST_F(SectionEditor, AStampLeftByACrashClearsWhenTheRefusedWindowCloses) {
 
 TEST_F(SectionEditor, ALockWithoutAStampRefusesToo) {
     const Lock held = ColleagueLocks(section);
-    EXPECT_TRUE(Sheet(Open(section)).IsReadOnly());
+    EDSECTION& editor = Open(section);
+    EXPECT_TRUE(Sheet(editor).IsReadOnly());
+    EXPECT_EQ(TextOf(editor, "Txteditstatus1"), "View-only");
     EXPECT_THAT(prompter.Titles(), ElementsAre("Data in Use"));
     EXPECT_THAT(prompter.LastText(), HasText("<Unknown>"));
 }

@@ -11,9 +11,11 @@
 #include "platform/os/files.h"
 #include "platform/richtext/document_builder.h"
 #include "search/search_run.h"
+#include "support/faults.h"
 #include "support/search_tags.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
+#include "tariff/system_items.h"
 #include "ui/maintenance/backup_dialog.h"
 #include "ui/outputs/review_package_dialog.h"
 #include "ui/search/search_export_dialog.h"
@@ -49,7 +51,73 @@ protected:
         const char* told;  ///< The title of the message that tells of it.
         std::function<void()> run;
         bool throughItsDialog = false;  ///< Else the operation runs in the guard that its button would use.
+        const char* toldWhenFull = nullptr;  ///< The title on a full disk, where it is another.
     };
+
+    /// Every command that writes where the user wants, with the search whose results it may export.
+    std::vector<Case> Commands(VPSRCHRSLT& results) {
+        const QString sending = mine.app.Folder("dbsend");
+        return {
+            {"Print to PDF", output, "tariff.pdf", "Printing Failed",
+             [&] {
+                 workspace.Printer().setOutputFormat(QPrinter::PdfFormat);
+                 workspace.Printer().setOutputFileName(output + "/tariff.pdf");
+                 PrintDocument(workspace, document, "Tariff");
+             }},
+            {"Export to Word", output, "section.doc", "Document Not Saved",
+             [&] {
+                 prompter.WillPick(output + "/section.doc");
+                 static_cast<void>(SaveDocumentAs(prompter, document, DocumentFormat::Word, output));
+             }},
+            {"Export to HTML", output, "section.html", "Document Not Saved",
+             [&] {
+                 prompter.WillPick(output + "/section.html");
+                 static_cast<void>(SaveDocumentAs(prompter, document, DocumentFormat::Html, output));
+             }},
+            {"Generate NAESB Files", output, "Gas Tariff000002.htm", "Generate NAESB Files",
+             [&] { NAESBCreate(mine, tariff, clock.Today(), output, Numbering::System); }},
+            {"Create Filing Review Package", output, "R_sections.doc", "Review Package Not Created",
+             [&] {
+                 prompter.WillPick(output);
+                 dialogs.Expect("POPREVIEWPACKAGE", [](QWidget& dialog) {
+                     Click(dialog, "bnDestSelect");
+                     Type(dialog, "txtFileNameBase", "R");
+                     Click(dialog, "btnCreate");
+                 });
+                 workspace.DoForm<POPREVIEWPACKAGE>(filing);
+             },
+             true},
+            {"Create Comparison Documents", output, "ZQ_compare_rev.doc", "Could not create documents",
+             [&] {
+                 prompter.WillPick(output);
+                 Compare2Effective(mine, filing, Database().Select<ProposedRow>(Of(filing)));
+             },
+             false, "Create Comparison Documents"},
+            {"Export Search Results", output, "search_export_fileref.csv", "Search Export Failed",
+             [&] {
+                 prompter.WillPick(output);
+                 dialogs.Expect("SRCHEXPORT", [](QWidget& dialog) {
+                     Click(dialog, "btnSelectFolder");
+                     Pick(dialog, "cboExportType", "HTML");
+                     Click(dialog, "btnExport");
+                 });
+                 workspace.DoForm<SRCHEXPORT>(tariff, results);
+             },
+             true},
+            {"Report Database", output, kReportContainerFile, "Cannot delete existing DB Copy",
+             [&] { MakeReportDatabase(mine, output); }, false, "Cannot create report DB copy"},
+            {"Send Database to ZEMB", sending, "notes.txt", "Compression Error - process halted",
+             [&] {
+                 SendDatabase(mine, {"Ann", "ann@example.com", "555 0100"}, [](const QString&) {});
+             }},
+            {"Backup (Archive) Database", databaseFolder, "backups", "Backup not created",
+             [&] {
+                 dialogs.Expect("DATABASEBACKUP", [](QWidget& dialog) { Click(dialog, "btnExport"); });
+                 workspace.DoForm<DATABASEBACKUP>();
+             },
+             true},
+        };
+    }
 
     const FilingKey filing = OpenFiling();
     RichDocument document;
@@ -63,70 +131,7 @@ TEST_F(WriteFailures, EachCommandTellsTheUserLeavesNoHalfOutputAndTheProgramGoes
     VPSRCHRSLT results = VPSRCHRSLT::Open(mine.app).value();
     ASSERT_TRUE(DoSearch(mine, tariff, SearchOptions(SearchTags("ogSetGen=1|ogWhereSearch=3|anyStatus")),
                          results, [](const QString&) {}));
-    const QString sending = mine.app.Folder("dbsend");
-    const Case cases[] = {
-        {"Print to PDF", output, "tariff.pdf", "Printing Failed",
-         [&] {
-             workspace.Printer().setOutputFormat(QPrinter::PdfFormat);
-             workspace.Printer().setOutputFileName(output + "/tariff.pdf");
-             PrintDocument(workspace, document, "Tariff");
-         }},
-        {"Export to Word", output, "section.doc", "Document Not Saved",
-         [&] {
-             prompter.WillPick(output + "/section.doc");
-             static_cast<void>(SaveDocumentAs(prompter, document, DocumentFormat::Word, output));
-         }},
-        {"Export to HTML", output, "section.html", "Document Not Saved",
-         [&] {
-             prompter.WillPick(output + "/section.html");
-             static_cast<void>(SaveDocumentAs(prompter, document, DocumentFormat::Html, output));
-         }},
-        {"Generate NAESB Files", output, "Gas Tariff000002.htm", "Generate NAESB Files",
-         [&] { NAESBCreate(mine, tariff, clock.Today(), output, Numbering::System); }},
-        {"Create Filing Review Package", output, "R_sections.doc", "Review Package Not Created",
-         [&] {
-             prompter.WillPick(output);
-             dialogs.Expect("POPREVIEWPACKAGE", [](QWidget& dialog) {
-                 Click(dialog, "bnDestSelect");
-                 Type(dialog, "txtFileNameBase", "R");
-                 Click(dialog, "btnCreate");
-             });
-             workspace.DoForm<POPREVIEWPACKAGE>(filing);
-         },
-         true},
-        {"Create Comparison Documents", output, "ZQ_compare_rev.doc", "Could not create documents",
-         [&] {
-             prompter.WillPick(output);
-             Compare2Effective(mine, filing, Database().Select<ProposedRow>(Of(filing)));
-         }},
-        {"Export Search Results", output, "search_export_fileref.csv", "Search Export Failed",
-         [&] {
-             prompter.WillPick(output);
-             dialogs.Expect("SRCHEXPORT", [](QWidget& dialog) {
-                 Click(dialog, "btnSelectFolder");
-                 Pick(dialog, "cboExportType", "HTML");
-                 Click(dialog, "btnExport");
-             });
-             workspace.DoForm<SRCHEXPORT>(tariff, results);
-         },
-         true},
-        {"Report Database", output, kReportContainerFile, "Cannot delete existing DB Copy",
-         [&] {
-             prompter.WillAnswer(Answer::Yes);  // to replacing the earlier copy, which is in the way
-             MakeReportDatabase(mine, output);
-         }},
-        {"Send Database to ZEMB", sending, "notes.txt", "Compression Error - process halted",
-         [&] {
-             SendDatabase(mine, {"Ann", "ann@example.com", "555 0100"}, [](const QString&) {});
-         }},
-        {"Backup (Archive) Database", databaseFolder, "backups", "Backup not created",
-         [&] {
-             dialogs.Expect("DATABASEBACKUP", [](QWidget& dialog) { Click(dialog, "btnExport"); });
-             workspace.DoForm<DATABASEBACKUP>();
-         },
-         true},
-    };
-    for (const Case& row : cases) {
+    for (const Case& row : Commands(results)) {
         SCOPED_TRACE(row.command);
         if (row.folder == databaseFolder) {
             WriteFile(row.folder + '/' + row.blocked, "in the way");
@@ -135,6 +140,9 @@ TEST_F(WriteFailures, EachCommandTellsTheUserLeavesNoHalfOutputAndTheProgramGoes
         }
         const QStringList before = Entries(row.folder);
         prompter.shown.clear();
+        if (row.blocked == kReportContainerFile) {
+            prompter.WillAnswer(Answer::Yes);  // to replacing the earlier copy, which is in the way
+        }
 
         application.Guard(
             [&] { row.throughItsDialog ? row.run() : RunCommand(mine.app, row.command, row.run); });
@@ -143,11 +151,91 @@ TEST_F(WriteFailures, EachCommandTellsTheUserLeavesNoHalfOutputAndTheProgramGoes
         EXPECT_EQ(Entries(row.folder), before);
         EXPECT_EQ(reachedTheGlobalHandler, 0);
         EXPECT_TRUE(mine.HasDatabase());
+        if (row.folder == databaseFolder) {
+            EXPECT_THAT(prompter.LastText(), HasText("Not a directory"));
+            EXPECT_THAT(myStation.Log(), Not(HasText("Read error")));
+        }
         if (row.folder != databaseFolder) {
             QDir(row.folder + '/' + row.blocked).removeRecursively();
         }
     }
     application.onError = usual;
+}
+
+/// Takes every byte that is left on the disk of a folder, in a file that has no name there, so that no
+/// command sees it, until it is closed.
+std::unique_ptr<QFile> Fill(const QString& folder) {
+    auto filler = std::make_unique<QFile>(folder + "/filler");
+    EXPECT_TRUE(filler->open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'f');
+    while (filler->write(block) == block.size()) {
+    }
+    EXPECT_TRUE(QFile::remove(folder + "/filler"));
+    return filler;
+}
+
+TEST_F(WriteFailures, OnAFullDiskEachCommandTellsTheSystemsReasonOnce) {
+    auto& application = static_cast<Application&>(*qApp);
+    int reachedTheGlobalHandler = 0;
+    const auto usual = std::exchange(application.onError, [&](const Error&) { ++reachedTheGlobalHandler; });
+    VPSRCHRSLT results = VPSRCHRSLT::Open(mine.app).value();
+    ASSERT_TRUE(DoSearch(mine, tariff, SearchOptions(SearchTags("ogSetGen=1|ogWhereSearch=3|anyStatus")),
+                         results, [](const QString&) {}));
+    ASSERT_TRUE(PutCatchAll(Database(), "TX RPT", "other", R"({\rtf1 Summary\par})"));
+    ASSERT_TRUE(PutCatchAll(Database(), "TX SECT RPT", "other", R"({\rtf1 Sections\par})"));
+    for (const Case& row : Commands(results)) {
+        SCOPED_TRACE(row.command);
+        const QString place = row.folder == databaseFolder ? ArchiveFolder(mine) : row.folder;
+        const SmallDisk disk(place, 256 * 1024);
+        if (!disk.IsMounted()) {
+            GTEST_SKIP() << "No file system can be mounted here.";
+        }
+        const auto filler = Fill(place);
+        const QStringList before = Entries(place);
+        prompter.shown.clear();
+
+        application.Guard(
+            [&] { row.throughItsDialog ? row.run() : RunCommand(mine.app, row.command, row.run); });
+
+        EXPECT_THAT(prompter.Titles(), Contains(row.toldWhenFull ? row.toldWhenFull : row.told));
+        EXPECT_THAT(prompter.Titles(), SizeIs(1)) << "one message for one fault";
+        // The database engine says it in its own words.
+        EXPECT_THAT(prompter.LastText(),
+                    testing::AnyOf(HasText("No space left on device"), HasText("disk is full")));
+        EXPECT_THAT(prompter.LastText(), Not(HasText("scratch-")));
+        EXPECT_EQ(Entries(place), before);
+        EXPECT_EQ(reachedTheGlobalHandler, 0);
+        EXPECT_TRUE(mine.HasDatabase());
+    }
+    application.onError = usual;
+}
+
+// Where no file system can be mounted, the limit of a file's size makes the disk full as well.
+TEST_F(WriteFailures, BeyondTheSizeLimitADocumentTellsTheSystemsReason) {
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Print to PDF",
+         [&] {
+             workspace.Printer().setOutputFormat(QPrinter::PdfFormat);
+             workspace.Printer().setOutputFileName(output + "/tariff.pdf");
+             PrintDocument(workspace, document, "Tariff");
+         }},
+        {"Export to Word",
+         [&] {
+             prompter.WillPick(output + "/section.doc");
+             static_cast<void>(SaveDocumentAs(prompter, document, DocumentFormat::Word, output));
+         }},
+    };
+    for (const auto& [command, run] : commands) {
+        SCOPED_TRACE(command);
+        prompter.shown.clear();
+        {
+            const FullDisk full(100);
+            RunCommand(mine.app, command, run);
+        }
+        ASSERT_THAT(prompter.shown, SizeIs(1));
+        EXPECT_THAT(prompter.LastText(), HasText("File too large"));
+        EXPECT_THAT(Entries(output), IsEmpty());
+    }
 }
 
 }  // namespace

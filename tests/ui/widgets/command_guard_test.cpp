@@ -1,11 +1,14 @@
 #include <QFile>
 
 #include "framework/error_handlers.h"
+#include "maintenance/structure_check.h"
+#include "maintenance/tariff_export.h"
 #include "platform/os/files.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "ui/contents/contents_window.h"
 #include "ui/widgets/application.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/form_entry.h"
 #include "ui/widgets/grid.h"
 #include "ui/widgets/pop_menu.h"
@@ -20,6 +23,7 @@ public:
         : form_entry(workspace, tariff, "CHORES", "Chores"), target(std::move(target)) {
         Arrange(Down({txtNote, Grow(grdCounts)}),
                 {MakeButton("btnWrite", "&Write the List...", [this] { Write(); }),
+                 MakeButton("btnAppend", "&Add to the List", [this] { Append(); }),
                  MakeButton("btnCount", "&Count Sections", [this] { Count(); }), MakeCloseButton()});
         SetPopMenu(txtNote, [this](PopMenu& menu) { menu.Bar("Write the &List", [this] { Write(); }); });
         grdCounts->SetRows({1, 2});
@@ -37,6 +41,7 @@ public:
 
 private:
     void Write() { WriteFile(target, txtNote->text().toUtf8()); }
+    void Append() { AppendToFile(target, txtNote->text().toUtf8()); }
     void Count() { counted = desktop.Database().Count(ApprovedRow::kTable); }
 
     QString target;
@@ -97,8 +102,14 @@ TEST_F(CommandGuard, AFaultTheUserCanMendIsToldAtTheWindowAndTheProgramGoesOn) {
         EXPECT_THAT(prompter.Titles(), ElementsAre("Write the List"));
         EXPECT_THAT(prompter.LastText(), HasText("\"Write the List\" could not be done."));
         EXPECT_THAT(prompter.LastText(), HasText(taken));
-        EXPECT_THAT(prompter.LastText(), HasText("What was there before was left as it was."));
+        EXPECT_THAT(prompter.LastText(), HasText("A file that was there before was left as it was."));
     }
+    // What an addition to a file leaves is not known, so nothing is claimed of it.
+    prompter.shown.clear();
+    Click(window, "btnAppend");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Add to the List"));
+    EXPECT_THAT(prompter.LastText(), HasText(taken));
+    EXPECT_THAT(prompter.LastText(), Not(HasText("left as it was")));
     EXPECT_THAT(handler.reached, IsEmpty());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(TextOf(window, "txtNote"), "kept");
@@ -153,6 +164,43 @@ TEST_F(CommandGuard, AProgramErrorGoesOnToTheGlobalHandlerWithTheCommand) {
     }
     EXPECT_THAT(prompter.shown, IsEmpty());
     mine.OpenDatabase(containerPath);
+}
+
+// Each of these goes on after a fault the user can mend; a damaged database is none, whatever the command.
+TEST_F(CommandGuard, ACommandThatGoesOnAfterTheUsersFaultsHandsADamagedDatabaseOn) {
+    AddSections({"1.", "2."});
+    const QString destination = folder.Make("export");
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } cases[] = {
+        {"Export Tariff", [&] { std::ignore = ExportTariff(mine, tariff, destination); }},
+        {"Check Structure", [&] { DoStructCheck(mine.app, Database()); }},
+    };
+    for (const auto& [command, run] : cases) {
+        SCOPED_TRACE(command);
+        handler.reached.clear();
+        prompter.shown.clear();
+        DamageTable(ApprovedRow::kTable);
+
+        RunCommand(mine.app, command, run);
+
+        ASSERT_THAT(handler.reached, SizeIs(1));
+        EXPECT_EQ(handler.reached.front().kind, ErrorKind::DatabaseFile);
+        EXPECT_EQ(handler.reached.front().command, command);
+        EXPECT_THAT(prompter.Titles(), Not(Contains(command)));
+    }
+}
+
+TEST_F(CommandGuard, TheGlobalHandlerRunsOnceWhileItsMessageIsOpen) {
+    int told = 0;
+    std::function<void(const Error&)> onError;
+    onError = ForTheFirstFault([&](const Error& error) {
+        ++told;
+        onError(error);  // as an event that its message box handles meets the same fault
+    });
+    onError(Error(ErrorKind::Program, ErrorNumber::Internal, "Broken."));
+    EXPECT_EQ(told, 1);
 }
 
 TEST_F(CommandGuard, EnterInJumpToSectionRunsAsACommand) {

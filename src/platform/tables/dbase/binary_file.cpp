@@ -28,6 +28,7 @@ QByteArray BinaryFile::Read(qint64 position, qint64 length) {
 }
 
 void BinaryFile::Write(qint64 position, const QByteArray& bytes) {
+    errno = 0;
     if (!file.seek(position) || file.write(bytes) != bytes.size()) {
         FailToWrite(file);
     }

@@ -5,6 +5,7 @@
 #include <QPrinter>
 
 #include "platform/os/error.h"
+#include "platform/os/files.h"
 #include "platform/richtext/paginator.h"
 #include "ui/widgets/window_prompter.h"
 #include "ui/widgets/workspace.h"
@@ -48,7 +49,13 @@ bool PrintDocument(Workspace& workspace, const RichDocument& document, const QSt
     printer.setCopyCount(1);
     try {
         const ScopedProgress progress(prompter, "Printing...");
-        Paginator(document).Print(printer);
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            // The printer's own file would keep silent about a write that failed, on a full disk say, and
+            // leave a torn file in the place of an earlier one.
+            WriteFile(printer.outputFileName(), WritePdf(document, jobName));
+        } else {
+            Paginator(document).Print(printer);
+        }
         return true;
     } catch (const Error& error) {
         if (!error.IsForTheUser()) {
