@@ -161,8 +161,11 @@ std::optional<qint32> RecordedNumber(const AppMisc& app, const QString& name) {
                 return number.ToInt();
             }
         }
-    } catch (const Error&) {
+    } catch (const Error& error) {
         // A table that cannot be read is made anew at the next check, and knows nothing until then.
+        if (!error.IsForTheUser()) {
+            throw;
+        }
     }
     return std::nullopt;
 }
