@@ -142,8 +142,9 @@ ErrorNumber FaultOf(const std::function<void()>& action) {
     return {};
 }
 
-SmallDisk::SmallDisk(QString folder, qint64 size) : folder(std::move(folder)) {
-    const QByteArray options = "size=" + QByteArray::number(size);
+SmallDisk::SmallDisk(QString folder, qint64 size, int entries) : folder(std::move(folder)) {
+    const QByteArray options =
+        "size=" + QByteArray::number(size) + ",nr_inodes=" + QByteArray::number(entries);
     mounted = mount("zq-small-disk", QFile::encodeName(this->folder).constData(), "tmpfs",
                     MS_NOSUID | MS_NODEV, options.constData()) == 0;
 }

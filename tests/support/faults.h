@@ -28,7 +28,8 @@ private:
 /// the programs that this process starts. Only where the test may mount one: `IsMounted` says.
 class SmallDisk {
 public:
-    SmallDisk(QString folder, qint64 size);
+    /// Room for that many bytes, and for that many files and folders, its own top folder among them.
+    SmallDisk(QString folder, qint64 size, int entries = 1000);
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;

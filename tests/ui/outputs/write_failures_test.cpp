@@ -210,6 +210,27 @@ TEST_F(WriteFailures, OnAFullDiskEachCommandTellsTheSystemsReasonOnce) {
     application.onError = usual;
 }
 
+// The review package's Create button is told as the command that the menu names.
+TEST_F(WriteFailures, AFolderWhereNothingCanBeMadeIsToldUnderTheNameOfTheCommand) {
+    const SmallDisk disk(output, 256 * 1024, 1);  // no room for another entry
+    if (!disk.IsMounted()) {
+        GTEST_SKIP() << "No file system can be mounted here.";
+    }
+    prompter.WillPick(output);
+    dialogs.Expect("POPREVIEWPACKAGE", [](QWidget& dialog) {
+        Click(dialog, "bnDestSelect");
+        Click(dialog, "btnCreate");
+        Click(dialog, "Btnclose1");
+    });
+    workspace.DoForm<POPREVIEWPACKAGE>(filing);
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Create Filing Review Package"));
+    EXPECT_THAT(prompter.LastText(), HasText("\"Create Filing Review Package\" could not be done."));
+    EXPECT_THAT(prompter.LastText(), HasText("No space left on device"));
+    EXPECT_THAT(prompter.LastText(), Not(HasText("left as it was")));
+    EXPECT_THAT(Entries(output), IsEmpty());
+}
+
 // Where no file system can be mounted, the limit of a file's size makes the disk full as well.
 TEST_F(WriteFailures, BeyondTheSizeLimitADocumentTellsTheSystemsReason) {
     const std::pair<const char*, std::function<void()>> commands[] = {
