@@ -14,6 +14,10 @@ Desktop::Desktop(AppMisc& app) : app(app), clock(app.clock), prompter(app.prompt
 void Desktop::OpenDatabase(const QString& path) {
     CloseDatabase();
     database = Container::Open(path, clock);
+    Watch(path);
+}
+
+void Desktop::Watch(const QString& path) {
     context.cDBDir = QFileInfo(path).absolutePath();
     database->WhenLockFileIsLost([this, path] {
         const QString lockFile = QDir::toNativeSeparators(path + LockFile::kSuffix);
@@ -42,8 +46,13 @@ bool Desktop::CanRegainDatabase() const {
 void Desktop::RegainDatabase() {
     if (CanRegainDatabase()) {
         const QString path = database->Path();
+        // Opened before the lost one is let go: a database that cannot be opened now leaves the desktop as it
+        // was, still refusing changes, with its windows' text kept for the next try.
+        Container opened = Container::Open(path, clock);
         app.Write2Log("The database is back, and opened anew: " + QDir::toNativeSeparators(path));
-        OpenDatabase(path);
+        CloseDatabase();
+        database.emplace(std::move(opened));
+        Watch(path);
     }
 }
 

@@ -36,6 +36,10 @@ public:
     ZEMBTARIFF context;
 
 private:
+    /// Tells of the open database's lost lock file and mended text indexes, and makes its folder the
+    /// context's.
+    void Watch(const QString& path);
+
     std::optional<Container> database;
 };
 

@@ -118,6 +118,32 @@ TEST_F(SectionEditor, TheDatabaseFolderMovedAwayAndBackTellsOnceAndThenSavesTheK
     EXPECT_EQ(Stored(section).locked_by, "");
 }
 
+TEST_F(SectionEditor, ADatabaseThatCannotBeOpenedAgainKeepsTheTextForTheNextSave) {
+    EDSECTION& editor = Open(section);
+    Write(editor, "New ");
+    const QString away = databaseFolder + " moved";
+    ASSERT_TRUE(QDir().rename(databaseFolder, away));
+    Click(editor, "btnSave");
+    ASSERT_TRUE(QDir().rename(away, databaseFolder));
+    const QString container = QDir(databaseFolder).filePath("ZEMBTARIFF.DBC");
+    ASSERT_TRUE(QFile::rename(container, container + " aside"));
+    WriteFile(container, QByteArray(8192, 'x'));
+    prompter.shown.clear();
+
+    Click(editor, "btnSave");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Section Not Saved"));
+    EXPECT_FALSE(editor.IsClosed());
+    ASSERT_TRUE(QFile::remove(container));
+    ASSERT_TRUE(QFile::rename(container + " aside", container));
+    prompter.shown.clear();
+    Click(editor, "btnSave");
+
+    EXPECT_THAT(prompter.shown, IsEmpty());
+    EXPECT_EQ(Stored(section).sect_plain, "New Old text");
+    editor.Close();
+}
+
 TEST_F(SectionEditor, WrongFieldsAreRefusedOnLeavingAndOnSaving) {
     const struct {
         const char *box, *value, *title;
