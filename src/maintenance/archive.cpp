@@ -102,7 +102,7 @@ bool CreateBackup(Desktop& desktop) {
     if (fault) {
         desktop.prompter.Tell({"Backup not created",
                                "   The backup could not be created. Please try again. If the problem\n"
-                               "persists, check to see if someone else is accessing the system.\n\n   " +
+                               "persists, check to see if someone else is accessing the system\n\n   " +
                                    fault->Text(),
                                Icon::Stop});
         return false;

@@ -149,7 +149,7 @@ bool SendDatabase(Desktop& desktop, const TroubleReport& report, const StatusTex
         desktop.prompter.Tell({"Compression Error - process halted",
                                "   There was an error during the compression process. Please\n"
                                "ensure no one is accessing the system when trying to\n"
-                               "send the database to ZEMB.\n\n   " +
+                               "send the database to ZEMB\n\n   " +
                                    error.Text()});
         return false;
     }
