@@ -8,6 +8,7 @@
 
 #include "framework/date_text.h"
 #include "framework/tags.h"
+#include "platform/os/error.h"
 #include "tariff/filing_records.h"
 #include "tariff/in_force.h"
 #include "tariff/lookups.h"
@@ -202,7 +203,8 @@ private:
 class Run {
 public:
     Run(Desktop& desktop, TariffKey tariff, const SearchOptions& options, const Restrictions& restrictions)
-        : database(desktop.Database()),
+        : app(desktop.app),
+          database(desktop.Database()),
           tariff(tariff),
           restrictions(restrictions),
           time(desktop.clock.Now()),
@@ -234,18 +236,33 @@ private:
         // The rows that a text index names are read by their numbers: the index of the tariff's sections,
         // which would otherwise serve, would be read whole to find them. Without a text index, the order of
         // that one spares the database from sorting all the texts.
-        const Where tariffRows =
-            indexed ? Where("+respondent_id = ? AND +tariff_id = ?", tariff.respondent_id, tariff.tariff_id)
-                          .And(*indexed)
-                    : Of(tariff).OrderBy("sect_id");
-        const Where rows = tariffRows.And(source.rows).And(restrictions.StatusAndDate());
-        database.ForEach<Version>(rows, [&](const Version& candidate) {
+        const auto rows = [&](const std::optional<Where>& named) {
+            const Where tariffRows =
+                named ? Where("+respondent_id = ? AND +tariff_id = ?", tariff.respondent_id, tariff.tariff_id)
+                            .And(*named)
+                      : Of(tariff).OrderBy("sect_id");
+            return tariffRows.And(source.rows).And(restrictions.StatusAndDate());
+        };
+        const auto test = [&](const Version& candidate) {
             if (!outOfPlace.contains(candidate.sect_id) && restrictions.PassesText(ToRecord(candidate)) &&
                 restrictions.PassesDocket(filings[candidate.FilingNumber()].ZEMB_docket) &&
                 restrictions.PassesStatusText(StatusText(candidate))) {
                 passed.push_back(candidate.recno);
             }
-        });
+        };
+        try {
+            database.ForEach<Version>(rows(indexed), test);
+        } catch (const Error& error) {
+            // A text index holds nothing that its table does not, so a fault of the database's file met
+            // through it costs only the time of a scan, which finds the same versions. A fault of the table
+            // itself fails the scan as well, and goes on from there.
+            if (!indexed || error.kind != ErrorKind::DatabaseFile) {
+                throw;
+            }
+            app.Write2Log("A text index failed, so the search read every version: " + error.Text());
+            passed.clear();
+            database.ForEach<Version>(rows(std::nullopt), test);
+        }
         return passed;
     }
 
@@ -290,6 +307,7 @@ private:
                 {"rtxplain", version.sect_plain}};
     }
 
+    const AppMisc& app;
     Container& database;
     const TariffKey tariff;
     const Restrictions& restrictions;

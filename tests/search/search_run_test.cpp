@@ -203,6 +203,33 @@ TEST_F(SearchedTariff, FindsWithTheTextIndexesWhatAScanFinds) {
     EXPECT_EQ(rate->second, "old fees Rate card: Rates AND \"NEAR(\" * - (x)");
 }
 
+// A text index is derived from its table, so one that is damaged behind the program's back, while the file
+// still marks it as kept, is no damaged database: the search reads every version instead.
+TEST_F(SearchedTariff, FindsWhatItFoundWhereATextIndexIsDamaged) {
+    const QString settings = "ogWhereSearch=3|anyStatus|chkSectText|chkSectTitle|txtSrchText=rate";
+    ASSERT_TRUE(Search(settings));
+    const QString whole = Titles();
+    ASSERT_THAT(whole, HasText("old"));
+    const char* damages[] = {
+        "DELETE FROM %1_data WHERE id > 10",                       // its lists of rows
+        "DELETE FROM %1_data WHERE id >= 10; DELETE FROM %1_idx",  // its own structure record too
+    };
+    for (const char* damage : damages) {
+        SCOPED_TRACE(damage);
+        const qint64 version = Database().Query("PRAGMA main.user_version").at(0).at(0).ToInt64();
+        WriteAsEarlierRelease(containerPath, QString("BEGIN; %1; %2; PRAGMA user_version = %3; COMMIT")
+                                                 .arg(QString(damage).arg("ZQ_APPROVED_text"),
+                                                      QString(damage).arg("ZQ_APPROVED_labels"))
+                                                 .arg(version + 1));
+        ASSERT_TRUE(Database().TextIndexesInStep());
+
+        ASSERT_TRUE(Search(settings));
+        EXPECT_EQ(Titles(), whole);
+        EXPECT_THAT(myStation.Log(), HasText("A text index failed"));
+        ASSERT_TRUE(Database().Transact([&] { Database().RebuildTextIndexes(); }));
+    }
+}
+
 /// The stand-in's sample company, whose database another program wrote, as the program's start left it.
 class SearchedSample : public SampleCompany {
 protected:
