@@ -32,6 +32,16 @@ protected:
         return process;
     }
 
+    /// Leaves the program from its menu, and expects a clean end after a start that checked the structure.
+    void ExitAfterTheStructureCheck(QProcess& process) {
+        display.TurnTo(kMainWindow);
+        display.Press({"alt+f", "x"});
+        display.Close("Exiting Application", {"y"});
+        EXPECT_EQ(ExitCode(process), 0);
+        EXPECT_THAT(myStation.Log(), testing::AllOf(HasText("Attempting to Check DB structure items"),
+                                                    Not(HasText("AERROR Contents:"))));
+    }
+
     static int ExitCode(QProcess& process) {
         const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished();
         return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -125,13 +135,7 @@ TEST_F(MainProgram, AFirstStartBringsTheDatabaseChosenAtItsPromptUpToDate) {
     display.Type(databaseFolder);
     display.Close("App DB Folder");
     Await("the start", [&] { return myStation.Log().contains(kRunning); });
-    display.TurnTo(kMainWindow);
-    display.Press({"alt+f", "x"});
-    display.Close("Exiting Application", {"y"});
-
-    EXPECT_EQ(ExitCode(process), 0);
-    EXPECT_THAT(myStation.Log(), testing::AllOf(HasText("Attempting to Check DB structure items"),
-                                                Not(HasText("AERROR Contents:"))));
+    ExitAfterTheStructureCheck(process);
 }
 
 TEST_F(MainProgram, AFolderWithOnlyThePublishedContainerIsBroughtUpToDateAndWorkedIn) {
@@ -144,13 +148,7 @@ TEST_F(MainProgram, AFolderWithOnlyThePublishedContainerIsBroughtUpToDateAndWork
     mine.app.SetInfo("DB LOC", published);
     QProcess& process = StartAndWait();
 
-    display.TurnTo(kMainWindow);
-    display.Press({"alt+f", "x"});
-    display.Close("Exiting Application", {"y"});
-
-    EXPECT_EQ(ExitCode(process), 0);
-    EXPECT_THAT(myStation.Log(), testing::AllOf(HasText("Attempting to Check DB structure items"),
-                                                Not(HasText("AERROR Contents:"))));
+    ExitAfterTheStructureCheck(process);
     EXPECT_THAT(QDir(published).entryList(QDir::Files), Not(Contains(kContainerFile)));
 }
 

@@ -37,6 +37,12 @@ protected:
         return dynamic_cast<QMenu&>(*QApplication::activePopupWidget());
     }
 
+    /// Saves while the database's folder stands elsewhere, which the desktop takes for a lost lock file.
+    void SaveWhileTheFolderIsAway(EDSECTION& editor, const QString& away) {
+        ASSERT_TRUE(QDir().rename(databaseFolder, away));
+        Click(editor, "btnSave");
+    }
+
     const ApprovedRow section = AddSection("1.", "Rates", "Old text");
 };
 
@@ -99,9 +105,8 @@ TEST_F(SectionEditor, TheDatabaseFolderMovedAwayAndBackTellsOnceAndThenSavesTheK
     EDSECTION& editor = Open(section);
     Write(editor, "New ");
     const QString away = databaseFolder + " moved";
-    ASSERT_TRUE(QDir().rename(databaseFolder, away));
 
-    Click(editor, "btnSave");
+    SaveWhileTheFolderIsAway(editor, away);
 
     EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
     EXPECT_EQ(TextOf(editor, "Txteditstatus1"), "Editing");
@@ -122,8 +127,7 @@ TEST_F(SectionEditor, ADatabaseThatCannotBeOpenedAgainKeepsTheTextForTheNextSave
     EDSECTION& editor = Open(section);
     Write(editor, "New ");
     const QString away = databaseFolder + " moved";
-    ASSERT_TRUE(QDir().rename(databaseFolder, away));
-    Click(editor, "btnSave");
+    SaveWhileTheFolderIsAway(editor, away);
     ASSERT_TRUE(QDir().rename(away, databaseFolder));
     const QString container = QDir(databaseFolder).filePath("ZEMBTARIFF.DBC");
     ASSERT_TRUE(QFile::rename(container, container + " aside"));
