@@ -1,6 +1,9 @@
 #include "framework/app_misc.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
 
 #include "framework/date_text.h"
 #include "framework/tags.h"
@@ -58,9 +61,12 @@ QString AppMisc::Path(const QString& name) const {
 
 QString AppMisc::Folder(const QString& name) const {
     const QString folder = Path(name);
-    if (!QDir().mkpath(folder)) {
+    std::error_code failure;
+    std::filesystem::create_directories(QFileInfo(folder).filesystemFilePath(), failure);
+    if (failure || !QFileInfo(folder).isDir()) {
+        const QString reason = failure ? QString::fromStdString(failure.message()) : "Not a directory";
         throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
-                    QString("Could not create the folder %1.").arg(folder), folder);
+                    QString("Could not create the folder %1: %2").arg(folder, reason), folder);
     }
     return folder;
 }

@@ -23,6 +23,22 @@ void SetDBVersion(Container& database, double version) {
     database.SetComment(TagAdd(kVersionTag, QString::number(version, 'f', 2), database.Comment()));
 }
 
+void WriteDBCopy(const AppMisc& app, Container& source, const QString& destination) {
+    const QString folder = QFileInfo(destination).absolutePath();
+    try {
+        for (const char* pattern : {"*.DBC", "*.DCT", "*.DCX", "*.DBF", "*.FPT", "*.CDX"}) {
+            EraseFiles(folder, pattern);
+        }
+        Container::Build(destination, app.clock, [&](Container& copy) {
+            CopyTable(source, Container::kCatalogue, Where("objectid <= ?", kLastOwnObject), copy,
+                      Container::kCatalogue);
+        });
+    } catch (const Error&) {
+        QFile::remove(destination);
+        throw;
+    }
+}
+
 bool CreateDBCopy(const AppMisc& app, Container& source, const QString& destination) {
     if (destination.trimmed().isEmpty()) {
         app.Write2Log("CreateDBCopy: the source or destintaion were blank. Process Aborted");
@@ -34,26 +50,16 @@ bool CreateDBCopy(const AppMisc& app, Container& source, const QString& destinat
         return false;
     }
     const char* failure = "CreateDBCopy: could not open source DB as table";
-    try {
-        std::ignore = source.Count(Container::kCatalogue);
-        failure = "CreateDBCopy: could not open the created destination DB as a table";
-        for (const char* pattern : {"*.DBC", "*.DCT", "*.DCX", "*.DBF", "*.FPT", "*.CDX"}) {
-            EraseFiles(folder, pattern);
-        }
-        Container::Build(destination, app.clock, [&](Container& copy) {
-            CopyTable(source, Container::kCatalogue, Where("objectid <= ?", kLastOwnObject), copy,
-                      Container::kCatalogue);
+    return CatchOutside(
+        [&] {
+            std::ignore = source.Count(Container::kCatalogue);
+            failure = "CreateDBCopy: could not open the created destination DB as a table";
+            WriteDBCopy(app, source, destination);
+        },
+        [&](const Error& error) {
+            app.Write2Log(failure);
+            app.Write2Log(error.Text());
         });
-        return true;
-    } catch (const Error& error) {
-        QFile::remove(destination);
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        app.Write2Log(failure);
-        app.Write2Log(error.Text());
-        return false;
-    }
 }
 
 }  // namespace zq

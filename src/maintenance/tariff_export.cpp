@@ -1,12 +1,14 @@
 #include "maintenance/tariff_export.h"
 
+#include <QScopeGuard>
+
 #include "framework/database_version.h"
 #include "framework/installation.h"
-#include "framework/zip_calls.h"
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/tables/copying.h"
+#include "platform/zip/zip.h"
 #include "tariff/desktop_checks.h"
 #include "tariff/in_force.h"
 #include "tariff/section_numbers.h"
@@ -92,26 +94,49 @@ bool CopyTariff(Container& database, TariffKey tariff, QDate day, Container& pac
     return true;
 }
 
+/// Packs the files, and logs how it ended as the log has always said it.
+void Compress(const AppMisc& app, const QString& package, const QStringList& files) {
+    try {
+        AddToZip(package, files, {Installation(app).ExportPassword()});
+    } catch (const Error& error) {
+        if (error.IsForTheUser()) {
+            app.Write2Log(QString("Immediate zip return result: %1").arg(static_cast<int>(error.number)));
+            app.Write2Log("There was a flat out error in creating the .zip - no copy attempted");
+        }
+        throw;
+    }
+    app.Write2Log("Immediate zip return result: 0");
+}
+
+/// The package is made in a working folder of the program's own, which the user never sees: a fault met
+/// there is told of the folder that holds it, where the user can make room.
+QString Reason(const Error& error, const QString& working, const QString& temporary) {
+    QString reason = error.Text();
+    if (!working.isEmpty()) {
+        reason.replace(working, temporary);
+    }
+    return reason;
+}
+
 /// Returns what went wrong, if anything.
 std::optional<Message> MakePackage(Desktop& desktop, TariffKey tariff, const QString& target) {
     const AppMisc& app = desktop.app;
     const ScopedProgress progress(desktop.prompter, "Creating Tariff Export File. Please wait...");
+    Message failed = kCreationError;
+    QString temporary;
     QString working;
     try {
-        const QTemporaryDir scratch = ScratchIn(app.Folder("temp"));
+        temporary = app.Folder("temp");
+        const QTemporaryDir scratch = ScratchIn(temporary);
         working = scratch.path();
-        if (!TariffExport(desktop, scratch.path(), tariff)) {
+        if (!TariffExport(desktop, working, tariff)) {
             return kCreationError;
         }
         app.Write2Log("Name of zip file: " + PlainFileName(target));
         const QString package = scratch.filePath(PlainFileName(target));
-        const int result =
-            RUN_ZIP(app, package, FilesIn(scratch.path()), {Installation(app).ExportPassword()});
-        app.Write2Log(QString("Immediate zip return result: %1").arg(result));
-        if (result != 0) {
-            app.Write2Log("There was a flat out error in creating the .zip - no copy attempted");
-            return kCompressionFailed;
-        }
+        failed = kCompressionFailed;
+        Compress(app, package, FilesIn(working));
+        failed = kCreationError;
         app.Write2Log("Copy command syntax: " + package + " TO " + target);
         WriteFile(target, ReadFile(package));
         app.Write2Log("According to file check, the .zip should exist where specified");
@@ -122,14 +147,8 @@ std::optional<Message> MakePackage(Desktop& desktop, TariffKey tariff, const QSt
         }
         app.Write2Log(error.Text());
         app.Write2Log("According FILE() the file is missing: - FILE(" + target + ")");
-        Message told = kCreationError;
-        // The working folder is the program's own affair: the user knows only the export.
-        QString reason = error.Text();
-        if (!working.isEmpty()) {
-            reason.replace(working + '/', QFileInfo(target).path() + '/');
-        }
-        told.text += "\n\n   " + reason;
-        return told;
+        failed.text += "\n\n   " + Reason(error, working, temporary);
+        return failed;
     }
 }
 
@@ -140,27 +159,20 @@ bool TariffExport(Desktop& desktop, const QString& folder, TariffKey tariff) {
         return false;
     }
     EraseFiles(folder);
+    // Whatever ends it, a failed export leaves nothing behind.
+    bool built = false;
+    const auto cleared =
+        qScopeGuard([&] { EraseFiles(folder, built ? QString("*") + LockFile::kSuffix : "*"); });
     Container& database = desktop.Database();
     const QString path = PathIn(folder, kExportContainer);
-    if (!CreateDBCopy(desktop.app, database, path)) {
-        return false;
-    }
-    bool built = false;
-    try {
-        Container package = Container::Open(path, desktop.clock);
-        built = package.Transact([&] {
-            bool found = false;
-            database.ReadConsistently(
-                [&] { found = CopyTariff(database, tariff, desktop.clock.Today(), package); });
-            return found;
-        });
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        desktop.app.Write2Log(error.Text());
-    }
-    EraseFiles(folder, built ? QString("*") + LockFile::kSuffix : "*");
+    WriteDBCopy(desktop.app, database, path);
+    Container package = Container::Open(path, desktop.clock);
+    built = package.Transact([&] {
+        bool found = false;
+        database.ReadConsistently(
+            [&] { found = CopyTariff(database, tariff, desktop.clock.Today(), package); });
+        return found;
+    });
     return built;
 }
 

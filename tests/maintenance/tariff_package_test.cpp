@@ -152,6 +152,86 @@ TEST_F(TariffPackages, AnExportThatFailsSaysSoAndLeavesNoPackage) {
     EXPECT_TRUE(QFile::exists(containerPath));
 }
 
+// The package is made in a working folder of the program's own before it reaches the destination: each
+// step that fails says the system's reason, and names what it wrote where the user can find it.
+TEST_F(TariffPackages, EachStepOfAFailedExportTellsTheSystemsReason) {
+    const QString temporary = mine.app.Folder("temp");
+    const QString target = destination + "/ZQEXPORT_0120100001.zip";
+    struct Case {
+        const char* fault;
+        std::function<std::function<void()>()> make;  ///< Makes the fault, and returns what undoes it.
+        const char* told;
+        QString named;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"the temporary folder is a file",
+         [&] {
+             QDir(temporary).removeRecursively();
+             WriteFile(temporary, "in the way");
+             return [&] { QFile::remove(temporary), QDir().mkpath(temporary); };
+         },
+         "Tariff Export Creation Error", temporary, "Not a directory"},
+        {"the working copy outgrows the largest file",
+         [&] {
+             auto full = std::make_shared<FullDisk>(20'000);
+             return [full]() mutable { full.reset(); };
+         },
+         "Tariff Export Creation Error", temporary + "/ZQExport.dbc", "disk I/O error"},
+        {"a folder stands at the destination's name",
+         [&] {
+             QDir().mkpath(target);
+             return [&] { QDir(target).removeRecursively(); };
+         },
+         "Tariff Export Creation Error", target, "directory"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.fault);
+        prompter.shown.clear();
+        const auto undo = row.make();
+        const bool exported = ExportTariff(mine, kBaselinedTariff, destination);
+        undo();
+
+        EXPECT_FALSE(exported);
+        EXPECT_THAT(prompter.Titles(), ElementsAre(row.told));
+        EXPECT_THAT(prompter.LastText(), HasText(row.named));
+        EXPECT_THAT(prompter.LastText(), HasText(row.reason));
+        EXPECT_EQ(prompter.LastText().count(row.reason), 1) << "the reason once";
+        EXPECT_THAT(prompter.LastText(), Not(HasText("scratch-")));
+        EXPECT_THAT(FilesIn(destination), IsEmpty());
+        EXPECT_THAT(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), IsEmpty());
+    }
+}
+
+// A disk that is full where the package is made: first too small for the working copy, then, a page larger,
+// for the zip beside it.
+TEST_F(TariffPackages, AFullTemporaryFolderIsToldWithTheStepThatMetIt) {
+    const QString temporary = mine.app.Folder("temp");
+    std::vector<Message> told;  ///< The first message of each kind, from the smallest disk up.
+    for (qint64 size = 64 * 1024; told.empty() || told.back().title != "Export Complete"; size += 4096) {
+        ASSERT_LT(size, 1024 * 1024);
+        const SmallDisk disk(temporary, size);
+        if (!disk.IsMounted()) {
+            GTEST_SKIP() << "No file system can be mounted here.";
+        }
+        prompter.shown.clear();
+        static_cast<void>(ExportTariff(mine, kBaselinedTariff, destination));
+        ASSERT_THAT(prompter.shown, SizeIs(1));
+        if (told.empty() || told.back().title != prompter.shown.back().title) {
+            told.push_back(prompter.shown.back());
+        }
+    }
+    ASSERT_THAT(told, SizeIs(3));
+    EXPECT_EQ(told[0].title, "Tariff Export Creation Error");
+    EXPECT_THAT(told[0].text, HasText(temporary + "/ZQExport.dbc: database or disk is full"));
+    EXPECT_EQ(told[1].title, "Data Compression Failed");
+    EXPECT_THAT(told[1].text, HasText(temporary + "/ZQEXPORT_0120100001.zip"));
+    EXPECT_THAT(told[1].text, HasText("No space left on device"));
+    for (const Message& message : told) {
+        EXPECT_THAT(message.text, Not(HasText("scratch-")));
+    }
+}
+
 TEST_F(TariffPackages, AnImportThatFailsSaysWhyAndCreatesNothing) {
     const QString sound = Export();
     const auto packageOf = [&](const QString& member, const QString& password = "HV5TZ9LB6WE_") {
