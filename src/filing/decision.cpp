@@ -6,16 +6,24 @@ QDateTime WholeSeconds(const QDateTime& time) {
     return time.isValid() ? time.addMSecs(-time.time().msec()) : time;
 }
 
-bool IsNewAnswer(const QDateTime& stored, const QDateTime& answered, const QDateTime& now) {
+bool IsNewAnswer(const FilingRow& held, const QDateTime& answered, const QDateTime& now) {
     if (!answered.isValid()) {
         return false;
     }
-    if (!stored.isValid()) {
+    if (!held.ZEMB_response_date.isValid()) {
         return true;
     }
-    const QDateTime held = WholeSeconds(stored);
     const QDateTime given = WholeSeconds(answered);
-    return held > now ? given != held : given > held;
+    const QDateTime stored = WholeSeconds(held.ZEMB_response_date);
+    if (given == stored) {
+        return false;
+    }
+    if (!held.fielddone.isValid()) {
+        return true;
+    }
+    // A moment ahead of our clock was kept by a clock that has been put back, or by a copy from elsewhere.
+    const QDateTime applied = std::min(WholeSeconds(held.fielddone), WholeSeconds(now));
+    return given > std::min(stored, applied);
 }
 
 }  // namespace zq

@@ -52,10 +52,11 @@ struct FilingDecision : Row {
 /// The time as it is stored: to the second.
 [[nodiscard]] QDateTime WholeSeconds(const QDateTime& time);
 
-/// Whether ZEMB's answer of `answered` is later news than the one of `stored` that the filing holds, compared
-/// to the second. An answer without a time is none. ZEMB gives only its latest answer, and its clock is not
-/// ours: a stored time still ahead of our clock `now` says nothing of what is later, and any other answer
-/// takes its place.
-[[nodiscard]] bool IsNewAnswer(const QDateTime& stored, const QDateTime& answered, const QDateTime& now);
+/// Whether ZEMB's answer of `answered` is news to the filing `held`, compared to the second. An answer
+/// without a time is none, and the answer that the filing holds is never news again. ZEMB gives only its
+/// latest answer, and its clock is not ours: the time of the held answer may lie ahead of our clock, but
+/// whatever ZEMB answered after we applied it is later than the moment, by our clock, at which we did. A
+/// filing that never kept that moment takes every other answer.
+[[nodiscard]] bool IsNewAnswer(const FilingRow& held, const QDateTime& answered, const QDateTime& now);
 
 }  // namespace zq

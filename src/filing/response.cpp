@@ -59,12 +59,11 @@ private:
     [[nodiscard]] bool Says(const char* words) const {
         return filing.ZEMB_response.contains(words, Qt::CaseInsensitive);
     }
-    /// The section rows that have not seen this answer.
+    /// The section rows that have not seen this answer. It is news, so a stamp of any other time is of
+    /// another answer, even one that ZEMB's clock dated later.
     [[nodiscard]] Where Due() const {
-        // A stamp still ahead of our clock proves nothing, as the filing's own response time does not.
         return Of(filing.filing)
-            .And("ifnull(fielddone, '') = '' OR fielddone < ? OR fielddone > ?", filing.ZEMB_response_date,
-                 desktop.clock.Now());
+            .And("ifnull(fielddone, '') = '' OR fielddone <> ?", filing.ZEMB_response_date);
     }
     void Stamp(const Where& rows) {
         database.Update(ProposedRow::kTable, rows, {{"fielddone", filing.ZEMB_response_date}});
@@ -87,7 +86,7 @@ bool Response::Apply() {
         return false;
     }
     // A colleague may have applied this answer, or a later one, since it was fetched.
-    if (!IsNewAnswer(stored->ZEMB_response_date, filing.ZEMB_response_date, desktop.clock.Now())) {
+    if (!IsNewAnswer(*stored, filing.ZEMB_response_date, desktop.clock.Now())) {
         isNew = false;
         return true;
     }
@@ -264,7 +263,10 @@ bool Response::ApplyRevision() {
 }
 
 void Response::StoreFilingFields() {
-    database.Update(FilingRow::kTable, Of(filing.filing), ToRecord(filing));
+    Record fields = ToRecord(filing);
+    // Our own moment, which ZEMB's copy never writes: whatever ZEMB answers after it is later news.
+    fields.Set("fielddone", WholeSeconds(desktop.clock.Now()));
+    database.Update(FilingRow::kTable, Of(filing.filing), fields);
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ namespace {
 constexpr auto kFilingTable = "ZQMSG_REV";
 constexpr auto kSectionTable = "ZQMSG_REVSECT";
 constexpr int kAllFilings = -1;
-/// ZEMB's clock and ours may differ a little, but an answer cannot come from further ahead.
-constexpr qint64 kClockSkewSeconds = 24 * 60 * 60;
+/// ZEMB may keep the time of another zone, and the clocks of two zones differ by up to 26 hours; no answer
+/// comes from two days ahead.
+constexpr qint64 kFurthestAheadSeconds = 2 * 24 * 60 * 60;
 constexpr int kIsoDateLength = 10;
 
 using enum StatusCode;
@@ -247,8 +248,8 @@ QString FilingProblem(const Record& filing, const FilingRow& held, const RowChec
     if (QString problem = StatusProblem(filing, "revision_status"); !problem.isEmpty()) {
         return problem;
     }
-    if (filing["ZEMB_response_date"].ToDateTime() > now.addSecs(kClockSkewSeconds)) {
-        return "its response time lies in the future";
+    if (filing["ZEMB_response_date"].ToDateTime() > now.addSecs(kFurthestAheadSeconds)) {
+        return "its response time lies more than two days ahead of this desktop's clock";
     }
     // The type decides what the answer does to the tariff, and it is what the company filed.
     if (!filing["submission_type"].IsNull() && filing["submission_type"].ToInt() != held.submission_type) {

@@ -162,7 +162,7 @@ TEST_F(HostileReplies, AReplyThatFailsACheckIsUsedForNothing) {
          "effective_date is not a date"},
         {"an answer from the year 9999",
          set("ZQMSG_REV", "ZEMB_response_date", QDateTime(Day("9999-12-31"), {})),
-         "response time lies in the future"},
+         "response time lies more than two days ahead of this desktop's clock"},
         {"no row for the filing", [](Container& package) { package.Delete("ZQMSG_REV", {}); },
          "no row for the filing"},
         {"a row of another company", set("ZQMSG_REVSECT", "respondent_id", kCompany + 1), "another company"},
@@ -303,19 +303,75 @@ TEST_F(HostileReplies, ADecisionTakesWhatZembDecidesAndNothingElse) {
 }
 
 TEST_F(HostileReplies, AnAnswerDatedAheadOfOurClockHidesNoLaterOne) {
-    ServeAcceptance(true, Accepted, [&](Container& package) {
-        package.Update("ZQMSG_REV", {}, {{"ZEMB_response_date", clock.Now().addSecs(23 * 60 * 60)}});
-    });
-    ASSERT_TRUE(CheckFilingStatus(mine, revision));
-    clock.Wait(std::chrono::hours(1));
-    ServeAcceptance(true, Rejected);
-    prompter.shown.clear();
+    // ZEMB's real answer comes an hour after one dated ahead of our clock, and is fetched before or after our
+    // clock has passed the time of the first.
+    const struct {
+        const char* name;
+        int hoursAhead;
+        std::chrono::hours fetchedAfter;
+        bool momentKept;  ///< Whether the filing kept the moment at which its answer was applied.
+    } cases[] = {
+        {"fetched at once", 23, std::chrono::hours(0), true},
+        {"fetched the next day", 23, std::chrono::hours(24), true},
+        {"fetched the next day by a filing that kept no moment", 23, std::chrono::hours(24), false},
+        {"dated in a zone across the date line", 26, std::chrono::hours(24), true},
+    };
+    const auto fetch = [&](bool applied) {
+        prompter.shown.clear();
+        QFile::remove(mine.app.Path("ZQMSG.txt"));
+        EXPECT_EQ(CheckFilingStatus(mine, revision), applied);
+        EXPECT_THAT(prompter.LastText(), HasText(applied ? "retrieved and applied" : "up to date"));
+        EXPECT_EQ(Acknowledged(), applied);
+    };
+    for (const auto& [name, hoursAhead, fetchedAfter, momentKept] : cases) {
+        SCOPED_TRACE(name);
+        ServeAcceptance(true, Accepted, [&](Container& package) {
+            package.Update("ZQMSG_REV", {}, {{"ZEMB_response_date", clock.Now().addSecs(hoursAhead * 3600)}});
+        });
+        fetch(true);
+        EXPECT_EQ(Filing(revision).fielddone, clock.Now());
+        fetch(false);
+        if (!momentKept) {
+            Set(FilingRow::kTable, Of(revision), {{"fielddone", ""}});
+        }
+        clock.Wait(std::chrono::hours(1));
+        ServeAcceptance(true, Rejected);
+        clock.Wait(fetchedAfter);
 
-    EXPECT_TRUE(CheckFilingStatus(mine, revision));
+        fetch(true);
 
-    EXPECT_THAT(prompter.LastText(), HasText("retrieved and applied"));
-    EXPECT_EQ(Filing(revision).revision_status, Rejected);
-    EXPECT_EQ(SectGetEffRec(Database(), {tariff, section}, Day("2026-06-01"))->rev_id, 0);
+        EXPECT_EQ(Filing(revision).revision_status, Rejected);
+        EXPECT_EQ(SectGetEffRec(Database(), {tariff, section}, Day("2026-06-01"))->rev_id, 0);
+        // Once our clock has passed the first answer's time, the real one is still the latest.
+        clock.Wait(std::chrono::hours(48));
+        fetch(false);
+    }
+}
+
+TEST_F(HostileReplies, AnOlderAnswerFetchedLateReplacesNoNewerOne) {
+    const QString older = folder.Path("older.zip");
+    for (const int hoursAhead : {0, 23}) {
+        SCOPED_TRACE(QString("the newer answer dated %1 hours ahead").arg(hoursAhead).toStdString());
+        ServeAcceptance(true, Rejected);
+        QFile::remove(older);
+        ASSERT_TRUE(QFile::copy(reply, older));
+        ServeAcceptance(true, Accepted, [&](Container& package) {
+            package.Update("ZQMSG_REV", {}, {{"ZEMB_response_date", clock.Now().addSecs(hoursAhead * 3600)}});
+        });
+        ASSERT_TRUE(CheckFilingStatus(mine, revision));
+        QFile::remove(reply);
+        ASSERT_TRUE(QFile::copy(older, reply));
+        QFile::remove(mine.app.Path("ZQMSG.txt"));
+        prompter.shown.clear();
+
+        EXPECT_FALSE(CheckFilingStatus(mine, revision));
+
+        EXPECT_THAT(prompter.LastText(), HasText("up to date"));
+        EXPECT_FALSE(Acknowledged());
+        EXPECT_EQ(Filing(revision).revision_status, Accepted);
+        EXPECT_EQ(SectGetEffRec(Database(), {tariff, section}, Day("2026-06-01"))->rev_id,
+                  revision.revision_id);
+    }
 }
 
 TEST_F(HostileReplies, AnswersAreComparedToTheSecondAsTheyAreStored) {
