@@ -6,6 +6,7 @@
 
 #include "filing/filing_tags.h"
 #include "framework/tags.h"
+#include "tariff/filing_types.h"
 #include "tariff/lookups.h"
 #include "tariff/status_code.h"
 
@@ -158,8 +159,9 @@ QString SectionName(const Record& row) {
 }
 
 /// Checks ZEMB's row of one of our sections against what was filed, and makes the decision of it.
+/// `datesSections` tells whether the filing's accepted sections become dated versions of the tariff.
 std::variant<SectionDecision, QString> DecisionOf(const Record& theirs, FiledSection& filed,
-                                                  const RowCheck& check) {
+                                                  const RowCheck& check, bool datesSections) {
     if (filed.decided) {
         return QString("it comes twice");
     }
@@ -187,6 +189,12 @@ std::variant<SectionDecision, QString> DecisionOf(const Record& theirs, FiledSec
         }
     }
     auto decision = FromRecord<SectionDecision>(decided);
+    // Without a first day, a version would stand from the beginning of the tariff, and a cancellation
+    // would end nothing.
+    const bool accepted = decision.sect_status == Accepted || decision.sect_status == ConditionallyAccepted;
+    if (datesSections && accepted && decision.effective_date.isNull()) {
+        return QString("it is accepted without an effective date");
+    }
     decision.sect_id = filed.row["sect_id"].ToInt();
     decision.option_letter = filed.row["option_letter"].ToText();
     return decision;
@@ -195,7 +203,8 @@ std::variant<SectionDecision, QString> DecisionOf(const Record& theirs, FiledSec
 /// Decides every section that the filing holds from ZEMB's rows of them, each exactly once; or says why not.
 std::variant<std::vector<SectionDecision>, QString> SectionDecisions(Container& ours, FilingKey filing,
                                                                      const std::vector<Record>& rows,
-                                                                     const RowCheck& check) {
+                                                                     const RowCheck& check,
+                                                                     bool datesSections) {
     FiledSections filed;
     ours.ForEachRecord(ProposedRow::kTable, Of(filing), [&](const Record& row) {
         filed[{row["sect_id"].ToInt(), row["option_letter"].ToText()}].row = row;
@@ -211,7 +220,7 @@ std::variant<std::vector<SectionDecision>, QString> SectionDecisions(Container& 
         if (mine == filed.end()) {
             continue;  // not ours, and it changes nothing
         }
-        auto decision = DecisionOf(theirs, mine->second, check);
+        auto decision = DecisionOf(theirs, mine->second, check, datesSections);
         if (const auto* problem = std::get_if<QString>(&decision)) {
             return QString("the row of %1: %2").arg(SectionName(mine->second.row), *problem);
         }
@@ -312,6 +321,7 @@ StatusReply ReadStatusReply(Container& package, Container& ours, FilingKey asked
     }
     const RowCheck filingCheck(ours, FilingRow::kTable);
     const RowCheck sectionCheck(ours, ProposedRow::kTable);
+    const FilingTypes types(ours);
     for (const Record& filing : filings) {
         const int id = filing["revision_id"].ToInt();
         const auto held = FindFiling(ours, {asked.tariff, id});
@@ -321,7 +331,8 @@ StatusReply ReadStatusReply(Container& package, Container& ours, FilingKey asked
         QString problem = rowsOf[id] > 1 ? "it comes twice" : FilingProblem(filing, *held, filingCheck, now);
         std::vector<SectionDecision> decided;
         if (problem.isEmpty()) {
-            auto decisions = SectionDecisions(ours, held->Filing(), sectionsOf[id], sectionCheck);
+            auto decisions = SectionDecisions(ours, held->Filing(), sectionsOf[id], sectionCheck,
+                                              types.DatesSections(held->submission_type));
             if (auto* each = std::get_if<std::vector<SectionDecision>>(&decisions)) {
                 decided = std::move(*each);
             } else {

@@ -62,6 +62,10 @@ bool FilingTypes::IsNormalRevision(int type) const {
     return types.contains(type) && RevisionGetFilingCategoryText(type) == kNormal;
 }
 
+bool FilingTypes::DatesSections(int type) const {
+    return !IsInitRevision(type) && !IsWithdrawRevision(type) && !IsCancelRevision(type);
+}
+
 bool FilingTypes::IsSuspendAckRevision(int type) const {
     return Has(type, &FilingTypeRow::sspnd_ack);
 }

@@ -24,6 +24,9 @@ public:
     [[nodiscard]] bool IsCancelRevision(int type) const;
     /// None of the kinds above.
     [[nodiscard]] bool IsNormalRevision(int type) const;
+    /// A filing whose accepted sections become dated versions of the tariff: neither a baseline, nor a
+    /// withdrawal, nor the cancellation of the whole tariff.
+    [[nodiscard]] bool DatesSections(int type) const;
 
     /// The filer must say whether suspended sections take effect when the suspension ends.
     [[nodiscard]] bool IsSuspendAckRevision(int type) const;

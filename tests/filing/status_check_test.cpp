@@ -194,6 +194,17 @@ TEST_F(HostileReplies, AReplyThatFailsACheckIsUsedForNothing) {
         {"another priority", set("ZQMSG_REVSECT", "apply_ord", 9999), "apply_ord is not what was filed"},
         {"a retirement", set("ZQMSG_REVSECT", "retired_date", "2026-07-01"),
          "retired_date is not what was filed"},
+        // A version in force needs its first day.
+        {"an acceptance without an effective date", set("ZQMSG_REVSECT", "effective_date", ""),
+         "the row of section 2. (id 2, option A): it is accepted without an effective date"},
+        {"an acceptance whose effective date is null", set("ZQMSG_REVSECT", "effective_date", Value()),
+         "it is accepted without an effective date"},
+        {"a conditional acceptance without an effective date",
+         [](Container& package) {
+             package.Update("ZQMSG_REVSECT", {},
+                            {{"sect_status", ConditionallyAccepted}, {"effective_date", ""}});
+         },
+         "it is accepted without an effective date"},
         // Every id is read at its full width: cut to 32 bits, these would be section 2.
         {"our section's id plus 2^32", set("ZQMSG_REVSECT", "sect_id", kWide + section),
          "the row of section 4294967298: its sect_id is not the id of a section"},
