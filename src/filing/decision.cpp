@@ -23,7 +23,8 @@ bool IsNewAnswer(const FilingRow& held, const QDateTime& answered, const QDateTi
     }
     // A moment ahead of our clock was kept by a clock that has been put back, or by a copy from elsewhere.
     const QDateTime applied = std::min(WholeSeconds(held.fielddone), WholeSeconds(now));
-    return given > std::min(stored, applied);
+    // An answer given in the very second at which we took the held one comes after it.
+    return given >= std::min(stored, applied);
 }
 
 }  // namespace zq

@@ -52,11 +52,12 @@ struct FilingDecision : Row {
 /// The time as it is stored: to the second.
 [[nodiscard]] QDateTime WholeSeconds(const QDateTime& time);
 
-/// Whether ZEMB's answer of `answered` is news to the filing `held`, compared to the second. An answer
-/// without a time is none, and the answer that the filing holds is never news again. ZEMB gives only its
-/// latest answer, and its clock is not ours: the time of the held answer may lie ahead of our clock, but
-/// whatever ZEMB answered after we applied it is later than the moment, by our clock, at which we did. A
-/// filing that never kept that moment takes every other answer.
+/// Whether ZEMB's answer of `answered` is news to the filing `held`, compared to the second: its time differs
+/// from the held one and is not before both the held time and the moment, by our clock `now`, at which the
+/// filing took its answer. ZEMB gives only its latest answer, and its clock is not ours. What it answers
+/// afterwards is dated no earlier than the held time while its clock runs steady, and no earlier than that
+/// moment while its clock does not lag ours, so a held time ahead of our clock hides nothing. An answer
+/// without a time is none; a filing that never kept that moment takes every other answer.
 [[nodiscard]] bool IsNewAnswer(const FilingRow& held, const QDateTime& answered, const QDateTime& now);
 
 }  // namespace zq
