@@ -182,7 +182,7 @@ bool AskServer(Desktop& desktop, FilingKey subject) {
     if (!reply->unusable.isEmpty() || !reply->refused.empty()) {
         TellRefusal(desktop, *reply, subject);
     }
-    return !reply->filings.empty() && ProcZEMBResp(desktop, std::move(*reply));
+    return reply->speaksOfFilings && ProcZEMBResp(desktop, std::move(*reply));
 }
 
 }  // namespace

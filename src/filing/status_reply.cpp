@@ -310,6 +310,7 @@ StatusReply ReadStatusReply(Container& package, Container& ours, FilingKey asked
     if (!reply.unusable.isEmpty()) {
         return reply;
     }
+    reply.speaksOfFilings = !filings.empty();
 
     std::map<int, std::vector<Record>> sectionsOf;
     for (const Record& section : sections) {

@@ -18,6 +18,8 @@ namespace zq {
 struct StatusReply {
     /// Why none of it can be used; empty when the reply is about what was asked.
     QString unusable;
+    /// Whether it has a row for any filing, held here or not: it then says that all else is up to date.
+    bool speaksOfFilings = false;
     /// In the order in which ZEMB answered them: by response time, then by filing.
     std::vector<FilingDecision> filings;
     /// The filings whose rows failed a check, each with the reason. Nothing of them is in `filings`.

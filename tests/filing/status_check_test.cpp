@@ -107,6 +107,22 @@ TEST_F(StatusReplies, AnUnusableReplyIsReportedAndAnOldOneIsNeverTaken) {
     EXPECT_EQ(Filing(filing).revision_status, BaselinePending);
 }
 
+TEST_F(StatusReplies, AReplyOnlyOfFilingsNotHeldHereSaysAllIsUpToDate) {
+    ServeAcceptance(true, BaselineAccepted, [](Container& package) {
+        for (const char* table : {"ZQMSG_REV", "ZQMSG_REVSECT"}) {
+            package.Update(table, {}, {{"revision_id", 99}});
+        }
+    });
+    clock.now = clock.now.addDays(1);
+
+    EXPECT_FALSE(RevisionStatusCheck(mine, tariff));
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Status Received"));
+    EXPECT_THAT(prompter.LastText(), HasText("up to date"));
+    EXPECT_FALSE(QFile::exists(mine.app.Path("ZQMSG.txt")));
+    EXPECT_EQ(Filing(filing).revision_status, BaselinePending);
+}
+
 /// 2^32, which a 32-bit read of an id drops.
 constexpr qint64 kWide = qint64{1} << 32;
 
