@@ -38,6 +38,11 @@ bool IsOnShare(int descriptor) {
            __atomic_load_n(&onShare[descriptor], __ATOMIC_RELAXED);
 }
 
+/// A path relative to a folder on the share is on it too.
+bool IsOnShare(int folder, const char* path) {
+    return IsOnShare(path) || (path != nullptr && path[0] != '/' && IsOnShare(folder));
+}
+
 void Count(std::int64_t& kind, bool counted) {
     if (counted) {
         __atomic_fetch_add(&kind, 1, __ATOMIC_RELAXED);
@@ -83,39 +88,27 @@ using zq::Real;
 
 // NOLINTBEGIN(cert-dcl37-c, cert-dcl51-cpp, cppcoreguidelines-pro-type-vararg): these are the C library's
 // names.
-#define ZQ_OPEN(name)                                                         \
-    extern "C" ZQ_VISIBLE int name(const char* path, int flags, ...) {        \
-        static const auto real = Real<int (*)(const char*, int, ...)>(#name); \
-        unsigned mode = 0;                                                    \
-        if (zq::NeedsMode(flags)) {                                           \
-            va_list arguments;                                                \
-            va_start(arguments, flags);                                       \
-            mode = va_arg(arguments, unsigned);                               \
-            va_end(arguments);                                                \
-        }                                                                     \
-        const int descriptor = real(path, flags, mode);                       \
-        zq::Opened(descriptor, IsOnShare(path));                              \
-        return descriptor;                                                    \
+// Both families of opening pass a mode after their flags only when the flags ask for one.
+#define ZQ_OPENING(name, parameters, arguments, share)           \
+    extern "C" ZQ_VISIBLE int name parameters {                  \
+        static const auto real = Real<int(*) parameters>(#name); \
+        unsigned mode = 0;                                       \
+        if (zq::NeedsMode(flags)) {                              \
+            va_list rest;                                        \
+            va_start(rest, flags);                               \
+            mode = va_arg(rest, unsigned);                       \
+            va_end(rest);                                        \
+        }                                                        \
+        const int descriptor = real arguments;                   \
+        zq::Opened(descriptor, share);                           \
+        return descriptor;                                       \
     }
-ZQ_OPEN(open)
-ZQ_OPEN(open64)
-
-#define ZQ_OPENAT(name)                                                                                      \
-    extern "C" ZQ_VISIBLE int name(int folder, const char* path, int flags, ...) {                           \
-        static const auto real = Real<int (*)(int, const char*, int, ...)>(#name);                           \
-        unsigned mode = 0;                                                                                   \
-        if (zq::NeedsMode(flags)) {                                                                          \
-            va_list arguments;                                                                               \
-            va_start(arguments, flags);                                                                      \
-            mode = va_arg(arguments, unsigned);                                                              \
-            va_end(arguments);                                                                               \
-        }                                                                                                    \
-        const int descriptor = real(folder, path, flags, mode);                                              \
-        zq::Opened(descriptor, IsOnShare(path) || (path != nullptr && path[0] != '/' && IsOnShare(folder))); \
-        return descriptor;                                                                                   \
-    }
-ZQ_OPENAT(openat)
-ZQ_OPENAT(openat64)
+ZQ_OPENING(open, (const char* path, int flags, ...), (path, flags, mode), IsOnShare(path))
+ZQ_OPENING(open64, (const char* path, int flags, ...), (path, flags, mode), IsOnShare(path))
+ZQ_OPENING(openat, (int folder, const char* path, int flags, ...), (folder, path, flags, mode),
+           zq::IsOnShare(folder, path))
+ZQ_OPENING(openat64, (int folder, const char* path, int flags, ...), (folder, path, flags, mode),
+           zq::IsOnShare(folder, path))
 
 extern "C" ZQ_VISIBLE int close(int descriptor) {
     static const auto real = Real<int (*)(int)>("close");
