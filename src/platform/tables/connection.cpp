@@ -246,6 +246,10 @@ quint32 Connection::CommitCount() {
     return (quint32{count[0]} << 24) | (quint32{count[1]} << 16) | (quint32{count[2]} << 8) | count[3];
 }
 
+qint64 Connection::ReadTransactions() const {
+    return zq::ReadTransactions(database->getHandle());
+}
+
 bool Connection::InTransaction() const {
     return sqlite3_get_autocommit(database->getHandle()) == 0;
 }

@@ -49,6 +49,8 @@ public:
     /// that writes to it raises the count by one at each commit. Read from the file, inside a transaction.
     [[nodiscard]] quint32 CommitCount();
     [[nodiscard]] bool InTransaction() const;
+    /// The read transactions made since it opened, as ReadTransactions counts them.
+    [[nodiscard]] qint64 ReadTransactions() const;
     void BackUpTo(const QString& target);
     [[nodiscard]] ErrorKind FileFaultKind() const { return fileFaults; }
 

@@ -271,6 +271,10 @@ qint64 Container::DataVersion() {
     return Query("PRAGMA main.data_version").at(0).at(0).ToInt64();
 }
 
+qint64 Container::ReadTransactions() const {
+    return connection->ReadTransactions();
+}
+
 QString Container::Comment() {
     return HasTable(kCatalogue) ? Get(kCatalogue, "property", Where("objectid = 1")).ToText() : QString();
 }

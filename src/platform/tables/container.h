@@ -136,6 +136,10 @@ public:
     /// Changes whenever another program commits to the file. Read in two transactions, it tells whether what
     /// the first read may have changed before the second.
     [[nodiscard]] qint64 DataVersion();
+    /// How many read transactions this desktop has made since it opened the container: each takes a lock of
+    /// the file and gives it up, and tests whether a colleague has changed it, round trips on a share. Writes
+    /// are not among them.
+    [[nodiscard]] qint64 ReadTransactions() const;
 
     // Writing
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <tuple>
@@ -14,14 +15,17 @@
 // Why gathering is safe. SQLite keeps the old content of each page in the rollback journal before it writes
 // the page into the database, and in between it syncs the journal: the database file is written only once the
 // journal is on the disk. Until a sync the system may keep a file's writes in any order, or lose any of them,
-// so SQLite relies on none of them until it syncs. Here the journal's writes are held only as long as nothing
-// else happens to the files: before any write, truncation, sync, lock or unlock of any file, before the
-// journal is read, sized, closed or deleted, and before a file is opened or tested, they go to the system in
-// SQLite's order. Only reads of the database pass them, and reads change nothing and do not read the journal.
-// So at any moment the files are as SQLite would have left them had it stopped before its last few journal
-// writes: a process killed then leaves a journal without those pages, and the database as it was, which is
-// the state after a kill at that earlier moment. A colleague never reads this journal while it grows: it is
-// hot only once its writer has no lock on the database left, and the writer holds one throughout.
+// so SQLite relies on none of them until it syncs. Here a file's consecutive writes are held only as long as
+// nothing else happens to the files: before any write elsewhere, truncation, sync, lock or unlock of any
+// file, before the file is read, sized, closed or deleted, and before a file is opened or tested, they go to
+// the system in SQLite's order. Only reads of other files pass them, and reads change nothing; a reader of
+// the same database in this process must first take a lock, which the writer's exclusive lock refuses until
+// it gives it up. So at any moment the files are as SQLite would have left them had it stopped before its
+// last few writes: a process killed with journal writes held leaves a journal without those pages and the
+// database as it was; killed with database writes held, it leaves a synced journal that undoes the pages
+// written before them, as a kill just before those writes would have. A colleague never reads this journal
+// while it grows: it is hot only once its writer has no lock on the database left, and the writer holds one
+// throughout.
 
 namespace zq {
 namespace {
@@ -38,10 +42,19 @@ sqlite3_vfs* Real() {
 struct GatheringFile {
     ShimFile shim;
     bool isJournal;
+    bool isDatabase;
     /// The failure of writes that SQLite was told had succeeded. The journal then lacks pages that SQLite
     /// needs to undo its transaction in its own cache, so every later call on the journal fails too: SQLite
-    /// then no longer trusts that cache, and reads the database afresh, which was not written.
+    /// then no longer trusts that cache, and reads the database afresh, which was not written. The database
+    /// then lacks pages of the transaction: the next call on it that SQLite heeds fails, so that the
+    /// transaction cannot commit and is undone from its journal, which holds those pages as they were.
     int failure;
+    /// Whether the database is locked, and whether that lock was raised for writing since it was taken.
+    bool locked;
+    bool writing;
+    std::int64_t readTransactions;
+
+    [[nodiscard]] bool Gathers() const { return isJournal || isDatabase; }
 };
 
 GatheringFile* Ours(sqlite3_file* file) {
@@ -59,9 +72,10 @@ struct Gathered {
     sqlite3_int64 start = 0;
     std::vector<char> bytes;
 
-    [[nodiscard]] int HandOverLocked() {
+    /// Writes them, and leaves their failure with their file. Says whether that was a database's.
+    bool HandOverLocked() {
         if (file == nullptr) {
-            return SQLITE_OK;
+            return false;
         }
         GatheringFile* target = std::exchange(file, nullptr);
         const int result = target->shim.real->pMethods->xWrite(target->shim.real, bytes.data(),
@@ -70,7 +84,7 @@ struct Gathered {
         if (result != SQLITE_OK) {
             target->failure = result;
         }
-        return result;
+        return result != SQLITE_OK && target->isDatabase;
     }
 };
 
@@ -79,38 +93,58 @@ Gathered& Pending() {
     return pending;
 }
 
-/// Hands the writes gathered over before a call on `caller` (none for a call on a name). Their failure is
-/// the caller's only when they were its own: another file's call still goes ahead, since that file needs
-/// nothing from them, and the journal that they were for fails from its next call on. Refused, the unlock of
-/// an unrelated database would have left the lock held that SQLite then believes to have given up.
-[[nodiscard]] int HandOverBefore(Gathered& pending, const sqlite3_file* caller) {
-    const bool own = pending.file != nullptr && &pending.file->shim.base == caller;
-    const int result = pending.HandOverLocked();
-    return own ? result : SQLITE_OK;
+/// What a call on the file meets once the writes gathered are handed over: the failure of writes of its own
+/// that SQLite was told had succeeded. A database's is told once to a call whose result SQLite `heeds`.
+[[nodiscard]] int FailureLocked(GatheringFile* file, bool heeds) {
+    const int failure = file->failure;
+    if (file->isDatabase && heeds) {
+        file->failure = SQLITE_OK;
+    }
+    return failure;
 }
 
-int HandOver(const sqlite3_file* caller) {
+/// Hands the writes gathered over before a call on `file`. Their failure is the file's only when they were
+/// its own: another file's call still goes ahead, since that file needs nothing from them. Refused, the
+/// unlock of an unrelated database would have left the lock held that SQLite then believes to have given up.
+[[nodiscard]] int HandOverBefore(sqlite3_file* file, bool heeds = true) {
     Gathered& pending = Pending();
     const std::scoped_lock guard(pending.mutex);
-    return HandOverBefore(pending, caller);
+    std::ignore = pending.HandOverLocked();
+    return FailureLocked(Ours(file), heeds);
+}
+
+/// Hands them over before a call on a name, and says whether they were a database's that failed.
+bool HandOverBeforeName() {
+    Gathered& pending = Pending();
+    const std::scoped_lock guard(pending.mutex);
+    return pending.HandOverLocked();
 }
 
 /// Calls the default file system's method after the writes gathered have gone.
 template <class Method, class... Arguments>
 int After(sqlite3_file* file, Method method, Arguments... arguments) {
-    if (const int result = HandOver(file); result != SQLITE_OK) {
-        return result;
-    }
-    if (Ours(file)->failure != SQLITE_OK) {
-        return Ours(file)->failure;
+    if (const int failure = HandOverBefore(file); failure != SQLITE_OK) {
+        return failure;
     }
     return (RealOf(file)->pMethods->*method)(RealOf(file), arguments...);
 }
 
+// Closing and unlocking happen whatever failed, or the file or its lock would stay with no one to give it up.
 int Close(sqlite3_file* file) {
-    const int handedOver = HandOver(file);
+    const int failure = HandOverBefore(file);
     const int closed = RealOf(file)->pMethods->xClose(RealOf(file));
-    return handedOver != SQLITE_OK ? handedOver : closed;
+    return failure != SQLITE_OK ? failure : closed;
+}
+
+int Unlock(sqlite3_file* file, int level) {
+    const int failure = HandOverBefore(file);
+    const int unlocked = RealOf(file)->pMethods->xUnlock(RealOf(file), level);
+    GatheringFile* ours = Ours(file);
+    if (level == SQLITE_LOCK_NONE && std::exchange(ours->locked, false) &&
+        !std::exchange(ours->writing, false)) {
+        ++ours->readTransactions;
+    }
+    return failure != SQLITE_OK ? failure : unlocked;
 }
 
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
@@ -118,13 +152,11 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
     {
         const std::scoped_lock guard(pending.mutex);
         if (pending.file == Ours(file)) {
-            if (const int result = pending.HandOverLocked(); result != SQLITE_OK) {
-                return result;
-            }
+            std::ignore = pending.HandOverLocked();
         }
-    }
-    if (Ours(file)->failure != SQLITE_OK) {
-        return Ours(file)->failure;
+        if (const int failure = FailureLocked(Ours(file), true); failure != SQLITE_OK) {
+            return failure;
+        }
     }
     return RealOf(file)->pMethods->xRead(RealOf(file), buffer, amount, offset);
 }
@@ -142,13 +174,11 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
             pending.bytes.insert(pending.bytes.end(), bytes, bytes + size);
             return SQLITE_OK;
         }
-        if (const int result = HandOverBefore(pending, file); result != SQLITE_OK) {
-            return result;
+        std::ignore = pending.HandOverLocked();
+        if (const int failure = FailureLocked(ours, true); failure != SQLITE_OK) {
+            return failure;
         }
-        if (ours->failure != SQLITE_OK) {
-            return ours->failure;
-        }
-        if (ours->isJournal && size < kMostGathered) {
+        if (ours->Gathers() && size < kMostGathered) {
             pending.file = ours;
             pending.start = offset;
             pending.bytes.assign(bytes, bytes + size);
@@ -171,20 +201,26 @@ int FileSize(sqlite3_file* file, sqlite3_int64* size) {
 }
 
 int Lock(sqlite3_file* file, int level) {
-    return After(file, &sqlite3_io_methods::xLock, level);
-}
-
-int Unlock(sqlite3_file* file, int level) {
-    return After(file, &sqlite3_io_methods::xUnlock, level);
+    const int result = After(file, &sqlite3_io_methods::xLock, level);
+    if (result == SQLITE_OK) {
+        Ours(file)->locked = true;
+        Ours(file)->writing = Ours(file)->writing || level >= SQLITE_LOCK_RESERVED;
+    }
+    return result;
 }
 
 int CheckReservedLock(sqlite3_file* file, int* reserved) {
     return After(file, &sqlite3_io_methods::xCheckReservedLock, reserved);
 }
 
-// Some controls write or size a file, so none of them passes the writes gathered.
+// Some controls write or size a file, so none of them passes the writes gathered. SQLite ignores what most of
+// them return, so a failure stays for the next call, but for the one that opens its sync: once it has failed
+// there, the undoing of the transaction must find its file as it is.
 int FileControl(sqlite3_file* file, int operation, void* argument) {
-    return After(file, &sqlite3_io_methods::xFileControl, operation, argument);
+    if (const int failure = HandOverBefore(file, operation == SQLITE_FCNTL_SYNC); failure != SQLITE_OK) {
+        return failure;
+    }
+    return RealOf(file)->pMethods->xFileControl(RealOf(file), operation, argument);
 }
 
 // Shared memory serves only the write-ahead log, which the containers never use; a file from outside may ask.
@@ -254,20 +290,28 @@ constexpr sqlite3_io_methods kMethods = {
 };
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-    std::ignore = HandOver(nullptr);
+    std::ignore = HandOverBeforeName();
     GatheringFile* ours = Ours(file);
     ours->isJournal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+    ours->isDatabase = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     ours->failure = SQLITE_OK;
+    ours->locked = false;
+    ours->writing = false;
+    ours->readTransactions = 0;
     return OpenBelow(*Real(), name, file, static_cast<int>(sizeof(GatheringFile)), flags, outFlags, kMethods);
 }
 
+// A journal goes only once the database's pages that it undoes are written: a database whose writes failed
+// refuses it, which fails the commit, and keeps it to undo them.
 int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
-    std::ignore = HandOver(nullptr);
+    if (HandOverBeforeName()) {
+        return SQLITE_IOERR_DELETE;
+    }
     return Real()->xDelete(Real(), name, syncFolder);
 }
 
 int Access(sqlite3_vfs*, const char* name, int flags, int* found) {
-    std::ignore = HandOver(nullptr);
+    std::ignore = HandOverBeforeName();
     return Real()->xAccess(Real(), name, flags, found);
 }
 
@@ -293,6 +337,15 @@ sqlite3_vfs* Register() {
 const char* GatheringFileSystem() {
     static sqlite3_vfs* const vfs = Register();
     return vfs->zName;
+}
+
+std::int64_t ReadTransactions(sqlite3* database) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(database, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods != &kMethods) {
+        return 0;
+    }
+    return Ours(file)->readTransactions;
 }
 
 }  // namespace zq

@@ -246,6 +246,71 @@ TEST_F(SharedContainer, AJournalThatCannotBeWrittenFailsOnlyItsOwnDatabase) {
     }
 }
 
+// The database's new pages, which stand together at the end of the file, are written in few calls: at the
+// commit, or while the action still runs when they are more than the memory of the desktop holds, and then
+// perhaps at a call on another database, as when an export reads one container while it writes another. A
+// disk that runs full as they go to it must fail the action, however late the failure shows, and leave the
+// rows as they were; the other database reads on.
+TEST_F(SharedContainer, AnActionWhoseNewPagesCannotBeWrittenFailsAndLeavesTheRowsAsTheyWere) {
+    const auto bodies = [](char letter) { return QByteArray(3000, letter); };
+    ASSERT_TRUE(mine.Transact([&] {
+        for (int id = 4; id <= 200; ++id) {
+            mine.Insert(Note{.id = id, .body = bodies('a')});
+        }
+    }));
+    Container other =
+        Container::Open(Container::Create(folder.Path("OTHER.DBC"), clock, kSchema).Path(), clock);
+    const qint64 size = QFileInfo(path).size();
+    for (const int cachePages : {2000, 8}) {
+        SCOPED_TRACE(cachePages);
+        std::ignore = mine.Query(qUtf8Printable(QString("PRAGMA main.cache_size = %1").arg(cachePages)));
+        {
+            const FullDisk full(size);
+            EXPECT_THAT(FaultOf([&] {
+                            std::ignore = mine.Transact([&] {
+                                for (int id = 201; id <= 220; ++id) {
+                                    mine.Update(kNotes, Where("id = ?", id - 196), {{"title", "changed"}});
+                                    mine.Insert(Note{.id = id, .body = QByteArray(60'000, 'b')});
+                                    EXPECT_EQ(other.Count(kNotes), 0);
+                                }
+                            });
+                        }),
+                        testing::AnyOf(ErrorNumber::DiskFull, ErrorNumber::CannotWrite));
+        }
+
+        for (Container* desktop : {&mine, &theirs}) {
+            const auto notes = desktop->Select<Note>();
+            ASSERT_THAT(notes, SizeIs(200));
+            EXPECT_TRUE(
+                std::ranges::none_of(notes, [](const Note& note) { return note.title == "changed"; }));
+            EXPECT_TRUE(desktop->IsSound());
+        }
+    }
+    EXPECT_TRUE(Retitle(mine, AtRow(1), "written"));
+}
+
+TEST_F(SharedContainer, CountsEachReadTransactionOnceAndNoWrite) {
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"a count", [&] { std::ignore = mine.Count(kNotes); }},
+        {"reads made consistent",
+         [&] { mine.ReadConsistently([&] { std::ignore = mine.Count(kNotes) + mine.Max(kNotes, "id"); }); }},
+        {"a held read",
+         [&] {
+             Container::HeldRead held(mine);
+             std::ignore = mine.Select<Note>();
+             std::ignore = mine.Exists(kNotes, Where("id = 2"));
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        const qint64 before = mine.ReadTransactions();
+        step();
+        EXPECT_EQ(mine.ReadTransactions() - before, 1) << name;
+    }
+    const qint64 beforeWrite = mine.ReadTransactions();
+    EXPECT_TRUE(Retitle(mine, AtRow(1), "written"));
+    EXPECT_EQ(mine.ReadTransactions(), beforeWrite);
+}
+
 TEST_F(SharedContainer, ALockedRowRefusesTheWholeActionAfterTwoSeconds) {
     const auto editing = theirs.LockRow(kNotes, 2);
     const QDateTime start = clock.Now();
