@@ -188,8 +188,11 @@ bool AskServer(Desktop& desktop, FilingKey subject) {
 }  // namespace
 
 bool RevisionStatusCheck(Desktop& desktop, TariffKey tariff) {
-    return ParseDate(desktop.app.Info(kLastCheckTag)) < desktop.clock.Today() &&
-           AskServer(desktop, {tariff, kAllFilings});
+    return RevisionStatusCheckDue(desktop) && AskServer(desktop, {tariff, kAllFilings});
+}
+
+bool RevisionStatusCheckDue(const Desktop& desktop) {
+    return ParseDate(desktop.app.Info(kLastCheckTag)) < desktop.clock.Today();
 }
 
 bool CheckFilingStatus(Desktop& desktop, FilingKey filing) {

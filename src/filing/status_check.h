@@ -11,6 +11,8 @@ namespace zq {
 /// The daily poll for all filings of a tariff. Does nothing when this desktop has already asked today, and
 /// says nothing when the server cannot be reached.
 bool RevisionStatusCheck(Desktop& desktop, TariffKey tariff);
+/// Whether the daily poll would ask the server: this desktop has not asked today.
+[[nodiscard]] bool RevisionStatusCheckDue(const Desktop& desktop);
 
 /// Asks about one filing now.
 bool CheckFilingStatus(Desktop& desktop, FilingKey filing);

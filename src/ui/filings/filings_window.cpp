@@ -62,7 +62,10 @@ bool REVISIONS::Init() {
 }
 
 void REVISIONS::Shown() {
-    ExchangeWithZEMB(workspace, {tariff}, [this] { return RevisionStatusCheck(desktop, tariff); });
+    // Once asked today, the window has nothing to read again of what an exchange may change.
+    if (RevisionStatusCheckDue(desktop)) {
+        ExchangeWithZEMB(workspace, {tariff}, [this] { return RevisionStatusCheck(desktop, tariff); });
+    }
 }
 
 void REVISIONS::Destroy() {

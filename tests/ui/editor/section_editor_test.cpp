@@ -86,6 +86,18 @@ TEST_F(SectionEditor, SavesTextAndFieldsAndHoldsTheRowUntilItCloses) {
     EXPECT_THAT(prompter.Titles(), ElementsAre("Save Changes"));
 }
 
+// On a share each read transaction costs round trips before its first page; the stamp that the opening
+// leaves is a write of its own.
+TEST_F(SectionEditor, OpensFromOneReadOfTheDatabase) {
+    const qint64 before = Database().ReadTransactions();
+
+    EDSECTION& editor = Open(section);
+    Settle();
+
+    EXPECT_EQ(Database().ReadTransactions() - before, 1);
+    EXPECT_EQ(Text(editor), "Old text");
+}
+
 TEST_F(SectionEditor, AFullDiskIsReportedAndTheTextStaysToBeSavedLater) {
     EDSECTION& editor = Open(section);
     Write(editor, "New ");

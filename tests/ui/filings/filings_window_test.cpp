@@ -47,6 +47,19 @@ protected:
     }
 };
 
+// On a share each read transaction costs round trips before its first page, and a colleague's commit between
+// two of them could show the list of one state and the page of another.
+TEST_F(FilingsWindow, OpensFromOneReadOfTheDatabase) {
+    Propose(OpenFiling(kNormalType, "Draft"), "1.1.");
+    const qint64 before = Database().ReadTransactions();
+
+    OpenWindow();
+    Settle();
+
+    EXPECT_EQ(Database().ReadTransactions() - before, 1);
+    EXPECT_THAT(Titles(), ElementsAre("Baseline", "Draft"));
+}
+
 TEST_F(FilingsWindow, FiltersByStatusAndSectionAndActsOnlyOnWhatItShows) {
     Propose(FilingAt(Pending, kNormalType, "Sent"), "2.");
     const FilingKey draft = Propose(OpenFiling(kNormalType, "Draft"), "1.1.").Filing();
