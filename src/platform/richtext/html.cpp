@@ -49,6 +49,17 @@ void SpellOutListNumbers(QTextDocument& text) {
     }
 }
 
+/// Whether an item of a numbered list needs its number spelled out.
+bool HasNumberedItems(const QTextDocument& text) {
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        if (const QTextList* list = block.textList();
+            list != nullptr && !IsBulleted(list->format().style())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// Stands for a page break until the text is read, since Qt honours one only before a paragraph.
 constexpr QChar kPageBreakMark = QChar(0xFDD2);
 
@@ -273,6 +284,10 @@ ReadingLosses ReadHtml(QTextDocument& text, const QString& html) {
 }
 
 QByteArray WriteHtml(const QTextDocument& text) {
+    // The numbers are spelled out in a copy, which costs about as much as writing the text.
+    if (!HasNumberedItems(text)) {
+        return ForBrowsers(text.toHtml());
+    }
     const auto copy = CloneText(text);
     SpellOutListNumbers(*copy);
     return ForBrowsers(copy->toHtml());
