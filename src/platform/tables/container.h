@@ -269,6 +269,10 @@ private:
             detail::Take(values, row.recno);
             row.ReadFields(values);
         } catch (const Error& misfit) {
+            // Only a value that does not fit is the row's fault; a program error stays one.
+            if (!misfit.IsForTheUser()) {
+                throw;
+            }
             throw Misread(misfit, table);
         }
         return row;

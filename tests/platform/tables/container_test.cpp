@@ -153,6 +153,23 @@ TEST_F(SharedContainer, ARowWithANumberItsMemberCannotHoldIsDamagedAndNeverCut) 
     }
 }
 
+/// A note whose reading breaks one of the program's own rules.
+struct MisreadNote : Note {
+    void ReadFields(std::span<const Value>&) {
+        throw Error(ErrorKind::Program, ErrorNumber::Internal, "a rule of the program was broken");
+    }
+};
+
+TEST_F(SharedContainer, AProgramErrorInReadingARowStaysAProgramError) {
+    try {
+        (void)theirs.Select<MisreadNote>();
+        ADD_FAILURE() << "the row was read";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.kind, ErrorKind::Program);
+        EXPECT_EQ(error.number, ErrorNumber::Internal);
+    }
+}
+
 TEST_F(SharedContainer, ACommitOutlivesAPowerCutWithTheFolderSynced) {
     constexpr int kExtra = 3;  // syncs the folder once the rollback journal is deleted
 
