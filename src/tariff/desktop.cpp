@@ -18,6 +18,7 @@ void Desktop::OpenDatabase(const QString& path) {
 }
 
 void Desktop::Watch(const QString& path) {
+    ++opening;
     context.cDBDir = QFileInfo(path).absolutePath();
     database->WhenLockFileIsLost([this, path] {
         const QString lockFile = QDir::toNativeSeparators(path + LockFile::kSuffix);
@@ -28,9 +29,10 @@ void Desktop::Watch(const QString& path) {
              "the database open:\n\n     " +
                  lockFile +
                  "\n\nColleagues can no longer see what this desktop has locked, so no change is saved "
-                 "here until the database is back in its folder. Your text stays in its window: once the "
-                 "folder is back, save again, and the database is opened anew. Should it not come back, "
-                 "copy any text you need, then close ZEMB Tariff and start it again.",
+                 "here until the database is back in its folder and opened anew. A section's text stays in "
+                 "its editor: once the folder is back, save it there, and the database is opened anew for "
+                 "every window. Where no section editor was open before this message, or the folder does not "
+                 "come back, copy any text you need, then close ZEMB Tariff and start it again.",
              Icon::Stop});
     });
     database->WhenTextIndexesAreMended([this](const QString& fault) {

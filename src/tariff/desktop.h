@@ -25,10 +25,12 @@ public:
     /// Whether the database's lock file was lost, and its container is back where it was: its folder was
     /// moved away and back, say. Opening it again then lets what the windows keep be saved.
     [[nodiscard]] bool CanRegainDatabase() const;
-    /// Opens the database again where that is so. Every lock of the lost lock file must have been given up
-    /// first, since giving one up later would give up the same bytes of the file that is back. Throws when
-    /// the database cannot be opened.
+    /// Opens the database again where that is so. A lock of the lost lock file that is still held keeps its
+    /// rows from the database opened anew as it keeps them from colleagues, so whoever holds one gives it up
+    /// and locks anew: see Opening. Throws when the database cannot be opened.
     void RegainDatabase();
+    /// Which opening of a database this is: a lock taken in an earlier one is of a file no longer used.
+    [[nodiscard]] int Opening() const { return opening; }
 
     AppMisc& app;
     Clock& clock;
@@ -41,6 +43,7 @@ private:
     void Watch(const QString& path);
 
     std::optional<Container> database;
+    int opening = 0;
 };
 
 }  // namespace zq

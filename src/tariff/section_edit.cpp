@@ -142,6 +142,7 @@ bool SectionEdit::LockData(bool fresh, bool* current) {
     const QDateTime now = desktop.clock.Now();
     const Record stamp{{"locked_by", desktop.app.cUserID}, {"t_stamp", now}};
     lock = database.LockRow(cTbl, nRecord);
+    lockedIn = desktop.Opening();
     if (!lock || !database.Transact([&] {
             database.Update(cTbl, AtRow(nRecord), stamp);
             // What was read stands unless another program has committed since; reading it again would cost
@@ -172,9 +173,18 @@ void SectionEdit::TellInUse(const SectionVersion& stored) const {
                                 QString("about %1 minutes").arg(minutes)));
 }
 
+void SectionEdit::LeaveEarlierOpening() {
+    if (lock && lockedIn != desktop.Opening()) {
+        lock.reset();
+    }
+}
+
 void SectionEdit::End() {
+    const bool holding = lock.has_value();
+    // Held in the file that was lost, the row would refuse the clearing of the stamp below.
+    LeaveEarlierOpening();
     const std::optional<Lock> held = std::exchange(lock, std::nullopt);
-    if ((!held && state != State::Refused) || !desktop.HasDatabase()) {
+    if ((!holding && state != State::Refused) || !desktop.HasDatabase()) {
         return;
     }
     // While another desktop holds the row its stamp rightly stays. Waiting for the row outside the
@@ -268,9 +278,10 @@ bool SectionEdit::Save(const SectionFields& fields, const std::optional<SectionT
     }
     try {
         if (desktop.CanRegainDatabase()) {
-            lock.reset();
             desktop.RegainDatabase();
         }
+        // Another editor may have opened the database anew meanwhile.
+        LeaveEarlierOpening();
         return Store(fields, text);
     } catch (const Error& error) {
         // Whatever its kind: ending the program, as other faults do, would take the user's text with it.

@@ -78,6 +78,8 @@ private:
     /// `fresh`: the version was read just now. Given `current`, keeps the version as stored with the stamp,
     /// reading it again only if another program has committed since `readAt`, and says whether it is there.
     [[nodiscard]] bool LockData(bool fresh = false, bool* current = nullptr);
+    /// Gives up a lock taken before the database was opened anew, whose file the database no longer uses.
+    void LeaveEarlierOpening();
     [[nodiscard]] bool Store(const SectionFields& fields, const std::optional<SectionText>& text);
     void TellInUse(const SectionVersion& stored) const;
     /// Why the stored row may no longer be changed.
@@ -90,6 +92,7 @@ private:
     WithText<SectionVersion> version;
     int filingId = 0;
     std::optional<Lock> lock;
+    int lockedIn = 0;  ///< The desktop's opening of the database in which the lock was taken.
     std::optional<Container::HeldRead> opening;
     bool found = false;  ///< The opening found the row.
     qint64 readAt = 0;   ///< The data version when the version was last known to be as stored.

@@ -135,6 +135,39 @@ TEST_F(SectionEditor, TheDatabaseFolderMovedAwayAndBackTellsOnceAndThenSavesTheK
     EXPECT_EQ(Stored(section).locked_by, "");
 }
 
+// The editor that saves first opens the database anew; the other still holds its row in the lock file that
+// was lost, which must neither keep its own text from being saved nor outlive the editor.
+TEST_F(SectionEditor, EachOfTwoEditorsOpenAcrossTheFolderMovedAwayAndBackSavesItsKeptText) {
+    const ApprovedRow other = AddSection("2.", "Charges", "Other text");
+    for (int round = 1; const bool firstSavesAgainFirst : {true, false}) {
+        SCOPED_TRACE(firstSavesAgainFirst ? "the first editor saves first" : "the second editor saves first");
+        EDSECTION& first = Open(section);
+        EDSECTION& second = Open(other);
+        Write(first, "New ");
+        Write(second, "More ");
+        const QString away = databaseFolder + " moved";
+        prompter.shown.clear();
+
+        SaveWhileTheFolderIsAway(first, away);
+        ASSERT_TRUE(QDir().rename(away, databaseFolder));
+        Click(firstSavesAgainFirst ? first : second, "btnSave");
+        Click(firstSavesAgainFirst ? second : first, "btnSave");
+
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+        EXPECT_THAT(prompter.LastText(), HasText("save it there, and the database is opened anew"));
+        EXPECT_EQ(Stored(section).sect_plain, QString("New ").repeated(round) + "Old text");
+        EXPECT_EQ(Stored(other).sect_plain, QString("More ").repeated(round++) + "Other text");
+        EXPECT_EQ(first.windowTitle(), "Tariff Section");
+        EXPECT_EQ(second.windowTitle(), "Tariff Section");
+        EXPECT_FALSE(SectionDelete(colleague, other.Section())) << "held by the editor, which is still open";
+        first.Close();
+        second.Close();
+        EXPECT_EQ(Stored(section).locked_by, "");
+        EXPECT_EQ(Stored(other).locked_by, "");
+        EXPECT_TRUE(Database().AreFree(ApprovedRow::kTable, Of(tariff))) << "no lock of the lost file stays";
+    }
+}
+
 TEST_F(SectionEditor, ADatabaseThatCannotBeOpenedAgainKeepsTheTextForTheNextSave) {
     EDSECTION& editor = Open(section);
     Write(editor, "New ");
