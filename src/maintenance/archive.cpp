@@ -23,17 +23,23 @@ std::optional<Error> Pack(Desktop& desktop, const QString& archive) {
         progress.Show(QString("%1\n%2% Complete").arg(text).arg(percent));
     };
     std::optional<Error> fault;
+    QString temporary;
+    QString working;
     CatchOutside(
         [&] {
-            const QTemporaryDir scratch = ScratchIn(desktop.app.Folder("temp"));
-            const QStringList files = SnapshotFiles(desktop, scratch.path());
+            temporary = desktop.app.Folder("temp");
+            const QTemporaryDir scratch = ScratchIn(temporary);
+            working = scratch.path();
+            const QStringList files = SnapshotFiles(desktop, working);
             // An archive that the restore would refuse is worse than none, since the user relies on it.
             RequireSoundDatabase(files, desktop.clock);
             AddToZip(archive, files, {Installation(desktop.app).ArchivePassword(), showShare});
         },
         [&](const Error& error) {
             desktop.app.Write2Log(error.Text());
-            fault = error;
+            // The copies are made in a folder of the program's own: the user can make room in the one above.
+            fault = working.isEmpty() ? error
+                                      : error.Rephrased(QString(error.Text()).replace(working, temporary));
         });
     return fault;
 }

@@ -77,14 +77,23 @@ QString Pack(Desktop& desktop, const TroubleReport& report, const StatusText& st
     }
     const QString notes = folder + "/notes.txt";
     const QString log = folder + "/ZEMBtariff.log";
-    WriteFile(notes, NotesOf(report));
-    WriteFile(log, QFile::exists(app.Path(AppMisc::kLogFile)) ? ReadFile(app.Path(AppMisc::kLogFile)) : "");
-
-    status("Compressing database. Please wait...");
-    const QTemporaryDir scratch = ScratchIn(folder);
     const QString package = folder + '/' + TroubleshootingPackageName(desktop);
-    AddToZip(package, SnapshotFiles(desktop, scratch.path()) << notes << log);
-    return package;
+    try {
+        WriteFile(notes, NotesOf(report));
+        WriteFile(log,
+                  QFile::exists(app.Path(AppMisc::kLogFile)) ? ReadFile(app.Path(AppMisc::kLogFile)) : "");
+
+        status("Compressing database. Please wait...");
+        const QTemporaryDir scratch = ScratchIn(folder);
+        AddToZip(package, SnapshotFiles(desktop, scratch.path()) << notes << log);
+        return package;
+    } catch (const Error&) {
+        // Half a package would only be sent, or added to, the next time.
+        for (const QString& written : {notes, log, package}) {
+            QFile::remove(written);
+        }
+        throw;
+    }
 }
 
 /// Runs one transfer, with `action` ("Sending: name") in the status line.

@@ -158,6 +158,19 @@ TEST_F(Archives, ADamagedOrMissingContainerIsRestoredButNotBackedUp) {
     EXPECT_THAT(Numbers(), ElementsAre("1."));
 }
 
+// The database is only read; the copy that is made of it first could not be written.
+TEST_F(Archives, ABackupWhoseCopyCannotBeWrittenNamesTheCopyNotTheDatabase) {
+    {
+        const FullDisk full(4096);
+        EXPECT_FALSE(CreateBackup(mine));
+    }
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Backup not created"));
+    EXPECT_THAT(prompter.LastText(), HasText(mine.app.Path("temp") + "/ZEMBTARIFF.DBC: disk I/O error"));
+    EXPECT_THAT(prompter.LastText(), Not(HasText(containerPath)));
+    EXPECT_THAT(prompter.LastText(), Not(HasText("scratch-")));
+    EXPECT_TRUE(QDir(mine.app.Path("temp")).isEmpty());
+}
+
 TEST_F(Archives, AFailedBackupLeavesNoFile) {
     WriteFile(InDatabaseFolder("large.pdf"), Noise(900'000));
     {

@@ -75,6 +75,17 @@ Fault FaultOf(const SQLite::Exception& failure, ErrorKind fileFaults) {
     }
 }
 
+/// Whether a failure is of the file read, not of one written.
+bool IsFaultOfReading(const SQLite::Exception& failure) {
+    for (const int code : {failure.getExtendedErrorCode(), failure.getErrorCode()}) {
+        if (code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ || code == SQLITE_IOERR_CORRUPTFS ||
+            (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// The table that a statement reads or writes first.
 QString TableOf(const QString& sql) {
     static const QRegularExpression table(R"sql((?:FROM|INTO|UPDATE|TABLE)\s+(?:main\.)?"((?:[^"]|"")+)")sql",
@@ -265,7 +276,9 @@ void Connection::BackUpTo(const QString& target) {
             throw SQLite::Exception(sqlite3_errstr(result), result);
         }
     } catch (const SQLite::Exception& failure) {
-        Fail(failure);  // a damaged page is this file's fault; a full disk is one whoever fails it
+        // A page that cannot be read is this file's fault; one that cannot be written, on a full disk say, is
+        // the copy's, and told of it.
+        (IsFaultOfReading(failure) ? *this : copy).Fail(failure);
     }
 }
 
