@@ -1,10 +1,12 @@
 #include "support/faults.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -153,6 +155,38 @@ SmallDisk::~SmallDisk() {
     if (mounted) {
         umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
     }
+}
+
+namespace {
+
+/// The rights of this thread that pass over the mode of a file or folder.
+constexpr quint32 kOverridingRights =
+    (1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH) | (1U << CAP_FOWNER);
+
+/// Sets the effective rights of this thread among the first 32, and returns those it had.
+quint32 SetEffectiveRights(const std::function<quint32(quint32)>& change) {
+    __user_cap_header_struct header{.version = _LINUX_CAPABILITY_VERSION_3, .pid = 0};
+    __user_cap_data_struct rights[2] = {};
+    EXPECT_EQ(syscall(SYS_capget, &header, rights), 0);
+    const quint32 former = rights[0].effective;
+    rights[0].effective = change(former) & rights[0].permitted;
+    EXPECT_EQ(syscall(SYS_capset, &header, rights), 0);
+    return former;
+}
+
+}  // namespace
+
+ReadOnlyFolder::ReadOnlyFolder(QString folder) : folder(std::move(folder)) {
+    struct stat status {};
+    EXPECT_EQ(stat(QFile::encodeName(this->folder).constData(), &status), 0);
+    formerMode = status.st_mode & 07777;
+    EXPECT_EQ(chmod(QFile::encodeName(this->folder).constData(), formerMode & ~0222U), 0);
+    formerRights = SetEffectiveRights([](quint32 rights) { return rights & ~kOverridingRights; });
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+    SetEffectiveRights([this](quint32) { return formerRights; });
+    chmod(QFile::encodeName(folder).constData(), formerMode);
 }
 
 FullDisk::FullDisk(qint64 largestFile) : formerLimit(LimitFileSize(largestFile)) {

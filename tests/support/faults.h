@@ -41,6 +41,21 @@ private:
     bool mounted = false;
 };
 
+/// While it lives, nothing can be made, removed or renamed in a folder: its mode allows no writing, and this
+/// thread gives up the rights to pass over a mode that a test run by the system's administrator has.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(QString folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    QString folder;
+    unsigned formerMode = 0;
+    quint32 formerRights = 0;
+};
+
 /// While it lives, the database engine cannot read one file of this process: every read of it fails with
 /// an error number, EIO for a disk whose sectors have gone bad, ESTALE for a network share that has lost
 /// the file. Writes and locks still work.

@@ -151,6 +151,7 @@ TEST_F(WriteFailures, EachCommandTellsTheUserLeavesNoHalfOutputAndTheProgramGoes
         EXPECT_EQ(Entries(row.folder), before);
         EXPECT_EQ(reachedTheGlobalHandler, 0);
         EXPECT_TRUE(mine.HasDatabase());
+        EXPECT_THAT(prompter.LastText(), Not(HasText("scratch-")));
         if (row.folder == databaseFolder) {
             EXPECT_THAT(prompter.LastText(), HasText("Not a directory"));
             EXPECT_THAT(myStation.Log(), Not(HasText("Read error")));
@@ -210,25 +211,79 @@ TEST_F(WriteFailures, OnAFullDiskEachCommandTellsTheSystemsReasonOnce) {
     application.onError = usual;
 }
 
-// The review package's Create button is told as the command that the menu names.
+// The review package's Create button is told as the command that the menu names: in a folder that cannot be
+// written, and where a file system can be mounted, in one that has no room for another entry.
 TEST_F(WriteFailures, AFolderWhereNothingCanBeMadeIsToldUnderTheNameOfTheCommand) {
-    const SmallDisk disk(output, 256 * 1024, 1);  // no room for another entry
-    if (!disk.IsMounted()) {
-        GTEST_SKIP() << "No file system can be mounted here.";
-    }
-    prompter.WillPick(output);
-    dialogs.Expect("POPREVIEWPACKAGE", [](QWidget& dialog) {
-        Click(dialog, "bnDestSelect");
-        Click(dialog, "btnCreate");
-        Click(dialog, "Btnclose1");
-    });
-    workspace.DoForm<POPREVIEWPACKAGE>(filing);
+    const std::pair<const char*, const char*> faults[] = {{"read-only", "Permission denied"},
+                                                          {"full", "No space left on device"}};
+    for (const auto& [fault, reason] : faults) {
+        SCOPED_TRACE(fault);
+        std::optional<SmallDisk> disk;
+        std::optional<ReadOnlyFolder> readOnly;
+        if (fault == std::string_view("full")) {
+            disk.emplace(output, 256 * 1024, 1);  // no room for another entry
+            if (!disk->IsMounted()) {
+                continue;  // no file system can be mounted here
+            }
+        } else {
+            readOnly.emplace(output);
+        }
+        prompter.shown.clear();
+        prompter.WillPick(output);
+        dialogs.Expect("POPREVIEWPACKAGE", [](QWidget& dialog) {
+            Click(dialog, "bnDestSelect");
+            Click(dialog, "btnCreate");
+            Click(dialog, "Btnclose1");
+        });
+        workspace.DoForm<POPREVIEWPACKAGE>(filing);
 
-    EXPECT_THAT(prompter.Titles(), ElementsAre("Create Filing Review Package"));
-    EXPECT_THAT(prompter.LastText(), HasText("\"Create Filing Review Package\" could not be done."));
-    EXPECT_THAT(prompter.LastText(), HasText("No space left on device"));
-    EXPECT_THAT(prompter.LastText(), Not(HasText("left as it was")));
-    EXPECT_THAT(Entries(output), IsEmpty());
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Create Filing Review Package"));
+        EXPECT_THAT(prompter.LastText(), HasText("\"Create Filing Review Package\" could not be done."));
+        EXPECT_THAT(prompter.LastText(), HasText(reason));
+        EXPECT_THAT(prompter.LastText(), Not(HasText("left as it was")));
+        EXPECT_THAT(Entries(output), IsEmpty());
+    }
+}
+
+// Where no file system can be mounted, a folder that cannot be written and the limit of a file's size fail
+// each command as well: told once, with no working folder of the program's own named.
+TEST_F(WriteFailures, NoCommandNamesAWorkingFolderOfItsOwnWhereverItFails) {
+    auto& application = static_cast<Application&>(*qApp);
+    int reachedTheGlobalHandler = 0;
+    const auto usual = std::exchange(application.onError, [&](const Error&) { ++reachedTheGlobalHandler; });
+    VPSRCHRSLT results = VPSRCHRSLT::Open(mine.app).value();
+    ASSERT_TRUE(DoSearch(mine, tariff, SearchOptions(SearchTags("ogSetGen=1|ogWhereSearch=3|anyStatus")),
+                         results, [](const QString&) {}));
+    ASSERT_TRUE(PutCatchAll(Database(), "TX RPT", "other", R"({\rtf1 Summary\par})"));
+    ASSERT_TRUE(PutCatchAll(Database(), "TX SECT RPT", "other", R"({\rtf1 Sections\par})"));
+    for (const bool readOnly : {true, false}) {
+        for (const Case& row : Commands(results)) {
+            SCOPED_TRACE(testing::Message()
+                         << row.command << (readOnly ? " in a read-only folder" : " too large"));
+            const QString place = row.folder == databaseFolder ? ArchiveFolder(mine) : row.folder;
+            const QStringList before = Entries(place);
+            prompter.shown.clear();
+            {
+                std::optional<ReadOnlyFolder> unwritable;
+                std::optional<FullDisk> full;
+                readOnly ? static_cast<void>(unwritable.emplace(place))
+                         : static_cast<void>(full.emplace(100));
+                application.Guard(
+                    [&] { row.throughItsDialog ? row.run() : RunCommand(mine.app, row.command, row.run); });
+            }
+
+            EXPECT_THAT(prompter.shown, SizeIs(1)) << "one message for one fault";
+            // The database engine says it in its own words.
+            EXPECT_THAT(prompter.LastText(),
+                        testing::AnyOf(HasText(readOnly ? "Permission denied" : "File too large"),
+                                       HasText(readOnly ? "Permission denied" : "disk I/O error")));
+            EXPECT_THAT(prompter.LastText(), Not(HasText("scratch-")));
+            EXPECT_EQ(Entries(place), before);
+            EXPECT_EQ(reachedTheGlobalHandler, 0);
+            EXPECT_TRUE(mine.HasDatabase());
+        }
+    }
+    application.onError = usual;
 }
 
 // Where no file system can be mounted, the limit of a file's size makes the disk full as well.
