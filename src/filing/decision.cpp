@@ -6,7 +6,7 @@ QDateTime WholeSeconds(const QDateTime& time) {
     return time.isValid() ? time.addMSecs(-time.time().msec()) : time;
 }
 
-bool IsNewAnswer(const FilingRow& held, const QDateTime& answered, const QDateTime& now) {
+bool IsNewAnswer(const FilingRow& held, const QDateTime& answered) {
     if (!answered.isValid()) {
         return false;
     }
@@ -21,10 +21,8 @@ bool IsNewAnswer(const FilingRow& held, const QDateTime& answered, const QDateTi
     if (!held.fielddone.isValid()) {
         return true;
     }
-    // A moment ahead of our clock was kept by a clock that has been put back, or by a copy from elsewhere.
-    const QDateTime applied = std::min(WholeSeconds(held.fielddone), WholeSeconds(now));
     // An answer given in the very second at which we took the held one comes after it.
-    return given >= std::min(stored, applied);
+    return given >= std::min(stored, WholeSeconds(held.fielddone));
 }
 
 }  // namespace zq

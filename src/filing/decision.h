@@ -53,11 +53,12 @@ struct FilingDecision : Row {
 [[nodiscard]] QDateTime WholeSeconds(const QDateTime& time);
 
 /// Whether ZEMB's answer of `answered` is news to the filing `held`, compared to the second: its time differs
-/// from the held one and is not before both the held time and the moment, by our clock `now`, at which the
-/// filing took its answer. ZEMB gives only its latest answer, and its clock is not ours. What it answers
-/// afterwards is dated no earlier than the held time while its clock runs steady, and no earlier than that
-/// moment while its clock does not lag ours, so a held time ahead of our clock hides nothing. An answer
-/// without a time is none; a filing that never kept that moment takes every other answer.
-[[nodiscard]] bool IsNewAnswer(const FilingRow& held, const QDateTime& answered, const QDateTime& now);
+/// from the held one and is not before both the held time and the moment, by our clock, at which the filing
+/// took its answer. ZEMB gives only its latest answer, and its clock is not ours. What it answers afterwards
+/// is dated no earlier than the held time while its clock runs steady, and no earlier than that moment while
+/// its clock does not lag ours, so a held time ahead of our clock hides nothing unless ZEMB's clock both
+/// jumps and lags ours. An answer without a time is none; a filing that never kept that moment takes every
+/// other answer.
+[[nodiscard]] bool IsNewAnswer(const FilingRow& held, const QDateTime& answered);
 
 }  // namespace zq

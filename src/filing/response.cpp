@@ -86,7 +86,7 @@ bool Response::Apply() {
         return false;
     }
     // A colleague may have applied this answer, or a later one, since it was fetched.
-    if (!IsNewAnswer(*stored, filing.ZEMB_response_date, desktop.clock.Now())) {
+    if (!IsNewAnswer(*stored, filing.ZEMB_response_date)) {
         isNew = false;
         return true;
     }

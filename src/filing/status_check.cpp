@@ -85,7 +85,7 @@ std::optional<StatusReply> UnpackReply(Desktop& desktop, const QString& replyFil
 
 bool IsNews(Desktop& desktop, const FilingDecision& theirs) {
     const auto ours = FindFiling(desktop.Database(), theirs.filing);
-    return ours && IsNewAnswer(*ours, theirs.ZEMB_response_date, desktop.clock.Now());
+    return ours && IsNewAnswer(*ours, theirs.ZEMB_response_date);
 }
 
 /// Logs why ZEMB's reply, or its part for some filings, is not used, and tells the user.

@@ -87,7 +87,7 @@ private:
         return QDateTime(QDate(2026, 3, 9), QTime(9, 0), Qt::UTC).addSecs(seconds);
     }
     bool Poll(int answer) {
-        const bool news = IsNewAnswer(filing, At(given[answer]), At(now));
+        const bool news = IsNewAnswer(filing, At(given[answer]));
         if (news) {
             filing.ZEMB_response_date = At(given[answer]);
             filing.fielddone = At(now);
