@@ -54,16 +54,14 @@ std::optional<StatusReply> UnpackReply(Desktop& desktop, const QString& replyFil
     // A folder of its own, where nothing of an earlier reply can lie.
     const QTemporaryDir folder(desktop.app.Folder("temp") + "/ZQMSG");
     QString container;
-    try {
-        container = folder.isValid()
-                        ? Unzip(replyFile, folder.path(), "ZQMSG.DBC", {.largest = kLargestReply}).value(0)
-                        : QString();
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        desktop.app.Write2Log(error.Text());
-    }
+    CatchOutside(
+        [&] {
+            container =
+                folder.isValid()
+                    ? Unzip(replyFile, folder.path(), "ZQMSG.DBC", {.largest = kLargestReply}).value(0)
+                    : QString();
+        },
+        [&](const Error& error) { desktop.app.Write2Log(error.Text()); });
     if (container.isEmpty()) {
         desktop.prompter.Tell(kBadZip);
         return std::nullopt;

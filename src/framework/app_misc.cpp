@@ -88,14 +88,8 @@ void AppMisc::Write2Log(const QStringList& lines) const {
 }
 
 void AppMisc::AppendToLog(const QString& text) const {
-    try {
-        AppendToFile(Path(kLogFile), text.toUtf8());
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        qWarning("%s", error.what());
-    }
+    CatchOutside([&] { AppendToFile(Path(kLogFile), text.toUtf8()); },
+                 [&](const Error& error) { qWarning("%s", error.what()); });
 }
 
 QString AppMisc::Info(const QString& tag) const {
@@ -105,14 +99,10 @@ QString AppMisc::Info(const QString& tag) const {
     }
     // A password typed into the file by hand is protected as soon as it is found there.
     if (!stored.isEmpty() && !IsProtected(stored)) {
-        try {
-            SetInfo(tag, stored);
-        } catch (const Error& error) {
-            if (!error.IsForTheUser()) {
-                throw;
-            }
-            Write2Log("A password of the info file could not be protected: " + error.Text());
-        }
+        CatchOutside([&] { SetInfo(tag, stored); },
+                     [&](const Error& error) {
+                         Write2Log("A password of the info file could not be protected: " + error.Text());
+                     });
     }
     return Unprotect(stored).value_or(QString());
 }

@@ -90,14 +90,7 @@ void INetErrorHandler::ErrorTrap(const Error& error) {
 
 bool INetErrorHandler::Attempt(const std::function<void()>& step) {
     InitVals();
-    try {
-        step();
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        ErrorTrap(error);
-    }
+    CatchOutside(step, [&](const Error& error) { ErrorTrap(error); });
     return cErrorStatus.isEmpty();
 }
 

@@ -62,18 +62,18 @@ QString Installation::Secret(const QString& tag) const {
 }
 
 void Installation::ProtectSecrets() const {
-    try {
-        for (const char* tag : {kAnonymousFtpPassword, kPinKey, kArchivePassword, kExportPassword}) {
-            if (const QString stored = GetFileTagVal(tag, path); !stored.isEmpty() && !IsProtected(stored)) {
-                PutFileTagVal(tag, Protect(stored), path);
+    CatchOutside(
+        [&] {
+            for (const char* tag : {kAnonymousFtpPassword, kPinKey, kArchivePassword, kExportPassword}) {
+                if (const QString stored = GetFileTagVal(tag, path);
+                    !stored.isEmpty() && !IsProtected(stored)) {
+                    PutFileTagVal(tag, Protect(stored), path);
+                }
             }
-        }
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        qWarning("%s", error.what());  // a file that cannot be rewritten can still be read
-    }
+        },
+        [&](const Error& error) {
+            qWarning("%s", error.what());  // a file that cannot be rewritten can still be read
+        });
 }
 
 QByteArray PINEncrypt(const QString& plain, const QString& key, int length) {

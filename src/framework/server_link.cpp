@@ -89,14 +89,11 @@ Account AnonymousAtZemb(const AppMisc& app) {
     QUrl address("//" + Setting(app, "ZEMB SERVER"));
     address.setPort(-1);
     Account account{address.authority(), installation.FtpPort(), "anonymous"};
-    try {
-        account.password = installation.AnonymousFtpPassword();
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        INetErrorHandler(app).ErrorTrap(error);  // It is for the server to refuse a log-on without one.
-    }
+    CatchOutside(
+        [&] { account.password = installation.AnonymousFtpPassword(); },
+        [&](const Error& error) {
+            INetErrorHandler(app).ErrorTrap(error);  // It is for the server to refuse a log-on without one.
+        });
     return account;
 }
 

@@ -240,16 +240,15 @@ void DoSpecUpdate(Desktop& desktop, const QString& path, const BackupOffer& offe
     // A missing bound or condition would read as none, and let a row loose on every database.
     table.Require({"dbvermin", "dbverset", "dvalid", "evalcond"});
     for (const Order& order : table.Select<Order>()) {
-        try {
-            if (Applies(desktop, order)) {
-                Carry(desktop, order, offerBackup);
-            }
-        } catch (const Error& error) {
-            if (!error.IsForTheUser()) {
-                throw;
-            }
-            desktop.app.Write2Log(QString("     Row %1 was skipped. ").arg(order.recno) + error.Text());
-        }
+        CatchOutside(
+            [&] {
+                if (Applies(desktop, order)) {
+                    Carry(desktop, order, offerBackup);
+                }
+            },
+            [&](const Error& error) {
+                desktop.app.Write2Log(QString("     Row %1 was skipped. ").arg(order.recno) + error.Text());
+            });
     }
 }
 

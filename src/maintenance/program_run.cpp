@@ -42,21 +42,18 @@ void InstallStagedStarter(const AppMisc& app) {
     if (!QFile::exists(staged)) {
         return;
     }
-    try {
-        InstallFile(staged, app.Path(AppMisc::kStarter));
-        QFile::remove(staged);
-        // Its signature goes along, so that the next update of the starter knows which one is installed.
-        if (const QString signature = staged + kSignatureSuffix; QFile::exists(signature)) {
-            InstallFile(signature, app.Path(QString(AppMisc::kStarter) + kSignatureSuffix));
-            QFile::remove(signature);
-        }
-        LogMilestone(app, "Copied an updated ZQSTART.EXE into the app directory");
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        LogMilestone(app, "Could not copy the startup exe for some reason");
-    }
+    CatchOutside(
+        [&] {
+            InstallFile(staged, app.Path(AppMisc::kStarter));
+            QFile::remove(staged);
+            // Its signature goes along, so that the next update of the starter knows which one is installed.
+            if (const QString signature = staged + kSignatureSuffix; QFile::exists(signature)) {
+                InstallFile(signature, app.Path(QString(AppMisc::kStarter) + kSignatureSuffix));
+                QFile::remove(signature);
+            }
+            LogMilestone(app, "Copied an updated ZQSTART.EXE into the app directory");
+        },
+        [&](const Error&) { LogMilestone(app, "Could not copy the startup exe for some reason"); });
 }
 
 }  // namespace
@@ -76,17 +73,14 @@ void DumpVersions(const AppMisc& app) {
         return;
     }
     QString lines;
-    try {
-        for (const Record& row : FreeTable::Open(path).Records()) {
-            lines += LogText(row["FILENAME"].ToText()).leftJustified(32) +
-                     LogText(row["update_num"].ToText()).rightJustified(11) + "\r\n";
-        }
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        lines = LogText(error.Text());
-    }
+    CatchOutside(
+        [&] {
+            for (const Record& row : FreeTable::Open(path).Records()) {
+                lines += LogText(row["FILENAME"].ToText()).leftJustified(32) +
+                         LogText(row["update_num"].ToText()).rightJustified(11) + "\r\n";
+            }
+        },
+        [&](const Error& error) { lines = LogText(error.Text()); });
     const QString rule(45, '=');
     app.Write2Log(rule);
     app.Write2Log("ZQsubver.DBF contents ");

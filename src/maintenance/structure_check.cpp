@@ -364,14 +364,8 @@ std::vector<std::pair<TariffKey, int>> HighestByTariff(Container& database, cons
 }  // namespace
 
 void DoStructCheck(const AppMisc& app, Container& database) {
-    try {
-        StructureCheck(app, database).Run();
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        app.Write2Log(error.Text());
-    }
+    CatchOutside([&] { StructureCheck(app, database).Run(); },
+                 [&](const Error& error) { app.Write2Log(error.Text()); });
     EraseFiles(app.cStartDir, "ZQSTRUC.*");
 }
 

@@ -147,19 +147,17 @@ bool SendDatabase(Desktop& desktop, const TroubleReport& report, const StatusTex
         return false;
     }
     QFileInfo package;
-    try {
-        package.setFile(Pack(desktop, report, status));
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;  // a program error, or the database's own fault, is no failed compression
-        }
-        desktop.app.Write2Log(error.Text());
-        status({});
-        desktop.prompter.Tell({"Compression Error - process halted",
+    if (!CatchOutside([&] { package.setFile(Pack(desktop, report, status)); },
+                      [&](const Error& error) {
+                          desktop.app.Write2Log(error.Text());
+                          status({});
+                          desktop.prompter.Tell(
+                              {"Compression Error - process halted",
                                "   There was an error during the compression process. Please\n"
                                "ensure no one is accessing the system when trying to\n"
                                "send the database to ZEMB\n\n   " +
                                    error.Text()});
+                      })) {
         return false;
     }
     if (!FTPSendFile(desktop, package, status)) {

@@ -78,18 +78,15 @@ bool Run(Desktop& desktop, const Step& step) {
     LogRule(app);
     app.Write2Log(step.announcement + " - Mod: " + (step.stem.isEmpty() ? "(startup)" : step.stem));
     bool refused = false;
-    try {
-        if (step.apply(desktop, path)) {
-            EraseFiles(app.cStartDir, step.stem + ".*");
-        } else {
-            refused = step.refusal.has_value();
-        }
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        app.Write2Log("     " + error.Text());
-    }
+    CatchOutside(
+        [&] {
+            if (step.apply(desktop, path)) {
+                EraseFiles(app.cStartDir, step.stem + ".*");
+            } else {
+                refused = step.refusal.has_value();
+            }
+        },
+        [&](const Error& error) { app.Write2Log("     " + error.Text()); });
     LogRule(app);
     return !refused;
 }

@@ -226,18 +226,17 @@ std::optional<TariffKey> ImportWordTariff(Desktop& desktop, const ImportedTariff
                                           const DefaultContacts& contacts, const QString& metadata) {
     std::optional<TariffKey> tariff;
     ReadingLosses losses;
-    try {
-        const ScopedProgress progress(desktop.prompter, "Validating Import Files");
-        if (const auto outline = ValidateImport(desktop, entries, metadata.trimmed())) {
-            tariff = ImportSections(desktop, entries, contacts, *outline, losses);
-        }
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        desktop.app.Write2Log(error.Text());
-        Cancel(desktop.prompter, "   " + error.Text() + "\n\n   No tariff was created.");
-    }
+    CatchOutside(
+        [&] {
+            const ScopedProgress progress(desktop.prompter, "Validating Import Files");
+            if (const auto outline = ValidateImport(desktop, entries, metadata.trimmed())) {
+                tariff = ImportSections(desktop, entries, contacts, *outline, losses);
+            }
+        },
+        [&](const Error& error) {
+            desktop.app.Write2Log(error.Text());
+            Cancel(desktop.prompter, "   " + error.Text() + "\n\n   No tariff was created.");
+        });
     if (tariff) {
         SetTariffData(desktop, *tariff);
         if (const QString told = losses.Text(); !told.isEmpty()) {

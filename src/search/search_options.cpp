@@ -116,14 +116,9 @@ QString LoadSearchTags(const AppMisc& app) {
 }
 
 void SaveSearchTags(const AppMisc& app, const QString& tags) {
-    try {
-        PutFileTagVal(kSettingsTag, tags, app.Path(AppMisc::kSearchSettingsFile));
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        app.Write2Log("The search options could not be saved: " + error.Text());
-    }
+    CatchOutside(
+        [&] { PutFileTagVal(kSettingsTag, tags, app.Path(AppMisc::kSearchSettingsFile)); },
+        [&](const Error& error) { app.Write2Log("The search options could not be saved: " + error.Text()); });
 }
 
 }  // namespace zq

@@ -197,15 +197,11 @@ bool Updater::Unpack(const QString& zip, const QString& folder) {
     int code = 0;
     QString reason;
     // Bounded like every archive from outside: what the members claim is checked before anything is written.
-    try {
-        Unzip(zip, folder, "*", {.largest = kLargestUpdate});
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        code = static_cast<int>(error.number);
-        reason = error.Text();
-    }
+    CatchOutside([&] { Unzip(zip, folder, "*", {.largest = kLargestUpdate}); },
+                 [&](const Error& error) {
+                     code = static_cast<int>(error.number);
+                     reason = error.Text();
+                 });
     app.AppendToLog("\r\n" + LogText(QFileInfo(zip).fileName()) +
                     QString(":  Unzip return code - %1\r\n").arg(code, 10));
     HandleErase(zip);
@@ -288,15 +284,12 @@ QString Updater::DestinationOf(const Update& update, Place place) const {
 }
 
 void Updater::Record(const Update& update) {
-    try {
-        UpdateVerInfo(app, update);
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        // The file stays installed and is fetched once more; the rows after it are installed all the same.
-        display.message("Could not record " + update.Name() + ": " + error.Text());
-    }
+    CatchOutside([&] { UpdateVerInfo(app, update); },
+                 [&](const Error& error) {
+                     // The file stays installed and is fetched once more; the rows after it are installed all
+                     // the same.
+                     display.message("Could not record " + update.Name() + ": " + error.Text());
+                 });
 }
 
 bool Updater::IsTrusted(const QString& file, const Update& update, Place place, const QString& destination) {

@@ -190,16 +190,15 @@ void SectionEdit::End() {
     // While another desktop holds the row its stamp rightly stays. Waiting for the row outside the
     // transaction leaves that desktop free to save meanwhile.
     Container& database = desktop.Database();
-    try {
-        std::ignore = database.LockRow(cTbl, nRecord) && database.Transact([&] {
-            database.Update(cTbl, AtRow(nRecord), {{"locked_by", QString()}, {"t_stamp", QDateTime()}});
+    CatchOutside(
+        [&] {
+            std::ignore = database.LockRow(cTbl, nRecord) && database.Transact([&] {
+                database.Update(cTbl, AtRow(nRecord), {{"locked_by", QString()}, {"t_stamp", QDateTime()}});
+            });
+        },
+        [&](const Error& error) {
+            desktop.app.Write2Log("The editor's stamp stays on a section: " + error.Text());
         });
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        desktop.app.Write2Log("The editor's stamp stays on a section: " + error.Text());
-    }
 }
 
 SectionFields SectionEdit::Fields() const {

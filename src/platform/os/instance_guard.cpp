@@ -12,15 +12,12 @@ InstanceGuard::InstanceGuard(const QString& name) {
     if (folder.isEmpty()) {
         return;
     }
-    try {
-        file.emplace(QDir(folder).filePath(name.toUtf8().toPercentEncoding() + ".instance"));
-        taken = !file->TryLock(0, 1, ByteLocks::Mode::Exclusive);
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        qWarning("%s", error.what());
-    }
+    CatchOutside(
+        [&] {
+            file.emplace(QDir(folder).filePath(name.toUtf8().toPercentEncoding() + ".instance"));
+            taken = !file->TryLock(0, 1, ByteLocks::Mode::Exclusive);
+        },
+        [&](const Error& error) { qWarning("%s", error.what()); });
 }
 
 }  // namespace zq

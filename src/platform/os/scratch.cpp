@@ -39,27 +39,26 @@ ProgramScratch::~ProgramScratch() {
 
 int RemoveAbandonedScratch(const QString& parent) {
     int removed = 0;
-    try {
-        const QDateTime young = QDateTime::currentDateTimeUtc().addSecs(-kYoungestAbandoned);
-        for (const QFileInfo& entry : QDir(parent).entryInfoList(
-                 {QString(kPrefix) + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
-            const QFileInfo lock(QDir(entry.filePath()).filePath(kOwnerFile));
-            if (entry.ownerId() != geteuid() || !lock.isFile() || lock.isSymLink() ||
-                lock.ownerId() != geteuid() || lock.lastModified().toUTC() > young) {
-                continue;
+    CatchOutside(
+        [&] {
+            const QDateTime young = QDateTime::currentDateTimeUtc().addSecs(-kYoungestAbandoned);
+            for (const QFileInfo& entry : QDir(parent).entryInfoList(
+                     {QString(kPrefix) + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+                const QFileInfo lock(QDir(entry.filePath()).filePath(kOwnerFile));
+                if (entry.ownerId() != geteuid() || !lock.isFile() || lock.isSymLink() ||
+                    lock.ownerId() != geteuid() || lock.lastModified().toUTC() > young) {
+                    continue;
+                }
+                ByteLocks test(lock.filePath());
+                if (test.TryLock(0, 1, ByteLocks::Mode::Exclusive) &&
+                    QDir(entry.filePath()).removeRecursively()) {
+                    ++removed;
+                }
             }
-            ByteLocks test(lock.filePath());
-            if (test.TryLock(0, 1, ByteLocks::Mode::Exclusive) &&
-                QDir(entry.filePath()).removeRecursively()) {
-                ++removed;
-            }
-        }
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        // What cannot be cleared now is tried again at the next start.
-    }
+        },
+        [](const Error&) {
+            // What cannot be cleared now is tried again at the next start.
+        });
     return removed;
 }
 

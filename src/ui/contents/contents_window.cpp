@@ -247,16 +247,12 @@ void CONTENTS::ShowVersion() {
         box->setCursorPosition(0);
     }
     const QByteArray text = version ? ReadSectionText(desktop.Database(), *version) : QByteArray();
-    try {
-        oTx->LoadTxData(text);
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        // One unreadable text must not end the program each time its tariff opens.
-        app.Write2Log("Section " + SectionLabel(shown) + " could not be shown: " + error.Text());
-        oTx->ShowFailure(error.Text());
-    }
+    CatchOutside([&] { oTx->LoadTxData(text); },
+                 [&](const Error& error) {
+                     // One unreadable text must not end the program each time its tariff opens.
+                     app.Write2Log("Section " + SectionLabel(shown) + " could not be shown: " + error.Text());
+                     oTx->ShowFailure(error.Text());
+                 });
 }
 
 void CONTENTS::ShowCompanyNumbers(bool show) {

@@ -208,19 +208,16 @@ void EDSECTION::Shown() {
 }
 
 void EDSECTION::LoadText() {
-    try {
-        oTx->LoadTxData(edit.Version().sect_text);
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        keepStoredText = true;
-        prompter.Tell(
-            {"Section Text Damaged",
-             "The stored text of this section cannot be shown. It stays as it is unless you write a new one.\n\n" +
-                 error.Text(),
-             Icon::Exclamation});
-    }
+    CatchOutside(
+        [&] { oTx->LoadTxData(edit.Version().sect_text); },
+        [&](const Error& error) {
+            keepStoredText = true;
+            prompter.Tell(
+                {"Section Text Damaged",
+                 "The stored text of this section cannot be shown. It stays as it is unless you write a new one.\n\n" +
+                     error.Text(),
+                 Icon::Exclamation});
+        });
 }
 
 void EDSECTION::ShowFields() {
@@ -356,16 +353,16 @@ void EDSECTION::Import() {
     }
     QByteArray rtf;
     ReadingLosses losses;
-    try {
-        const ScopedProgress progress(prompter, "Reading the document...");
-        const RichDocument document = LoadDocument(*path);
-        rtf = WriteRtf(*document.body);
-        losses = document.losses;
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        prompter.Tell({"Document Not Imported", error.Text(), Icon::Stop});
+    if (!CatchOutside(
+            [&] {
+                const ScopedProgress progress(prompter, "Reading the document...");
+                const RichDocument document = LoadDocument(*path);
+                rtf = WriteRtf(*document.body);
+                losses = document.losses;
+            },
+            [&](const Error& error) {
+                prompter.Tell({"Document Not Imported", error.Text(), Icon::Stop});
+            })) {
         return;
     }
     // As an edit rather than a new document, so that importing the wrong file can be undone.

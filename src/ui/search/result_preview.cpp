@@ -33,19 +33,19 @@ void ResultPreview::SetViewSections(const ListedResult& result, const VPSRCHRSLT
         SectionTextStatus(result.rStatus, result.reffdate, result.rretired, desktop.clock.Today()));
 
     TxGenSetPageData(*oTx, desktop, tariff);
-    try {
-        oTx->LoadTxData(table.Text(result));
-        if (const QString searched = table.SearchedText(result); !searched.isEmpty()) {
-            oTx->HighlightText(searched, desktop.app);
-        }
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        // The result is kept from run to run, and must not end each of them.
-        desktop.app.Write2Log("Search result " + result.rsectnum + " could not be shown: " + error.Text());
-        oTx->ShowFailure(error.Text());
-    }
+    CatchOutside(
+        [&] {
+            oTx->LoadTxData(table.Text(result));
+            if (const QString searched = table.SearchedText(result); !searched.isEmpty()) {
+                oTx->HighlightText(searched, desktop.app);
+            }
+        },
+        [&](const Error& error) {
+            // The result is kept from run to run, and must not end each of them.
+            desktop.app.Write2Log("Search result " + result.rsectnum +
+                                  " could not be shown: " + error.Text());
+            oTx->ShowFailure(error.Text());
+        });
     show();
 }
 

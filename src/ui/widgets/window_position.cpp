@@ -23,14 +23,8 @@ std::optional<QRect> SavedPosition(const AppMisc& app, const QString& window) {
 void SavePosition(const AppMisc& app, const QString& window, const QRect& place) {
     const QString value =
         QString("%1,%2,%3,%4").arg(place.top()).arg(place.left()).arg(place.height()).arg(place.width());
-    try {
-        PutFileTagVal(TagOf(window), value, app.Path(AppMisc::kDispFile));
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        app.Write2Log(error.Text());
-    }
+    CatchOutside([&] { PutFileTagVal(TagOf(window), value, app.Path(AppMisc::kDispFile)); },
+                 [&](const Error& error) { app.Write2Log(error.Text()); });
 }
 
 QRect PulledInto(const QRect& bounds, QRect place) {

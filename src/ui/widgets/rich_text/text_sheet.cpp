@@ -202,17 +202,13 @@ void TextSheet::Paste() {
     if (data && CanPaste(*data)) {
         ReadingLosses losses;
         Edit([data, &losses](QTextCursor& cursor) {
-            try {
-                losses = zq::Paste(cursor, *data);
-            } catch (const Error& error) {
-                if (!error.IsForTheUser()) {
-                    throw;
-                }
-                // Another program's broken RTF must not cost the user the work in this window.
-                QMimeData plain;
-                plain.setText(data->text());
-                zq::Paste(cursor, plain);
-            }
+            CatchOutside([&] { losses = zq::Paste(cursor, *data); },
+                         [&](const Error&) {
+                             // Another program's broken RTF must not cost the user the work in this window.
+                             QMimeData plain;
+                             plain.setText(data->text());
+                             zq::Paste(cursor, plain);
+                         });
         });
         if (const QString told = losses.Text(); !told.isEmpty()) {
             Q_EMIT PasteLeftOut(told);
