@@ -27,6 +27,22 @@
 namespace zq {
 namespace {
 
+/// Stands in for the global error handler while it lives, and counts the faults that reach it.
+class GlobalFaults {
+public:
+    GlobalFaults() : usual(std::exchange(Handler(), [this](const Error&) { ++count; })) {}
+    ~GlobalFaults() { Handler() = usual; }
+    GlobalFaults(const GlobalFaults&) = delete;
+    GlobalFaults& operator=(const GlobalFaults&) = delete;
+
+    int count = 0;
+
+private:
+    static std::function<void(const Error&)>& Handler() { return static_cast<Application&>(*qApp).onError; }
+
+    std::function<void(const Error&)> usual;
+};
+
 /// Every command that writes files where the user wants them, each meeting a folder of the name of a file
 /// that it writes: the one fault of a folder that no user, however mighty, can write past.
 class WriteFailures : public WithWindows<SharedTariff> {
@@ -119,6 +135,20 @@ protected:
         };
     }
 
+    /// The results of a search of every section, for their export.
+    VPSRCHRSLT SearchedEverything() {
+        VPSRCHRSLT results = VPSRCHRSLT::Open(mine.app).value();
+        EXPECT_TRUE(DoSearch(mine, tariff, SearchOptions(SearchTags("ogSetGen=1|ogWhereSearch=3|anyStatus")),
+                             results, [](const QString&) {}));
+        return results;
+    }
+
+    /// The templates of the review package's summary and listing, so that the package writes them too.
+    void AddSummaryTemplates() {
+        EXPECT_TRUE(PutCatchAll(Database(), "TX RPT", "other", R"({\rtf1 Summary\par})"));
+        EXPECT_TRUE(PutCatchAll(Database(), "TX SECT RPT", "other", R"({\rtf1 Sections\par})"));
+    }
+
     const FilingKey filing = OpenFiling();
     RichDocument document;
     const QString output = folder.Make("output");
@@ -126,11 +156,8 @@ protected:
 
 TEST_F(WriteFailures, EachCommandTellsTheUserLeavesNoHalfOutputAndTheProgramGoesOn) {
     auto& application = static_cast<Application&>(*qApp);
-    int reachedTheGlobalHandler = 0;
-    const auto usual = std::exchange(application.onError, [&](const Error&) { ++reachedTheGlobalHandler; });
-    VPSRCHRSLT results = VPSRCHRSLT::Open(mine.app).value();
-    ASSERT_TRUE(DoSearch(mine, tariff, SearchOptions(SearchTags("ogSetGen=1|ogWhereSearch=3|anyStatus")),
-                         results, [](const QString&) {}));
+    GlobalFaults global;
+    VPSRCHRSLT results = SearchedEverything();
     for (const Case& row : Commands(results)) {
         SCOPED_TRACE(row.command);
         if (row.folder == databaseFolder) {
@@ -149,7 +176,7 @@ TEST_F(WriteFailures, EachCommandTellsTheUserLeavesNoHalfOutputAndTheProgramGoes
 
         EXPECT_THAT(prompter.Titles(), Contains(row.told));
         EXPECT_EQ(Entries(row.folder), before);
-        EXPECT_EQ(reachedTheGlobalHandler, 0);
+        EXPECT_EQ(global.count, 0);
         EXPECT_TRUE(mine.HasDatabase());
         EXPECT_THAT(prompter.LastText(), Not(HasText("scratch-")));
         if (row.folder == databaseFolder) {
@@ -160,7 +187,6 @@ TEST_F(WriteFailures, EachCommandTellsTheUserLeavesNoHalfOutputAndTheProgramGoes
             QDir(row.folder + '/' + row.blocked).removeRecursively();
         }
     }
-    application.onError = usual;
 }
 
 /// Takes every byte that is left on the disk of a folder, in a file that has no name there, so that no
@@ -177,13 +203,9 @@ std::unique_ptr<QFile> Fill(const QString& folder) {
 
 TEST_F(WriteFailures, OnAFullDiskEachCommandTellsTheSystemsReasonOnce) {
     auto& application = static_cast<Application&>(*qApp);
-    int reachedTheGlobalHandler = 0;
-    const auto usual = std::exchange(application.onError, [&](const Error&) { ++reachedTheGlobalHandler; });
-    VPSRCHRSLT results = VPSRCHRSLT::Open(mine.app).value();
-    ASSERT_TRUE(DoSearch(mine, tariff, SearchOptions(SearchTags("ogSetGen=1|ogWhereSearch=3|anyStatus")),
-                         results, [](const QString&) {}));
-    ASSERT_TRUE(PutCatchAll(Database(), "TX RPT", "other", R"({\rtf1 Summary\par})"));
-    ASSERT_TRUE(PutCatchAll(Database(), "TX SECT RPT", "other", R"({\rtf1 Sections\par})"));
+    GlobalFaults global;
+    VPSRCHRSLT results = SearchedEverything();
+    AddSummaryTemplates();
     for (const Case& row : Commands(results)) {
         SCOPED_TRACE(row.command);
         const QString place = row.folder == databaseFolder ? ArchiveFolder(mine) : row.folder;
@@ -205,10 +227,9 @@ TEST_F(WriteFailures, OnAFullDiskEachCommandTellsTheSystemsReasonOnce) {
                     testing::AnyOf(HasText("No space left on device"), HasText("disk is full")));
         EXPECT_THAT(prompter.LastText(), Not(HasText("scratch-")));
         EXPECT_EQ(Entries(place), before);
-        EXPECT_EQ(reachedTheGlobalHandler, 0);
+        EXPECT_EQ(global.count, 0);
         EXPECT_TRUE(mine.HasDatabase());
     }
-    application.onError = usual;
 }
 
 // The review package's Create button is told as the command that the menu names: in a folder that cannot be
@@ -249,13 +270,9 @@ TEST_F(WriteFailures, AFolderWhereNothingCanBeMadeIsToldUnderTheNameOfTheCommand
 // each command as well: told once, with no working folder of the program's own named.
 TEST_F(WriteFailures, NoCommandNamesAWorkingFolderOfItsOwnWhereverItFails) {
     auto& application = static_cast<Application&>(*qApp);
-    int reachedTheGlobalHandler = 0;
-    const auto usual = std::exchange(application.onError, [&](const Error&) { ++reachedTheGlobalHandler; });
-    VPSRCHRSLT results = VPSRCHRSLT::Open(mine.app).value();
-    ASSERT_TRUE(DoSearch(mine, tariff, SearchOptions(SearchTags("ogSetGen=1|ogWhereSearch=3|anyStatus")),
-                         results, [](const QString&) {}));
-    ASSERT_TRUE(PutCatchAll(Database(), "TX RPT", "other", R"({\rtf1 Summary\par})"));
-    ASSERT_TRUE(PutCatchAll(Database(), "TX SECT RPT", "other", R"({\rtf1 Sections\par})"));
+    GlobalFaults global;
+    VPSRCHRSLT results = SearchedEverything();
+    AddSummaryTemplates();
     for (const bool readOnly : {true, false}) {
         for (const Case& row : Commands(results)) {
             SCOPED_TRACE(testing::Message()
@@ -279,11 +296,10 @@ TEST_F(WriteFailures, NoCommandNamesAWorkingFolderOfItsOwnWhereverItFails) {
                                        HasText(readOnly ? "Permission denied" : "disk I/O error")));
             EXPECT_THAT(prompter.LastText(), Not(HasText("scratch-")));
             EXPECT_EQ(Entries(place), before);
-            EXPECT_EQ(reachedTheGlobalHandler, 0);
+            EXPECT_EQ(global.count, 0);
             EXPECT_TRUE(mine.HasDatabase());
         }
     }
-    application.onError = usual;
 }
 
 // Where no file system can be mounted, the limit of a file's size makes the disk full as well.
