@@ -216,31 +216,28 @@ bool MakeReportDatabase(Desktop& desktop, const QString& folder) {
 
 bool DBReportCopy(Desktop& desktop, const QString& folder) {
     QString working;
-    try {
-        const QTemporaryDir scratch = ScratchIn(folder);
-        working = scratch.path();
-        WriteReport(desktop, scratch.filePath(kReportContainerFile));
-        MoveOver(scratch.filePath(kReportContainerFile), PathIn(folder, kReportContainerFile));
-        return true;
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        desktop.app.Write2Log(error.Text());
-        // Where the copy is made first is the program's own affair: the user knows only the folder.
-        QString reason = error.Text();
-        if (!working.isEmpty()) {
-            reason.replace(working, QDir(folder).path());
-        }
-        desktop.prompter.Tell({"Cannot create report DB copy",
-                               "   Could not create the report DB copy in the folder specified. Please\n"
-                               "check to make sure the destination is a valid one. And also, if a\n"
-                               "report DB previously existed there, ensure no application or person\n"
-                               "is currently accessing it.\n\n   " +
-                                   reason,
-                               Icon::Stop});
-        return false;
-    }
+    return CatchOutside(
+        [&] {
+            const QTemporaryDir scratch = ScratchIn(folder);
+            working = scratch.path();
+            WriteReport(desktop, scratch.filePath(kReportContainerFile));
+            MoveOver(scratch.filePath(kReportContainerFile), PathIn(folder, kReportContainerFile));
+        },
+        [&](const Error& error) {
+            desktop.app.Write2Log(error.Text());
+            // Where the copy is made first is the program's own affair: the user knows only the folder.
+            QString reason = error.Text();
+            if (!working.isEmpty()) {
+                reason.replace(working, QDir(folder).path());
+            }
+            desktop.prompter.Tell({"Cannot create report DB copy",
+                                   "   Could not create the report DB copy in the folder specified. Please\n"
+                                   "check to make sure the destination is a valid one. And also, if a\n"
+                                   "report DB previously existed there, ensure no application or person\n"
+                                   "is currently accessing it.\n\n   " +
+                                       reason,
+                                   Icon::Stop});
+        });
 }
 
 }  // namespace zq

@@ -115,20 +115,16 @@ private:
     }
 
     bool Write(const QString& name, const std::function<QByteArray()>& content) {
-        try {
-            if (const QFileInfo target(PathIn(package.folder, name)); target.exists() && !target.isFile()) {
-                throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
-                            "A folder of that name is in the way.");
-            }
-            WriteFile(files.Path(name), content());
-            return true;
-        } catch (const Error& error) {
-            if (!error.IsForTheUser()) {
-                throw;
-            }
-            missing << name + ": " + files.AsPlaced(error.Text());
-            return false;
-        }
+        return CatchOutside(
+            [&] {
+                if (const QFileInfo target(PathIn(package.folder, name));
+                    target.exists() && !target.isFile()) {
+                    throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                                "A folder of that name is in the way.");
+                }
+                WriteFile(files.Path(name), content());
+            },
+            [&](const Error& error) { missing << name + ": " + files.AsPlaced(error.Text()); });
     }
 
     Desktop& desktop;

@@ -47,23 +47,20 @@ bool PrintDocument(Workspace& workspace, const RichDocument& document, const QSt
     }
     printer.setDocName(jobName);
     printer.setCopyCount(1);
-    try {
-        const ScopedProgress progress(prompter, "Printing...");
-        if (printer.outputFormat() == QPrinter::PdfFormat) {
-            // The printer's own file would keep silent about a write that failed, on a full disk say, and
-            // leave a torn file in the place of an earlier one.
-            WriteFile(printer.outputFileName(), WritePdf(document, jobName));
-        } else {
-            Paginator(document).Print(printer);
-        }
-        return true;
-    } catch (const Error& error) {
-        if (!error.IsForTheUser()) {
-            throw;
-        }
-        prompter.Tell({kNotPrinted, error.Text(), Icon::Stop});
-        return false;
-    }
+    return CatchOutside(
+        [&] {
+            const ScopedProgress progress(prompter, "Printing...");
+            if (printer.outputFormat() == QPrinter::PdfFormat) {
+                // The printer's own file would keep silent about a write that failed, on a full disk say, and
+                // leave a torn file in the place of an earlier one.
+                WriteFile(printer.outputFileName(), WritePdf(document, jobName));
+            } else {
+                Paginator(document).Print(printer);
+            }
+        },
+        [&](const Error& error) {
+            prompter.Tell({kNotPrinted, error.Text(), Icon::Stop});
+        });
 }
 
 }  // namespace zq
