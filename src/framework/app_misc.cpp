@@ -63,8 +63,11 @@ QString AppMisc::Folder(const QString& name) const {
     const QString folder = Path(name);
     std::error_code failure;
     std::filesystem::create_directories(QFileInfo(folder).filesystemFilePath(), failure);
-    if (failure || !QFileInfo(folder).isDir()) {
-        const QString reason = failure ? QString::fromStdString(failure.message()) : "Not a directory";
+    if (!failure && !QFileInfo(folder).isDir()) {
+        failure = std::make_error_code(std::errc::not_a_directory);  // a file of that name is in the way
+    }
+    if (failure) {
+        const QString reason = QString::fromStdString(failure.message());
         throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
                     QString("Could not create the folder %1: %2").arg(folder, reason), folder);
     }
