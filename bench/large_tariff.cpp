@@ -3,6 +3,7 @@
 #include <random>
 
 #include "filing/tariff_status.h"
+#include "maintenance/idle_merges.h"
 #include "tariff/current_tariff.h"
 #include "tariff/tariffs.h"
 #include "tariff/tree_paths.h"
@@ -58,6 +59,9 @@ LargeTariff::LargeTariff(int scale)
         StoreTariffStatus(mine, tariff, StatusCode::BaselineAccepted);
     }));
     SetTariffData(mine, tariff);
+    // As the program does once the user leaves it alone for a while.
+    while (MergeTextIndexesAtIdle(mine)) {
+    }
 }
 
 FilingRow LargeTariff::AddFiling(const QDateTime& answered) {

@@ -154,8 +154,8 @@ Work HeldDelete(LargeTariff& site) {
     };
 }
 
-Work Save(LargeTariff& site) {
-    const int section = LargeTariff::ChapterStart(NextChapter(site)) + 1;
+/// A new text of a section of the draft.
+Work SaveIn(LargeTariff& site, int section) {
     const auto recno =
         site.mine.Database().RecNos(ApprovedRow::kTable, Of(SectionKey{site.draft, section})).at(0);
     // The user's stamp goes when the work is over, outside the time.
@@ -169,6 +169,10 @@ Work Save(LargeTariff& site) {
     return [edit, text = SectionText{body.sect_text, body.sect_plain}] {
         EXPECT_TRUE(edit->Save(edit->Fields(), text));
     };
+}
+
+Work Save(LargeTariff& site) {
+    return SaveIn(site, LargeTariff::ChapterStart(NextChapter(site)) + 1);
 }
 
 Work SearchFor(LargeTariff& site, const char* word, int oneIn) {
@@ -185,6 +189,16 @@ Work SearchFor(LargeTariff& site, const char* word, int oneIn) {
         Settle();
         EXPECT_EQ(Find<QAbstractItemView>(window, "basegrid1").model()->rowCount(), expected);
     };
+}
+
+/// The rare word, once saves have added as many parts to the index of the bodies as it holds unmerged.
+Work SearchAmongParts(LargeTariff& site) {
+    static int savedAtScale = 0;
+    for (int chapter = 0; savedAtScale != site.scale && chapter < Container::kMostTextParts - 1; ++chapter) {
+        SaveIn(site, LargeTariff::ChapterStart(chapter) + 2)();
+    }
+    savedAtScale = site.scale;
+    return SearchFor(site, LargeTariff::kRareWord, 1000);
 }
 
 Work Apply(LargeTariff& site) {
@@ -332,6 +346,7 @@ constexpr Measure kMeasures[] = {
      Scan,
      kRoundsOfShortWork,
      {.ratio = 6, .calls = 3000}},
+    {"search-parts", SearchAmongParts, Scan, kRoundsOfShortWork, {.ratio = 2, .calls = 400}},
     {"renumber", Renumber, Scan, kRoundsInARow, {.calls = 150, .callsAtFourfold = 150}},
     {"delete", Delete, Scan, kRoundsOfShortWork, {.calls = 150, .callsAtFourfold = 150}},
     {"held-delete", HeldDelete, Scan, kRoundsOfShortWork, {.milliseconds = 2200, .calls = 200}},

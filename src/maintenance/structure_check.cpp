@@ -193,16 +193,17 @@ private:
                 newTextIndex = newTextIndex || index.isTextIndex;
             }
         }
-        if (changes.empty() && textIndexesInStep) {
+        if (changes.empty() && textIndexesInStep && textIndexesMergeWhenAsked) {
             return;
         }
         QStringList tables;
         for (const auto& [table, statements] : changes) {
             tables << table;
         }
-        Log(tables.isEmpty()
-                ? "another program has changed the database without its text indexes: building them anew"
-                : "updating the indexes of " + tables.join(", "));
+        Log(!tables.isEmpty()    ? "updating the indexes of " + tables.join(", ")
+            : !textIndexesInStep ? "another program has changed the database without its text indexes: "
+                                   "building them anew"
+                                 : "leaving the merges of the text indexes to idle moments");
         const bool updated = Changed([&] {
             // A colleague may have built them anew meanwhile.
             const bool rebuild = newTextIndex || !database.TextIndexesInStep();
@@ -211,11 +212,14 @@ private:
             }
             if (rebuild) {
                 database.RebuildTextIndexes();
+            } else if (!database.TextIndexesMergeWhenAsked()) {
+                database.LetTextIndexesMergeWhenAsked();
             }
         });
-        Log(updated            ? "indexes updated"
-            : tables.isEmpty() ? "could not build the text indexes anew"
-                               : "could not open " + tables.join(", ") + " to update their indexes");
+        Log(updated              ? "indexes updated"
+            : !tables.isEmpty()  ? "could not open " + tables.join(", ") + " to update their indexes"
+            : !textIndexesInStep ? "could not build the text indexes anew"
+                                 : "could not change the merges of the text indexes");
     }
 
     /// What makes the index as the schema has it; nothing when it is so already, or its table is missing.
@@ -249,6 +253,7 @@ private:
                 objects[row[0].ToText().toUpper()] = {row[1].ToText(), row[2].ToText()};
             }
             textIndexesInStep = database.TextIndexesInStep();
+            textIndexesMergeWhenAsked = database.TextIndexesMergeWhenAsked();
         });
     }
 
@@ -316,6 +321,7 @@ private:
     std::map<QString, std::vector<Column>> shape;            ///< By the table's name in upper case.
     std::map<QString, std::pair<QString, QString>> objects;  ///< Type and statement, by name in upper case.
     bool textIndexesInStep = true;
+    bool textIndexesMergeWhenAsked = true;
 };
 
 struct IdsInUse {

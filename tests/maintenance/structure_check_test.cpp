@@ -120,6 +120,29 @@ TEST_F(OlderDatabase, TextIndexesThatAnEarlierReleaseLeftBehindAreBuiltAnewWhile
     EXPECT_EQ(RunTool("sha1sum", {containerPath}), before);
 }
 
+// An earlier release let the indexes merge their parts at some commits, so that one save in eight or so
+// waited for it.
+TEST_F(OlderDatabase, TextIndexesThatMergeAtCommitsAreLeftToMergeAtIdleMoments) {
+    for (const char* index :
+         {"ZQ_APPROVED_text", "ZQ_APPROVED_labels", "ZQ_UNDER_REVISION_text", "ZQ_UNDER_REVISION_labels"}) {
+        ASSERT_TRUE(Database().Transact([&] {
+            std::ignore = Database().Query(
+                qUtf8Printable(QString("INSERT INTO main.%1 (%1, rank) VALUES ('automerge', 4)").arg(index)));
+        }));
+    }
+    ASSERT_FALSE(colleague.Database().TextIndexesMergeWhenAsked());
+
+    DoStructCheck(mine.app, Database());
+
+    EXPECT_THAT(myStation.Log(), HasText("leaving the merges of the text indexes to idle moments"));
+    EXPECT_THAT(myStation.Log(), HasText("indexes updated"));
+    EXPECT_TRUE(colleague.Database().TextIndexesMergeWhenAsked());
+    EXPECT_TRUE(colleague.Database().TextIndexesInStep());
+    const QString before = RunTool("sha1sum", {containerPath});
+    DoStructCheck(colleague.app, colleague.Database());
+    EXPECT_EQ(RunTool("sha1sum", {containerPath}), before);
+}
+
 TEST_F(OlderDatabase, ATableInUseWaitsForTheNextStart) {
     Drop("ZQ_S0_SUB_TYPES", {"is_amend"});
     Drop("ZQ_REVISIONS", {"ap_date"});

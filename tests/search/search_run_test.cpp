@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <random>
+
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "support/faults.h"
@@ -71,6 +73,15 @@ protected:
             titles << result.rsecttitle;
         }
         return titles.join(' ');
+    }
+
+    /// The parts of the index of the bodies: each commit that writes to it adds one.
+    int TextParts() {
+        return Database()
+            .Query("SELECT count(DISTINCT segid) FROM main.ZQ_APPROVED_text_idx")
+            .at(0)
+            .at(0)
+            .ToInt();
     }
 
     VPSRCHRSLT table = VPSRCHRSLT::Open(mine.app).value();
@@ -201,6 +212,61 @@ TEST_F(SearchedTariff, FindsWithTheTextIndexesWhatAScanFinds) {
                           &std::pair<QString, QString>::first);
     ASSERT_NE(rate, searches.end());
     EXPECT_EQ(rate->second, "old fees Rate card: Rates AND \"NEAR(\" * - (x)");
+}
+
+// Between the program's idle moments each save adds a part to the index of the bodies, which a search looks
+// up one by one. Over random histories of saves, and for texts around the runs of three letters that the
+// index is asked for, a search among the parts finds what a scan of every body finds.
+TEST_F(SearchedTariff, FindsAmongUnmergedPartsWhatAScanFinds) {
+    const auto seed = std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::minstd_rand random(seed);
+    const QStringList words = {"rate",  "Rates", "separate", "curtailment", "IMBALANCE", "fee", "Zone",
+                               "$1.25", "of",    "the",      "shipper's",   "gas",       "day"};
+    const auto anyText = [&] {
+        QStringList chosen;
+        for (int word = static_cast<int>(1 + random() % 12); word > 0; --word) {
+            chosen << words[static_cast<qsizetype>(random() % words.size())];
+        }
+        return chosen.join(' ');
+    };
+    tariff = AddTariff("Often Saved");
+    constexpr int kSections = 12;
+    std::vector<RecNo> rows;
+    for (int section = 1; section <= kSections; ++section) {
+        rows.push_back(AddSection(QString("%1.").arg(section), QString("s%1").arg(section), anyText()).recno);
+    }
+    const int partsBefore = TextParts();
+    constexpr int kSaves = 40;
+    for (int save = 0; save < kSaves; ++save) {
+        const QString text = QString("%1 ").arg(save) + anyText();  // never the text that it replaces
+        Set(ApprovedRow::kTable, AtRow(rows[random() % rows.size()]),
+            {{"sect_plain", text}, {"sect_text", Rtf(text)}});
+    }
+    ASSERT_EQ(TextParts(), partsBefore + kSaves);
+
+    const auto scan = [&](const QString& text) {
+        QStringList titles;
+        for (const auto& version : Database().Select<WithText<ApprovedRow>>(Of(tariff))) {
+            if (version.sect_plain.contains(text, Qt::CaseInsensitive)) {
+                titles << version.sect_title;
+            }
+        }
+        return titles.join(' ');
+    };
+    const auto versions = Database().Select<WithText<ApprovedRow>>(Of(tariff));
+    for (int search = 0; search < 30; ++search) {
+        const QString& body = versions[random() % versions.size()].sect_plain;
+        const auto from = static_cast<qsizetype>(random() % body.size());
+        QString text = body.mid(from, static_cast<qsizetype>(3 + random() % 9)).trimmed();
+        text = random() % 2 ? text.toUpper() : text;
+        if (text.isEmpty()) {
+            continue;
+        }
+        SCOPED_TRACE(qPrintable("[" + text + "]"));
+        ASSERT_TRUE(Search("anyStatus|chkSectText|txtSrchText=" + text));
+        EXPECT_EQ(Titles(), scan(text));
+    }
 }
 
 // A text index is derived from its table, so one that is damaged behind the program's back, while the file

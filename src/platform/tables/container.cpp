@@ -63,7 +63,12 @@ Container Container::Create(const QString& path, Clock& clock, const QString& sc
     connection->RunScript(
         QString("BEGIN; PRAGMA user_version = %1;").arg(static_cast<qint32>(1 + kTextIndexesInStep)) +
         schema + "\n;COMMIT");
-    return {path, std::move(connection)};
+    Container created(path, std::move(connection));
+    if (!created.TextIndexesMergeWhenAsked() &&
+        !created.Transact([&] { created.LetTextIndexesMergeWhenAsked(); })) {
+        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy, QString("%1 is in use.").arg(path), path);
+    }
+    return created;
 }
 
 void Container::Build(const QString& path, Clock& clock, const std::function<void(Container&)>& fill) {

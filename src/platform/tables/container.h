@@ -37,6 +37,10 @@ class Container {
 public:
     /// The table of the container's own objects; the `property` of the first is the container's comment.
     static constexpr auto kCatalogue = "DBC_CATALOGUE";
+    /// The parts of one level that a text index gathers before the commit that adds one more merges them
+    /// all. Between merges a search looks up every part, so this bounds its cost; merges at the program's
+    /// idle moments keep the count far below it.
+    static constexpr int kMostTextParts = 64;
 
     /// Opens a container that desktops share. Throws DatabaseBusy while one of them has it to itself, and
     /// StructureMissing for a file that is empty.
@@ -173,9 +177,22 @@ public:
         Update(Fields::kTable, AtRow(row.recno), ToRecord(row));
     }
 
-    /// Builds every text index afresh from its table: a database from outside, or a program that does not
-    /// keep them, may have filled its tables without them. They are in step once the transaction commits.
+    /// Builds every text index afresh from its table, as one part, and lets it merge parts only when asked: a
+    /// database from outside, or a program that does not keep them, may have filled its tables without them.
+    /// They are in step once the transaction commits.
     void RebuildTextIndexes();
+    /// Whether every text index merges its parts only when asked (MergeTextIndexes), or once a level of them
+    /// holds kMostTextParts. Each commit that writes to an index adds a part to it, which every search then
+    /// looks up; merged at a commit, the parts would cost that commit hundreds of pages now and then.
+    [[nodiscard]] bool TextIndexesMergeWhenAsked();
+    /// Makes every text index merge its parts so. It is a write.
+    void LetTextIndexesMergeWhenAsked();
+    /// Merges some pages of one text index's parts, in a transaction of its own, for a moment in which nobody
+    /// waits; says whether it merged any, and so whether there may be more. Nothing happens while a colleague
+    /// writes.
+    [[nodiscard]] bool MergeTextIndexes();
+    /// Whether a commit may have added parts to a text index since MergeTextIndexes last found none to merge.
+    [[nodiscard]] bool MayHaveTextsToMerge() const { return textsToMerge; }
     /// Marks the matching rows deleted and returns their number.
     int Delete(const QString& table, const Where& where);
     /// Removes every row of a table for good. Needs the whole table.
@@ -330,6 +347,8 @@ private:
         rebuiltAt;  ///< The header's count when the open transaction built the text indexes.
     std::optional<std::pair<qint64, bool>> knownStep;  ///< Whether they are in step, at a data version.
     std::optional<QString> mendedTexts;  ///< The fault for which the open transaction built them anew.
+    bool wroteTexts = false;             ///< The open transaction has added parts to a text index.
+    bool textsToMerge = true;            ///< Colleagues, or an earlier run, may have left some.
     std::function<void(const QString&)> textIndexesMended;
 };
 

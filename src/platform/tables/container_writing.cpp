@@ -85,6 +85,7 @@ bool Container::RunOutermost(const std::function<bool()>& action) {
         rebuiltAt.reset();
         knownStep.reset();
         mendedTexts.reset();
+        wroteTexts = false;
         writing = false;
     });
     try {
@@ -94,6 +95,7 @@ bool Container::RunOutermost(const std::function<bool()>& action) {
         IndexTexts();
         CountCommit();
         const bool committed = connection->TryClaim("COMMIT");
+        textsToMerge = textsToMerge || (committed && wroteTexts);
         if (committed && mendedTexts && textIndexesMended) {
             textIndexesMended(*mendedTexts);
         }
@@ -243,12 +245,13 @@ void Container::WriteTexts() {
         }
         const QString list = fields.join(", ");
         DropUnchangedTexts(pending, list);
+        wroteTexts = wroteTexts || !pending.rows.empty();
         const QString slots = QString(", ?").repeated(fields.size() + 1);
         auto row = pending.rows.begin();
         while (row != pending.rows.end()) {
             QStringList removals;
             QJsonArray entries;
-            std::vector<Value> values;
+            std::vector<Value> values(1);  // the rows entered, and then what the removals take out
             for (size_t taken = 0; taken < kRowsAtOnce && row != pending.rows.end(); ++taken, ++row) {
                 entries.append(row->first);
                 if (row->second) {
@@ -257,14 +260,18 @@ void Container::WriteTexts() {
                     values.insert(values.end(), row->second->begin(), row->second->end());
                 }
             }
-            values.emplace_back(QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
-            const QString entered = "SELECT NULL, rowid, " + list + " FROM main." + Quoted(pending.table) +
+            values.front() = QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+            // The index writes a part of its own wherever a row comes before one that it has just taken, so
+            // each row's removal comes just before its entry, in the order of the rows: the removals of all
+            // rows before their entries would make two parts of every change of several rows.
+            const QString entered = "SELECT NULL AS zq_command, rowid AS zq_row, " + list + " FROM main." +
+                                    Quoted(pending.table) +
                                     " WHERE rowid IN (SELECT value FROM json_each(?))";
             connection->Run(
-                "INSERT INTO main." + Quoted(name) + " (" + Quoted(name) + ", rowid, " + list + ") " +
-                    (removals.isEmpty()
-                         ? entered
-                         : "SELECT * FROM (VALUES " + removals.join(", ") + ") UNION ALL " + entered),
+                "INSERT INTO main." + Quoted(name) + " (" + Quoted(name) + ", rowid, " + list +
+                    ") SELECT * FROM (" + entered +
+                    (removals.isEmpty() ? QString() : " UNION ALL VALUES " + removals.join(", ")) +
+                    ") ORDER BY zq_row, zq_command IS NULL",
                 values);
         }
     }
@@ -334,6 +341,15 @@ void Container::RebuildTextIndexes() {
             const QString name = Quoted(index.name);
             connection->Run("INSERT INTO main." + name + " (" + name + ") VALUES ('rebuild')");
             pendingTexts.erase(index.name);
+        }
+    }
+    // The settings come after the rebuild, which alone reads nothing of what a damaged index holds. A rebuild
+    // writes a part for each portion of the texts that it holds in memory; one part serves every search best.
+    LetTextIndexesMergeWhenAsked();
+    for (const Table& table : tables) {
+        for (const TextIndex& index : table.textIndexes) {
+            const QString name = Quoted(index.name);
+            connection->Run("INSERT INTO main." + name + " (" + name + ") VALUES ('optimize')");
         }
     }
 }

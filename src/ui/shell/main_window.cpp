@@ -7,6 +7,7 @@
 
 #include "framework/database_version.h"
 #include "framework/start_checks.h"
+#include "maintenance/idle_merges.h"
 #include "maintenance/program_run.h"
 #include "ui/maintenance/backup_dialog.h"
 #include "ui/shell/database_commands.h"
@@ -15,6 +16,14 @@
 #include "ui/widgets/rich_text/notice_viewer.h"
 
 namespace zq {
+namespace {
+
+/// How long the user must have left the program alone before the text indexes merge a step, and the pause
+/// between steps while they have more to merge.
+constexpr int kQuietMilliseconds = 2000;
+constexpr int kBetweenStepsMilliseconds = 200;
+
+}  // namespace
 
 MainWindow::MainWindow(Desktop& desktop) : desktop(desktop), workspace(desktop, area) {
     setWindowTitle(desktop.app.cAppCaption);
@@ -22,6 +31,7 @@ MainWindow::MainWindow(Desktop& desktop) : desktop(desktop), workspace(desktop, 
     setContextMenuPolicy(Qt::NoContextMenu);
     // Windows are placed before the window manager has answered the request to maximise.
     resize(screen()->availableSize());
+    QObject::connect(&idleMerges, &QTimer::timeout, this, [this] { MergeAtIdle(); });
 }
 
 bool MainWindow::Start() {
@@ -31,6 +41,8 @@ bool MainWindow::Start() {
         return false;
     }
     qApp->installEventFilter(this);
+    sinceInput.start();
+    idleMerges.start(kQuietMilliseconds);
     BuildMainMenu(*this);
     oToolBar1 = new basetbar(workspace);
     addToolBar(oToolBar1);
@@ -87,8 +99,23 @@ void MainWindow::help1() {
     ShowHelp(form ? form->cHelpTopic : QString());
 }
 
+// No save waits for a merge of the text indexes, and no merge for the user: each step is a transaction of its
+// own, and while a dialog is open the user may be about to act.
+void MainWindow::MergeAtIdle() {
+    if (sinceInput.elapsed() < kQuietMilliseconds || QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
+    bool more = false;
+    RunCommand(desktop.app, "Merging the text indexes", [&] { more = MergeTextIndexesAtIdle(desktop); });
+    idleMerges.setInterval(more ? kBetweenStepsMilliseconds : kQuietMilliseconds);
+}
+
 // A shortcut of this window would not work while a dialog is open.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress ||
+        event->type() == QEvent::Wheel) {
+        sinceInput.restart();
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         RunCommand(desktop.app, "Help", [this] { help1(); });

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include "ui/shell/help_window.h"
 #include "ui/shell/toolbar.h"
@@ -35,11 +37,16 @@ private:
     [[nodiscard]] bool SystemShutdown();
     void help1();
 
+    /// Once the user has left the program alone for a while, merges a step of the text indexes' parts.
+    void MergeAtIdle();
+
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     basetbar* oToolBar1 = nullptr;
     QPointer<HelpWindow> help;
+    QTimer idleMerges;
+    QElapsedTimer sinceInput;  ///< Since the user last pressed a key or a button.
 };
 
 }  // namespace zq

@@ -665,12 +665,72 @@ TEST(TextIndex, IsTrustedInADatabaseFromAnotherToolOnlyOnceBuiltAnew) {
 
         Container notes = Container::Open(path, clock);
         EXPECT_FALSE(notes.TextIndexesInStep());
+        EXPECT_FALSE(notes.TextIndexesMergeWhenAsked());
         EXPECT_FALSE(notes.TextCandidates(kNotes, {"title"}, "rate"));
         ASSERT_TRUE(notes.Transact([&] { notes.RebuildTextIndexes(); }));
         EXPECT_TRUE(notes.TextIndexesInStep());
+        EXPECT_TRUE(notes.TextIndexesMergeWhenAsked());
         EXPECT_THAT(notes.RecNos(kNotes, notes.TextCandidates(kNotes, {"title"}, "rate").value()),
                     ElementsAre(1));
     }
+}
+
+/// How many parts the text index holds: each commit that writes to it adds one, and a merge makes one of
+/// several.
+int TextParts(Container& container, const QString& index = "NOTES_text") {
+    return container.Query(qUtf8Printable("SELECT count(DISTINCT segid) FROM main." + index + "_idx"))
+        .at(0)
+        .at(0)
+        .ToInt();
+}
+
+// A commit that merged parts would cost the user who saved hundreds of pages now and then. The parts wait for
+// a moment in which nobody waits, up to a bound that keeps the look-ups of a search few.
+TEST(TextIndex, MergesItsPartsOnlyWhenAskedOrOnceALevelIsFull) {
+    const ScratchFolder folder;
+    FakeClock clock;
+    Container notes = Container::Create(folder.Path("NOTES.DBC"), clock, WithTextIndex());
+    const auto add = [&](int note) {
+        return notes.Transact([&] { notes.Insert(Note{.id = note, .title = QString("rate %1").arg(note)}); });
+    };
+    const auto whole = [&] {
+        std::ignore = notes.Query("INSERT INTO main.NOTES_text (NOTES_text) VALUES ('integrity-check')");
+        return notes.RecNos(kNotes, notes.TextCandidates(kNotes, {"title"}, "rate").value()).size();
+    };
+    EXPECT_TRUE(notes.TextIndexesMergeWhenAsked());
+    for (int note = 1; note < Container::kMostTextParts; ++note) {
+        ASSERT_TRUE(add(note));
+        ASSERT_EQ(TextParts(notes), note);
+    }
+    ASSERT_TRUE(notes.Transact([&] { notes.Update(kNotes, AtRow(1), {{"done", true}}); }));
+    EXPECT_EQ(TextParts(notes), Container::kMostTextParts - 1);
+    EXPECT_EQ(whole(), Container::kMostTextParts - 1);
+
+    ASSERT_TRUE(add(Container::kMostTextParts));
+    EXPECT_EQ(TextParts(notes), 1);
+    EXPECT_EQ(whole(), Container::kMostTextParts);
+
+    for (int note = 1; note <= 10; ++note) {
+        ASSERT_TRUE(add(Container::kMostTextParts + note));
+    }
+    EXPECT_TRUE(notes.MayHaveTextsToMerge());
+    int steps = 0;
+    while (notes.MergeTextIndexes()) {
+        ++steps;
+    }
+    EXPECT_GT(steps, 0);
+    EXPECT_LT(TextParts(notes), 4);
+    EXPECT_FALSE(notes.MayHaveTextsToMerge());
+    EXPECT_EQ(whole(), Container::kMostTextParts + 10);
+
+    // A change of several rows is one part, however many rows it takes out and enters again.
+    const int parts = TextParts(notes);
+    ASSERT_TRUE(notes.Transact([&] {
+        notes.Update(kNotes, Where("id <= ?", 5), {{"title", "first rate"}});
+    }));
+    EXPECT_EQ(TextParts(notes), parts + 1);
+    EXPECT_TRUE(notes.MayHaveTextsToMerge());
+    EXPECT_EQ(whole(), Container::kMostTextParts + 10);
 }
 
 /// Runs SQL on the database as if it were one of our own commits, which keeps the text indexes in step.
