@@ -216,54 +216,74 @@ public:
                                     [&](FilingRow&& filing) { filings.emplace(filing.revision_id, filing); });
     }
 
-    /// Hands over the result of each version that passes. Only those have their rich text read.
+    /// Hands over the result of each version that passes.
     template <class Version>
     void SrchPopulateResults(const Source<Version>& source, const FreeTable::Adder& add) {
-        const std::vector<RecNo> passed = restrictions.NeedsBody()
-                                              ? SrchGenerateResults<WithPlainText<Version>>(source)
-                                              : SrchGenerateResults<Version>(source);
+        const std::set<int> outOfPlace =
+            source.standingOn.isValid() ? OutOfPlaceOn(database, tariff, source.standingOn) : std::set<int>();
+        const auto indexed = IndexedText(Version::kTable);
+        const Where rows = Candidates(source, indexed);
+        // Nearly every version that a text index names for a text in its body holds the text, and its body
+        // lies in the same pages as its rich text: each is read whole at once, where a test of the body and
+        // then a read for the result would read most of it twice.
+        if (indexed && restrictions.NeedsBody()) {
+            database.ForEach<Found<Version>>(rows.OrderBy(source.order), [&](const Found<Version>& version) {
+                if (Passes(version, outOfPlace)) {
+                    add(ResultOf(version));
+                }
+            });
+            return;
+        }
+        // Otherwise most candidates may fail, and only those that pass have their rich text read.
+        std::vector<RecNo> passed;
+        const auto test = [&](const auto& candidate) {
+            if (Passes(candidate, outOfPlace)) {
+                passed.push_back(candidate.recno);
+            }
+        };
+        if (restrictions.NeedsBody()) {
+            database.ForEach<WithPlainText<Version>>(rows, test);
+        } else {
+            database.ForEach<Version>(rows, test);
+        }
         database.ForEach<Found<Version>>(Where::In("recno", passed).OrderBy(source.order),
                                          [&](const Found<Version>& version) { add(ResultOf(version)); });
     }
 
 private:
-    template <class Version, class Listed>
-    std::vector<RecNo> SrchGenerateResults(const Source<Listed>& source) {
-        std::vector<RecNo> passed;
-        const std::set<int> outOfPlace =
-            source.standingOn.isValid() ? OutOfPlaceOn(database, tariff, source.standingOn) : std::set<int>();
-        const auto indexed = restrictions.IndexedText(database, Version::kTable);
-        // The rows that a text index names are read by their numbers: the index of the tariff's sections,
-        // which would otherwise serve, would be read whole to find them. Without a text index, the order of
-        // that one spares the database from sorting all the texts.
-        const auto rows = [&](const std::optional<Where>& named) {
-            const Where tariffRows =
-                named ? Where("+respondent_id = ? AND +tariff_id = ?", tariff.respondent_id, tariff.tariff_id)
-                            .And(*named)
-                      : Of(tariff).OrderBy("sect_id");
-            return tariffRows.And(source.rows).And(restrictions.StatusAndDate());
-        };
-        const auto test = [&](const Version& candidate) {
-            if (!outOfPlace.contains(candidate.sect_id) && restrictions.PassesText(ToRecord(candidate)) &&
-                restrictions.PassesDocket(filings[candidate.FilingNumber()].ZEMB_docket) &&
-                restrictions.PassesStatusText(StatusText(candidate))) {
-                passed.push_back(candidate.recno);
-            }
-        };
+    /// The versions that a text index names; nothing where it cannot tell, or fails.
+    std::optional<Where> IndexedText(const QString& table) {
         try {
-            database.ForEach<Version>(rows(indexed), test);
+            return restrictions.IndexedText(database, table);
         } catch (const Error& error) {
-            // A text index holds nothing that its table does not, so a fault of the database's file met
-            // through it costs only the time of a scan, which finds the same versions. A fault of the table
-            // itself fails the scan as well, and goes on from there.
-            if (!indexed || error.kind != ErrorKind::DatabaseFile) {
+            // A text index holds nothing that its table does not, so a fault of the database's file met in
+            // it costs only the time of a scan, which finds the same versions. A fault of the table itself
+            // fails the scan as well, and goes on from there.
+            if (error.kind != ErrorKind::DatabaseFile) {
                 throw;
             }
             app.Write2Log("A text index failed, so the search read every version: " + error.Text());
-            passed.clear();
-            database.ForEach<Version>(rows(std::nullopt), test);
+            return std::nullopt;
         }
-        return passed;
+    }
+
+    template <class Version>
+    Where Candidates(const Source<Version>& source, const std::optional<Where>& indexed) const {
+        // The rows that a text index names are read by their numbers: the index of the tariff's sections,
+        // which would otherwise serve, would be read whole to find them. Without a text index, the order of
+        // that one spares the database from sorting all the texts.
+        const Where tariffRows =
+            indexed ? Where("+respondent_id = ? AND +tariff_id = ?", tariff.respondent_id, tariff.tariff_id)
+                          .And(*indexed)
+                    : Of(tariff).OrderBy("sect_id");
+        return tariffRows.And(source.rows).And(restrictions.StatusAndDate());
+    }
+
+    template <class Version>
+    bool Passes(const Version& candidate, const std::set<int>& outOfPlace) {
+        return !outOfPlace.contains(candidate.sect_id) && restrictions.PassesText(ToRecord(candidate)) &&
+               restrictions.PassesDocket(filings[candidate.FilingNumber()].ZEMB_docket) &&
+               restrictions.PassesStatusText(StatusText(candidate));
     }
 
     [[nodiscard]] QString StatusText(const Candidate& version) const {

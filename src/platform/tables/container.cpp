@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include <map>
+#include <set>
 
 #include "platform/os/error.h"
 #include "platform/tables/connection.h"
@@ -200,16 +201,18 @@ std::optional<Where> Container::TextCandidates(const QString& table, const QStri
         trigram = '"' + trigram.replace('"', "\"\"") + '"';
     }
     const QString all = "(" + trigrams.join(" AND ") + ")";
-    std::vector<Where> found;
+    std::set<RecNo> found;
     for (const auto& [index, indexed] : byIndex) {
-        const QString condition =
-            QString("recno IN (SELECT rowid FROM main.%1 WHERE %1 MATCH ?)").arg(Quoted(index->name));
         // An index that does not say where a run stands serves only when all of its fields are asked about.
         const bool everyField = indexed.size() == index->fields.size();
-        found.emplace_back(qUtf8Printable(condition),
-                           everyField ? all : "{" + indexed.join(' ') + "}: " + all);
+        const Value match = everyField ? all : "{" + indexed.join(' ') + "}: " + all;
+        connection->Run(QString("SELECT rowid FROM main.%1 WHERE %1 MATCH ?").arg(Quoted(index->name)),
+                        {&match, 1}, [&](std::span<const Value> row) {
+                            found.insert(row[0].ToInt64());
+                            return true;
+                        });
     }
-    return Where::AnyOf(found);
+    return Where::In("recno", found);
 }
 
 bool Container::TextIndexesInStep() {

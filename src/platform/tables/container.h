@@ -104,7 +104,8 @@ public:
     /// The rows that may hold `text` in one of the fields, as the table's text indexes find them: a superset
     /// of those that hold it without regard to case, to be tested one by one. Nothing when they cannot say:
     /// no index holds one of the fields, or the text is shorter than three letters or has other letters than
-    /// those of plain ASCII, whose case an index might fold otherwise.
+    /// those of plain ASCII, whose case an index might fold otherwise. The indexes are read here, so that a
+    /// fault of theirs is thrown before the caller has read a row of what they found.
     ///
     /// A text index is a trigram index of the database's full-text kind over fields of a table, whose texts
     /// it does not store again. The container keeps it in step with every write of the table.
