@@ -57,9 +57,11 @@ std::optional<Message> FaultOfDestination(Desktop& desktop, const QString& folde
     if (IsWorkingFolder(desktop.app, folder)) {
         return kWorkingDestination;
     }
-    if (!CheckFullRights(folder)) {
+    if (const auto fault = FullRightsFault(folder)) {
         desktop.app.Write2Log("Full Access Rights did not exist: " + folder);
-        return kForbiddenDestination;
+        Message told = kForbiddenDestination;
+        told.text += "\n\n   " + *fault;
+        return told;
     }
     return IsSameFolder(folder, desktop.context.cDBDir) ? std::optional(kDatabaseDestination) : std::nullopt;
 }

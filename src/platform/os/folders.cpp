@@ -180,17 +180,32 @@ QStringList StagedFiles::PutInPlace() {
 }
 
 bool CheckFullRights(const QString& folder) {
+    return !FullRightsFault(folder);
+}
+
+std::optional<QString> FullRightsFault(const QString& folder) {
+    const auto reason = [](const QString& told) {
+        return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : told;
+    };
     if (!QFileInfo(folder).isDir()) {
-        return false;
+        return QString::fromLocal8Bit(std::strerror(ENOTDIR));
     }
     const QByteArray sample = "Junk";
     const QString probe = QDir(folder).absoluteFilePath("rights-XXXXXX");
+    errno = 0;
     QTemporaryFile file(probe);
+    // Asking for the name makes the file a real entry of the folder; until then it is anonymous. The flush
+    // notices a full disk behind the buffer.
+    if (!file.open() || file.fileName().isEmpty() || file.write(sample) != sample.size() || !file.flush() ||
+        !file.seek(0) || file.readAll() != sample || !file.remove()) {
+        return reason(file.errorString());
+    }
+    errno = 0;
     QTemporaryDir subfolder(probe);
-    // Asking for the name makes the file a real entry of the folder; until then it is anonymous.
-    return file.open() && !file.fileName().isEmpty() && file.write(sample) == sample.size() && file.flush() &&
-           file.seek(0) && file.readAll() == sample && file.remove() && subfolder.isValid() &&
-           subfolder.remove();
+    if (!subfolder.isValid() || !subfolder.remove()) {
+        return reason(subfolder.errorString());
+    }
+    return std::nullopt;
 }
 
 }  // namespace zq

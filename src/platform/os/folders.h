@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 // A pattern is a file name with * and ?, matched without regard to case; "*.*" matches every name.
 
@@ -58,5 +59,7 @@ private:
 
 /// Whether the user can create, write, read and delete files and subfolders there. Leaves no trace.
 [[nodiscard]] bool CheckFullRights(const QString& folder);
+/// The same, with the system's reason where the user cannot: a full disk as well as missing rights.
+[[nodiscard]] std::optional<QString> FullRightsFault(const QString& folder);
 
 }  // namespace zq

@@ -3,6 +3,7 @@
 
 #include "maintenance/archive.h"
 #include "maintenance/report_database.h"
+#include "maintenance/tariff_export.h"
 #include "maintenance/troubleshooting.h"
 #include "outputs/comparison_documents.h"
 #include "outputs/naesb.h"
@@ -120,6 +121,12 @@ protected:
                  workspace.DoForm<SRCHEXPORT>(tariff, results);
              },
              true},
+            {"Export Tariff", output,
+             QString("ZQEXPORT_%1%2.zip")
+                 .arg(tariff.respondent_id, 5, 10, QChar('0'))
+                 .arg(tariff.tariff_id, 5, 10, QChar('0')),
+             "Tariff Export Creation Error", [&] { static_cast<void>(ExportTariff(mine, tariff, output)); },
+             false, "Invalid Destination Folder"},
             {"Report Database", output, kReportContainerFile, "Cannot delete existing DB Copy",
              [&] { MakeReportDatabase(mine, output); }, false, "Cannot create report DB copy"},
             {"Send Database to ZEMB", sending, "notes.txt", "Compression Error - process halted",
