@@ -1,8 +1,11 @@
 #include "outputs/naesb.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QUrl>
 
 #include "platform/os/files.h"
+#include "support/project_paths.h"
 #include "support/shared_tariff.h"
 
 namespace zq {
@@ -29,6 +32,33 @@ protected:
 
     QString Content(const QString& file) { return ReadFile(output + '/' + file); }
 
+    /// Texts holding what a page can carry: styles, both kinds of list, a table and a picture.
+    void AddRichSections() {
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QBuffer png;
+        ASSERT_TRUE(png.open(QIODevice::WriteOnly) && red.save(&png, "png"));
+        const QByteArray texts[] = {
+            R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Courier New;}}{\colortbl;\red200\green0\blue0;})"
+            R"(\f0\fs24 Plain, {\b bold}, {\i italic}, {\ul under}, {\cf1 red}, {\f1\fs16 small mono}\par)"
+            R"(\qc Centred\par\qr Right\par\pard\li720 Indented caf\'e9 \u8212? & <tags>\par})",
+            R"({\rtf1\ansi{\*\listtable{\list{\listlevel\levelnfc0\levelstartat7{\leveltext\'02\'00.;}})"
+            R"({\listlevel\levelnfc4\levelstartat1{\leveltext\'04\'00(\'01);}}\listid5}})"
+            R"({\*\listoverridetable{\listoverride\listid5\ls1}}\ls1 A\par\ilvl1 B\par C\par\ilvl0 D\par\pard)"
+            R"({\listtext\u61623?\tab}Gas\par{\listtext\u61623?\tab}Oil\par\pard After\par})",
+            R"({\rtf1\ansi Bullets only:\par{\listtext\u61623?\tab}\li720\fi-360 Firm\par)"
+            R"({\listtext\u61623?\tab}Interruptible\par\pard\trowd\cellx2000\cellx6000\intbl{\b Service}\cell)"
+            R"( Rate\cell\row\trowd\cellx2000\cellx6000\intbl Firm\cell 4.25\cell\row\pard Below )"
+            R"({\pict\pngblip\picwgoal300\pichgoal300 )" +
+                png.data().toHex() + R"(} the table\par})",
+        };
+        AddTitlePage();
+        for (int row = 0; const QByteArray& text : texts) {
+            const QString number = QString("%1.").arg(++row);
+            Set(ApprovedRow::kTable, AtRow(AddSection(number).recno), {{"sect_text", text}});
+        }
+    }
+
     const QString output = folder.Make("web");
 };
 
@@ -52,6 +82,21 @@ TEST_F(NaesbOutput, EveryLinkLeadsToItsPageWhateverTheTitleHolds) {
     EXPECT_EQ(Content(file("_fileref.txt")).split("\r\n").value(2),
               '"' + pages[1] + R"(","2.","<Rates> ""§""","")");
     EXPECT_THAT(prompter.Titles(), ElementsAre("NAESB Generation Complete"));
+}
+
+// Browsers and the sites that publish the set read these pages as they are: the making of a page may change,
+// its bytes may not.
+TEST_F(NaesbOutput, EveryFileStaysByteForByteWhatItWas) {
+    AddRichSections();
+    const QDir expected(SourcePath("tests/outputs/naesb_set"));
+
+    const QStringList files = Generate();
+
+    EXPECT_EQ(files, expected.entryList(QDir::Files));
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(ReadFile(output + '/' + file), ReadFile(expected.filePath(file)));
+    }
 }
 
 TEST_F(NaesbOutput, ATariffWithNothingInForceGivesAContentsPageAndAnEmptyList) {
