@@ -5,11 +5,14 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <future>
+
 #include "framework/date_text.h"
 #include "outputs/csv.h"
 #include "outputs/output_folder.h"
 #include "platform/os/folders.h"
-#include "platform/richtext/formats.h"
+#include "platform/os/ordered_work.h"
+#include "platform/richtext/html.h"
 #include "tariff/in_force.h"
 #include "tariff/lookups.h"
 #include "tariff/section_numbers.h"
@@ -55,16 +58,22 @@ public:
         files.Write(baseName + "_fileref.txt", list);
     }
 
+    /// The pages are made and written on several threads, each in a document of its own.
     void NAESBGenerate(const ScopedProgress& progress) const {
         progress.Show(kGenerating);
-        for (size_t row = 0; row < sections.size(); ++row) {
-            ShowFileProgress(progress, kGenerating, row + 1, sections.size());
-            WritePage(PageFile(row), LabelOf(sections[row]),
-                      [&](DocumentBuilder& builder) { AddSection(builder, row); });
-        }
+        // The contents page, the largest, is made alongside the others rather than after them.
+        auto contents = std::async(std::launch::async, [this] {
+            return Page("Table of Contents", [&](DocumentBuilder& builder) { AddContents(builder); });
+        });
+        WorkInOrder(
+            static_cast<int>(sections.size()),
+            [&](int row) {
+                files.Write(PageFile(row), Page(LabelOf(sections[row]),
+                                                [&](DocumentBuilder& builder) { AddSection(builder, row); }));
+            },
+            [&](int row) { ShowFileProgress(progress, kGenerating, row + 1, sections.size()); });
         progress.Show("Finishing NAESB Generation");
-        WritePage(ContentsFile(), "Table of Contents",
-                  [&](DocumentBuilder& builder) { AddContents(builder); });
+        files.Write(ContentsFile(), contents.get());
     }
 
 private:
@@ -76,16 +85,17 @@ private:
         return section.IsTitlePage() ? kTitlePageNumber : HeadingOf(section, numbering);
     }
 
-    void WritePage(const QString& file, const QString& subject,
-                   const std::function<void(DocumentBuilder&)>& addContent) const {
-        const RichDocument page;
-        page.body->setMetaInformation(QTextDocument::DocumentTitle, title + ": " + subject);
+    /// Touches nothing but what it makes, so that pages can be made side by side.
+    [[nodiscard]] QByteArray Page(const QString& subject,
+                                  const std::function<void(DocumentBuilder&)>& addContent) const {
+        const auto page = NewText();
+        page->setMetaInformation(QTextDocument::DocumentTitle, title + ": " + subject);
         {
-            DocumentBuilder builder(*page.body);
+            DocumentBuilder builder(*page);
             builder.TxLoadFmtStr(company + '\n' + title + "\n\n", {.size = 8, .italic = true});
             addContent(builder);
         }
-        files.Write(file, WriteDocument(page, DocumentFormat::Html));
+        return WriteHtml(*page);
     }
 
     void AddSection(DocumentBuilder& builder, size_t row) const {

@@ -12,6 +12,8 @@ namespace zq {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 class NaesbOutput : public SharedTariff {
 protected:
@@ -97,6 +99,26 @@ TEST_F(NaesbOutput, EveryFileStaysByteForByteWhatItWas) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_EQ(ReadFile(output + '/' + file), ReadFile(expected.filePath(file)));
     }
+}
+
+// The pages are made side by side: a page that fails among many must still stop the set whole, naming it.
+TEST_F(NaesbOutput, ADamagedTextAmongManyLeavesTheOldSetAndIsNamed) {
+    QStringList numbers;
+    for (int number = 1; number <= 60; ++number) {
+        numbers << QString("%1.").arg(number);
+    }
+    AddSections(numbers);
+    const QStringList old = Generate();
+    const QByteArray oldPage = ReadFile(output + '/' + old[44]);
+    Set(ApprovedRow::kTable, Where("sect_num = '45.'"), {{"sect_text", QByteArray(R"({\rtf1 cut {sho)")}});
+    Set(ApprovedRow::kTable, Where("sect_num = '2.'"), {{"sect_text", Rtf("Changed")}});
+
+    EXPECT_THAT([&] { Generate(); },
+                ThrowsMessage<Error>(HasSubstr("The text of section 45. cannot be read")));
+
+    EXPECT_EQ(QDir(output).entryList(QDir::Files), old);
+    EXPECT_EQ(ReadFile(output + '/' + old[44]), oldPage);
+    EXPECT_FALSE(Content(old[1]).contains("Changed"));
 }
 
 TEST_F(NaesbOutput, ATariffWithNothingInForceGivesAContentsPageAndAnEmptyList) {

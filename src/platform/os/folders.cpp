@@ -76,6 +76,7 @@ QTemporaryDir ScratchIn(const QString& folder) {
 StagedFiles::StagedFiles(const QString& folder) : folder(folder), scratch(ScratchIn(folder)) {}
 
 QString StagedFiles::Path(const QString& name) {
+    const std::scoped_lock lock(naming);
     names << name;
     return scratch.filePath(name);
 }

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 
 // A pattern is a file name with * and ?, matched without regard to case; "*.*" matches every name.
@@ -37,7 +38,8 @@ public:
 
     /// Where to write the file of that plain name before it is put in place.
     [[nodiscard]] QString Path(const QString& name);
-    /// Writes the file of that plain name, to be put in place. Throws when it cannot be written.
+    /// Writes the file of that plain name, to be put in place. Throws when it cannot be written. Several
+    /// threads may write their files at once; the files are put in place in the order of their writing.
     void Write(const QString& name, const QByteArray& content);
     /// Puts the files in place, once they are safely on the disk, and gives their paths. Throws when one
     /// cannot be.
@@ -54,6 +56,7 @@ private:
 
     QString folder;
     QTemporaryDir scratch;
+    std::mutex naming;
     QStringList names;
 };
 

@@ -1,0 +1,101 @@
+#include "platform/os/ordered_work.h"
+
+#include <QScopeGuard>
+#include <QThread>
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace zq {
+namespace {
+
+class Items {
+public:
+    explicit Items(int count) : count(count), finished(count), faults(count) {}
+
+    /// The next item to work on, or nothing once there is none or the work has stopped.
+    std::optional<int> Claim(int ahead) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stopped || claimed >= count || claimed < taken + ahead; });
+        if (stopped || claimed >= count) {
+            return std::nullopt;
+        }
+        return claimed++;
+    }
+
+    void Finish(int item, std::exception_ptr fault) {
+        const std::scoped_lock lock(mutex);
+        faults[item] = std::move(fault);
+        finished[item] = true;
+        changed.notify_all();
+    }
+
+    /// Waits for the item's work, which lets the work go on a step further; throws the fault of that work.
+    void Take(int item) {
+        std::exception_ptr fault;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return bool(finished[item]); });
+            fault = faults[item];
+            taken = item + 1;
+            changed.notify_all();
+        }
+        if (fault) {
+            std::rethrow_exception(fault);
+        }
+    }
+
+    void Stop() {
+        const std::scoped_lock lock(mutex);
+        stopped = true;
+        changed.notify_all();
+    }
+
+private:
+    const int count;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<char> finished;
+    std::vector<std::exception_ptr> faults;
+    int claimed = 0;
+    int taken = 0;
+    bool stopped = false;
+};
+
+}  // namespace
+
+void WorkInOrder(int count, const std::function<void(int)>& work, const std::function<void(int)>& done) {
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, std::max(count, 1));
+    Items items(count);
+    const auto worker = [&, ahead = 4 * threads] {
+        while (const std::optional<int> item = items.Claim(ahead)) {
+            std::exception_ptr fault;
+            try {
+                work(*item);
+            } catch (...) {
+                fault = std::current_exception();
+            }
+            items.Finish(*item, fault);
+        }
+    };
+    std::vector<std::jthread> workers;
+    // Whatever ends this, the threads stop and are joined before what they use goes.
+    const auto join = qScopeGuard([&] {
+        items.Stop();
+        workers.clear();
+    });
+    for (int thread = 0; thread < threads; ++thread) {
+        workers.emplace_back(worker);
+    }
+    for (int item = 0; item < count; ++item) {
+        items.Take(item);
+        done(item);
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,99 @@
+#include "platform/os/ordered_work.h"
+
+#include <array>
+#include <atomic>
+#include <numeric>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "support/testing.h"
+
+namespace zq {
+namespace {
+
+using testing::ElementsAreArray;
+
+/// What the work and the finishing of each item saw.
+struct Record {
+    static constexpr int kItems = 500;
+    std::atomic<int> started = 0;
+    std::atomic<int> running = 0;
+    std::atomic<bool> elsewhere = false;
+    std::array<std::atomic<bool>, kItems> worked{};
+    std::vector<int> done;
+
+    std::function<void(int)> Work(std::optional<int> failing = {}) {
+        return [this, failing, caller = std::this_thread::get_id()](int item) {
+            ++started;
+            ++running;
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            worked[item] = true;
+            --running;
+            if (item == failing) {
+                throw std::runtime_error("item " + std::to_string(item));
+            }
+        };
+    }
+};
+
+TEST(WorkInOrder, EachItemIsFinishedInOrderOnTheCallingThreadAfterItsWork) {
+    Record record;
+    const auto caller = std::this_thread::get_id();
+    bool allAfterTheirWork = true;
+
+    WorkInOrder(Record::kItems, record.Work(), [&](int item) {
+        allAfterTheirWork = allAfterTheirWork && record.worked[item] && std::this_thread::get_id() == caller;
+        record.done.push_back(item);
+    });
+
+    std::vector<int> expected(Record::kItems);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_THAT(record.done, ElementsAreArray(expected));
+    EXPECT_TRUE(allAfterTheirWork);
+    EXPECT_EQ(record.started, Record::kItems);
+    EXPECT_TRUE(record.elsewhere || std::thread::hardware_concurrency() < 2);
+}
+
+TEST(WorkInOrder, AFaultStopsTheWorkAndIsThrownOnceTheThreadsHaveStopped) {
+    struct Case {
+        const char* what;
+        std::optional<int> failingWork;
+        std::optional<int> failingDone;
+        std::string message;
+        size_t done;
+    };
+    const Case cases[] = {
+        {"of the work, at its turn", 20, {}, "item 20", 20},
+        {"of the first item's work", 0, {}, "item 0", 0},
+        {"of the finishing", {}, 3, "done 3", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record record;
+
+        EXPECT_THAT(
+            [&] {
+                WorkInOrder(Record::kItems, record.Work(c.failingWork), [&](int item) {
+                    if (item == c.failingDone) {
+                        throw std::runtime_error("done " + std::to_string(item));
+                    }
+                    record.done.push_back(item);
+                });
+            },
+            testing::ThrowsMessage<std::runtime_error>(c.message));
+
+        EXPECT_EQ(record.done.size(), c.done);
+        EXPECT_EQ(record.running, 0);
+        // Only a few items are worked on ahead of the one that is finished.
+        EXPECT_LT(record.started, Record::kItems);
+    }
+}
+
+TEST(WorkInOrder, NoItemsCallNothing) {
+    WorkInOrder(
+        0, [](int) { FAIL(); }, [](int) { FAIL(); });
+}
+
+}  // namespace
+}  // namespace zq
