@@ -1,6 +1,7 @@
 #include "filing/dating.h"
 
 #include <algorithm>
+#include <ranges>
 #include <utility>
 
 namespace zq {
@@ -27,6 +28,25 @@ bool Covers(const DatedVersion& version, QDate day) {
 // An empty effective date means "always", but as a retired date it would mean "never".
 QDate StartOf(const DatedVersion& version) {
     return version.effective_date.isNull() ? QDate(1, 1, 1) : version.effective_date;
+}
+
+// A version that starts before a day and runs up to it may have taken over the end of one before it, which
+// had reached the day already: versions of the day accepted meanwhile lost it to those, whatever their
+// priority. So it meets the day as early as the first of the versions whose ends it took over.
+RecNo ReachingSince(const DatedVersion& version, const Versions& others) {
+    RecNo since = version.recno;
+    QDate from = StartOf(version);
+    for (size_t step = 0; step < others.size(); ++step) {
+        const auto before = std::ranges::find_if(others, [&](const DatedVersion& other) {
+            return other.retired_date == from && StartOf(other) < from;
+        });
+        if (before == others.end()) {
+            break;
+        }
+        since = std::min(since, before->recno);
+        from = StartOf(*before);
+    }
+    return since;
 }
 
 }  // namespace
@@ -59,19 +79,21 @@ void CloseGap(const DatedVersion& removed, Versions& others) {
     }
     // The days go to whichever version would hold them had the removed one never been accepted: the
     // version that it superseded, or one of those that lost that day to it. Those are the versions that
-    // reach its first day and no further, and they are fitted in again in the order of their acceptance, the
-    // first of them holding the days that the removed one held.
-    std::vector<DatedVersion*> contenders;
+    // reach its first day and no further, and they are fitted in again in the order in which they met that
+    // day, the first of them holding the days that the removed one held.
+    std::vector<std::pair<RecNo, DatedVersion*>> contenders;
     for (DatedVersion& version : others) {
         if (version.retired_date == start && StartOf(version) <= start) {
-            contenders.push_back(&version);
+            contenders.emplace_back(StartOf(version) < start ? ReachingSince(version, others) : version.recno,
+                                    &version);
         }
     }
     if (contenders.empty()) {
         return;
     }
+    std::ranges::stable_sort(contenders, {}, &std::pair<RecNo, DatedVersion*>::first);
     Versions replayed;
-    for (DatedVersion* version : contenders) {
+    for (DatedVersion* version : std::views::values(contenders)) {
         if (replayed.empty()) {
             version->retired_date = removed.retired_date;
         } else {
@@ -80,7 +102,7 @@ void CloseGap(const DatedVersion& removed, Versions& others) {
         replayed.push_back(*version);
     }
     for (size_t each = 0; each < contenders.size(); ++each) {
-        contenders[each]->retired_date = replayed[each].retired_date;
+        contenders[each].second->retired_date = replayed[each].retired_date;
     }
 }
 

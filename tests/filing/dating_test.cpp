@@ -18,6 +18,7 @@ Versions Parse(const QString& text) {
         version.effective_date = month(days.section('-', 0, 0));
         version.retired_date = month(days.section('-', 1));
         version.apply_ord = each.contains('@') ? each.section('@', 1).toInt() : 500;
+        version.recno = static_cast<RecNo>(versions.size()) + 1;
         versions.push_back(version);
     }
     return versions;
@@ -90,6 +91,8 @@ TEST(Dating, TheDaysOfARemovedVersionGoToTheOneThatWouldHoldThemHadItNeverBeenAc
         {"with no earlier version the losers of the day meet again by priority", "2:4-",
          "0:4-4 3:4-4@600 4:4-4@400", "0:4-4 3:4-@600 4:4-4@400"},
         {"an end that a cancellation set is handed on", "2:6-9", "0:4-6", "0:4-9"},
+        {"of the losers of the day the first accepted takes it, also after a later version took the day before",
+         "4:8-9@1000", "0:3-4@0 5:8-8 9:8-8 12:4-8", "0:3-4@0 5:8-9 9:8-8 12:4-8"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
