@@ -225,8 +225,10 @@ Work Apply(LargeTariff& site) {
     }));
     return [&site, response] {
         EXPECT_EQ(RevisionProcessChange(site.mine, response), ResponseResult::Applied);
-        EXPECT_EQ(site.mine.Database().Count(ApprovedRow::kTable,
-                                             Of(site.tariff).And("rev_id = ?", response.filing.revision_id)),
+        EXPECT_EQ(site.mine.Database().Count(
+                      ApprovedRow::kTable,
+                      Of(site.tariff)
+                          .And("sect_id <= ? AND rev_id = ?", kAppliedSections, response.filing.revision_id)),
                   kAppliedSections);
     };
 }

@@ -134,9 +134,9 @@ CREATE INDEX ZQ_APPROVED_tree ON ZQ_APPROVED (respondent_id, tariff_id,
 -- the smallest.
 CREATE INDEX ZQ_APPROVED_PKEY ON ZQ_APPROVED (respondent_id, tariff_id, sect_id, retired_date, effective_date,
     deleted) WHERE NOT deleted;
--- What applying an answer reads of every version of the tariff to date them anew, and the versions that a
--- filing made effective.
-CREATE INDEX ZQ_APPROVED_dating ON ZQ_APPROVED (respondent_id, tariff_id, rev_id, sect_id, option_letter,
+-- What applying an answer reads of the versions of each section it reaches, to date them anew: the versions of
+-- one section are neighbours, and so are those of neighbouring sections.
+CREATE INDEX ZQ_APPROVED_dating ON ZQ_APPROVED (respondent_id, tariff_id, sect_id, rev_id, option_letter,
     parent_id, tree_str, effective_date, retired_date, apply_ord, deleted) WHERE NOT deleted;
 -- Every run of three letters, without regard to case, and the fields it stands in: the rows that may hold a
 -- text. The body and the short fields have an index each, since a new number must not index the body anew;

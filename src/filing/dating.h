@@ -11,7 +11,7 @@
 namespace zq {
 
 /// As much of an accepted version as dating needs, all of it in an index of the table, since applying an
-/// answer reads every version of the tariff.
+/// answer reads every version of each section that it reaches.
 struct DatedVersion : Row {
     int sect_id = 0;
     int rev_id = 0;

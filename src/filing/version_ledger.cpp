@@ -1,6 +1,7 @@
 #include "filing/version_ledger.h"
 
 #include <ranges>
+#include <set>
 
 #include "filing/filing_tags.h"
 #include "framework/date_text.h"
@@ -147,31 +148,51 @@ VersionLedger::VersionLedger(Container& database, TariffKey tariff) : database(d
         AllEnds(database, Of(tariff), database.First<TariffRow>(Of(tariff)).value_or(TariffRow()).misc_other);
     tariffEnd = ends.tariff;
     cancelled = std::move(ends.sections);
-    const auto keep = [this](DatedVersion&& version) {
-        storedRetirements.emplace(version.recno, version.retired_date);
-        if (!parents.contains(version.sect_id)) {
-            parents.insert(version.sect_id, version.parent_id);
-        }
-        sections[version.sect_id].push_back(std::move(version));
-    };
-    database.ForEach<DatedVersion>(Of(tariff), keep, ApprovedRow::kTable);
+}
+
+void VersionLedger::Load(const Where& rows) {
+    std::set<int> added;
+    database.ForEach<DatedVersion>(
+        rows,
+        [&](DatedVersion&& version) {
+            // What is read again keeps what this answer has made of it so far.
+            if (!storedRetirements.emplace(version.recno, version.retired_date).second) {
+                return;
+            }
+            if (!parents.contains(version.sect_id)) {
+                parents.insert(version.sect_id, version.parent_id);
+            }
+            added.insert(version.sect_id);
+            sections[version.sect_id].push_back(std::move(version));
+        },
+        ApprovedRow::kTable);
     // Rows are added as versions are accepted, so their order is the order of acceptance, which decides
-    // between versions of one day. The index that is read gives them by filing.
-    for (Versions& versions : std::views::values(sections)) {
-        std::ranges::sort(versions, {}, &DatedVersion::recno);
+    // between versions of one day.
+    for (const int id : added) {
+        std::ranges::sort(sections[id], {}, &DatedVersion::recno);
     }
 }
 
+Versions& VersionLedger::VersionsOf(int sectionId) {
+    if (loaded.insert(sectionId).second) {
+        Load(Of(tariff).And("sect_id = ?", sectionId));
+    }
+    return sections[sectionId];
+}
+
 void VersionLedger::Expect(const ProposedRow& section) {
+    VersionsOf(section.sect_id);
     if (!parents.contains(section.sect_id)) {
         parents.insert(section.sect_id, section.parent_id);
     }
     // A section that a rejection took out, or that is not accepted yet, has no versions to tell its parent,
     // but it is still the parent of what filings built below it, and an end of an ancestor reaches down
     // through it. Its filings know its place. It may stand anywhere above: the walk goes on through the
-    // sections that have versions, and the count ends it should damaged data hold a cycle.
+    // sections that have versions, and the count ends it should damaged data hold a cycle. Of the tariff,
+    // only the sections on the way are read.
     int above = section.parent_id;
     for (qsizetype steps = 0; above != 0 && steps <= parents.size(); ++steps) {
+        VersionsOf(above);
         if (const auto known = parents.constFind(above); known != parents.cend()) {
             above = *known;
         } else if (const auto link = database.First<ParentLink>(Of(tariff).And("sect_id = ?", above),
@@ -188,7 +209,7 @@ bool VersionLedger::RevisionSectAddApproved(const WithText<ProposedRow>& section
     Expect(section);
     const std::optional<QDate> end = EndWithAncestors(section.sect_id);
     const std::optional<DatedVersion> earlier = Extract(section);
-    Versions& others = sections[section.sect_id];
+    Versions& others = VersionsOf(section.sect_id);
 
     Record fields = ToRecord(section);
     fields.Set("rev_id", section.revision_id);
@@ -239,10 +260,13 @@ void VersionLedger::RevisionSectDelApproved(const ProposedRow& section) {
     }
     // Also of a section that the filing added: what later filings built on it keeps its own days, and stands
     // in the tariff again on the days on which the section does.
-    CloseGap(*removed, sections[section.sect_id]);
+    CloseGap(*removed, VersionsOf(section.sect_id));
 }
 
 void VersionLedger::RevisionSectCancel(const ProposedRow& section) {
+    // The cancellation ends the versions whose paths lead through the section, which are one range of paths.
+    VersionsOf(section.sect_id);
+    Load(SubtreeRows(database, {tariff, section.sect_id}));
     for (auto& [id, versions] : sections) {
         for (DatedVersion& version : versions) {
             if ((version.retired_date.isNull() || version.retired_date > section.effective_date) &&
@@ -269,7 +293,7 @@ void VersionLedger::Store() && {
 }
 
 std::optional<DatedVersion> VersionLedger::Extract(const ProposedRow& section) {
-    Versions& versions = sections[section.sect_id];
+    Versions& versions = VersionsOf(section.sect_id);
     const auto found = std::ranges::find_if(versions, [&](const DatedVersion& version) {
         return version.rev_id == section.revision_id && version.option_letter == section.option_letter;
     });

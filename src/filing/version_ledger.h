@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 #include "filing/dating.h"
 #include "tariff/records.h"
@@ -38,6 +39,10 @@ public:
     void Store() &&;
 
 private:
+    /// Reads the versions among the rows that are not read yet.
+    void Load(const Where& rows);
+    /// The section's versions, read when first asked for: an answer reads only the sections it reaches.
+    Versions& VersionsOf(int sectionId);
     /// Takes the section's version of this filing and option out of `sections`, but not out of the table.
     std::optional<DatedVersion> Extract(const ProposedRow& section);
     /// The first day on which neither the section nor any of its ancestors may be in force, if there is one.
@@ -46,6 +51,7 @@ private:
     Container& database;
     TariffKey tariff;
     std::map<int, Versions> sections;
+    std::set<int> loaded;  ///< The sections whose versions have all been read.
     ParentLinks parents;
     std::map<RecNo, QDate> storedRetirements;  ///< Of every row that the table holds.
     std::optional<QDate> tariffEnd;            ///< Set by an accepted cancellation of the whole tariff.
