@@ -30,13 +30,21 @@ struct Cancellation : Row {
 };
 
 // A cancellation leaves every version of a section with a retired date, and nothing that follows gives one
-// back an open end. So a section of which no version is open has ended, on the latest of those dates.
+// back an open end. So a section of which no version is open has ended, on the latest of those dates. A
+// version that never stood tells nothing: dated after every other had retired, it retires on the first one's
+// start.
 std::optional<QDate> EndOfEveryVersion(const Versions& versions) {
     if (versions.empty() ||
         std::ranges::any_of(versions, [](const auto& each) { return each.retired_date.isNull(); })) {
         return std::nullopt;
     }
-    return std::ranges::max(versions, {}, &DatedVersion::retired_date).retired_date;
+    std::optional<QDate> end;
+    for (const DatedVersion& version : versions) {
+        if (version.effective_date.isNull() || version.retired_date > version.effective_date) {
+            end = end ? std::max(*end, version.retired_date) : version.retired_date;
+        }
+    }
+    return end;
 }
 
 std::optional<QDate> Earlier(std::optional<QDate> one, std::optional<QDate> other) {
