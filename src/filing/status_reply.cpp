@@ -330,6 +330,11 @@ StatusReply ReadStatusReply(Container& package, Container& ours, FilingKey asked
             continue;  // nothing of it could be applied, so nothing of it is looked at
         }
         QString problem = rowsOf[id] > 1 ? "it comes twice" : FilingProblem(filing, *held, filingCheck, now);
+        // An answer that is no news to the filing would change nothing, and its copy is not held to what was
+        // filed: an upgrade may have renamed that since, as it renames an old cover page.
+        if (problem.isEmpty() && !IsNewAnswer(*held, filing["ZEMB_response_date"].ToDateTime())) {
+            continue;
+        }
         std::vector<SectionDecision> decided;
         if (problem.isEmpty()) {
             auto decisions = SectionDecisions(ours, held->Filing(), sectionsOf[id], sectionCheck,

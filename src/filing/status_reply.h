@@ -9,8 +9,8 @@
 // where ZEMB's rows become decisions. A row that the desktop could not store faithfully, that is not about
 // what was asked, or whose copy of what the company filed is not what was filed, stops the reply for its
 // filing, and so does a filing of which a section is left undecided or decided twice: an answer is applied
-// whole or not at all. Rows of filings or sections that the desktop does not hold would change nothing, and
-// are ignored.
+// whole or not at all. Rows of filings or sections that the desktop does not hold, and the section rows of an
+// answer that is no news, would change nothing, and are ignored.
 
 namespace zq {
 

@@ -426,6 +426,22 @@ TEST_F(HostileReplies, AnswersAreComparedToTheSecondAsTheyAreStored) {
     EXPECT_EQ(Filing(revision).revision_status, Accepted);
 }
 
+TEST_F(HostileReplies, AnAnswerTakenIsNotHeldAgainToWhatWasFiledSince) {
+    ServeAcceptance(true, Accepted);
+    ASSERT_TRUE(CheckFilingStatus(mine, revision));
+    // As an upgrade renames an old cover page; ZEMB keeps the name that was filed.
+    Set(ProposedRow::kTable, Of(revision), {{"sect_title", "Renamed since"}});
+    QFile::remove(mine.app.Path("ZQMSG.txt"));
+    prompter.shown.clear();
+
+    EXPECT_FALSE(CheckFilingStatus(mine, revision));
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Status Received"));
+    EXPECT_THAT(prompter.LastText(), HasText("up to date"));
+    EXPECT_THAT(myStation.Log(), Not(HasText("not used")));
+    EXPECT_FALSE(Acknowledged());
+}
+
 TEST_F(HostileReplies, AReplysFilingsAreAppliedInTheOrderZembAnsweredThem) {
     const FilingKey answeredFirst = Propose(OpenFiling(), "2.", Day("2026-06-01")).Filing();
     Set(FilingRow::kTable, Of(answeredFirst), {{"revision_status", Pending}});
