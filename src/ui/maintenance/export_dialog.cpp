@@ -18,6 +18,7 @@ EXPORTEFFTARIFF::EXPORTEFFTARIFF(Workspace& workspace, TariffKey tariff)
 
     const auto pickFolder = [this] { txtDir->setText(PickExportFolder(desktop).value_or(QString())); };
     QPushButton* btnExport = MakeDefaultButton("btnExport", "&Export", [this] { Export(); });
+    NameCommand(btnExport, "Export Tariff");
     btnExport->setEnabled(Selected().tariff_id > 0);
     Arrange(Labelled({{"&Tariff to Export:", Cbotariff1},
                       {"Type of Tariff:",

@@ -25,13 +25,13 @@ MAKEREPORTDB::MAKEREPORTDB(Workspace& workspace)
     HideBanner();
     txtDir->setToolTip(kExportFolderTip);
     const auto copy = [this] { MakeReportDatabase(desktop, txtDir->text()); };
-    Arrange(
-        Down({MakeLabel(kExplanation),
-              Labelled({{"Location to Extract to:",
-                         WithPicker(txtDir, "Select Folder", [this] { PickFolder(); })}}),
-              Gap()}),
-        {WithTip("Create the DB \"Copy\"", MakeDefaultButton("btnExport", "C&opy", copy)), MakeCloseButton()},
-        kMaintenanceDialogSize);
+    QPushButton* btnExport = MakeDefaultButton("btnExport", "C&opy", copy);
+    NameCommand(btnExport, "Create Report Database");
+    Arrange(Down({MakeLabel(kExplanation),
+                  Labelled({{"Location to Extract to:",
+                             WithPicker(txtDir, "Select Folder", [this] { PickFolder(); })}}),
+                  Gap()}),
+            {WithTip("Create the DB \"Copy\"", btnExport), MakeCloseButton()}, kMaintenanceDialogSize);
 }
 
 bool MAKEREPORTDB::Init() {

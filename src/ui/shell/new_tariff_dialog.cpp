@@ -27,6 +27,7 @@ void NEWTARIFF::ArrangeForCreating() {
     ogPrevTariff = MakeTariffHistoryGroup();
     contacts.emplace();
     QPushButton* btnCreate = MakeDefaultButton("btnCreate", "C&reate", [this] { Create(); });
+    NameCommand(btnCreate, "Create New Tariff");
     btnCreate->setEnabled(tariff.respondent_id > 0);
 
     Arrange(Labelled(WithContacts({{"Tariff &Title:", txtTitle}, {"", ogPrevTariff}}, *contacts)),
@@ -38,6 +39,7 @@ void NEWTARIFF::ArrangeForRenaming() {
     txtTitle->setText(cTariffName);
     MarkModifiedBy({txtTitle});
     QPushButton* btnSave = MakeDefaultButton("btnSave", "&Save", [this] { Rename(); });
+    NameCommand(btnSave, "Change Tariff Name");
     btnSave->setEnabled(tariff.tariff_id > 0);
 
     Arrange(Labelled({{"Tariff &Title:", txtTitle}}), {btnSave, MakeCloseButton()}, kDesignSize);

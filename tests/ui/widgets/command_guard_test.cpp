@@ -7,6 +7,9 @@
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "ui/contents/contents_window.h"
+#include "ui/maintenance/export_dialog.h"
+#include "ui/maintenance/report_database_dialog.h"
+#include "ui/shell/new_tariff_dialog.h"
 #include "ui/widgets/application.h"
 #include "ui/widgets/command.h"
 #include "ui/widgets/form_entry.h"
@@ -164,6 +167,57 @@ TEST_F(CommandGuard, AProgramErrorGoesOnToTheGlobalHandlerWithTheCommand) {
     }
     EXPECT_THAT(prompter.shown, IsEmpty());
     mine.OpenDatabase(containerPath);
+}
+
+// A dialog's button is named as the menu names the command where its caption alone does not say it, so that
+// a fault is told, and logged, under the name the user knows.
+TEST_F(CommandGuard, ADialogsButtonRunsUnderTheNameTheMenuGivesItsCommand) {
+    const QString destination = folder.Make("reports");
+    const struct {
+        const char* dialog;
+        std::function<void()> open;
+        std::function<void(QWidget&)> fill;
+        const char* button;
+        const char* command;
+    } cases[] = {
+        {"MAKEREPORTDB", [&] { workspace.DoForm<MAKEREPORTDB>(); },
+         [&](QWidget& dialog) {
+             prompter.WillPick(destination);
+             Click(dialog, "btnSelectFolder");
+         },
+         "btnExport", "Create Report Database"},
+        {"EXPORTEFFTARIFF", [&] { workspace.DoForm<EXPORTEFFTARIFF>(tariff); },
+         [&](QWidget& dialog) {
+             prompter.WillPick(destination);
+             Click(dialog, "btnSelectFolder");
+         },
+         "btnExport", "Export Tariff"},
+        {"NEWTARIFF", [&] { workspace.DoForm<NEWTARIFF>(tariff, NEWTARIFF::Mode::Create); },
+         [&](QWidget& dialog) {
+             Type(dialog, "txtTitle", "Storage Tariff");
+             Pick(dialog, "ogPrevTariff", "previously been on file");
+         },
+         "btnCreate", "Create New Tariff"},
+        {"NEWTARIFF", [&] { workspace.DoForm<NEWTARIFF>(tariff, NEWTARIFF::Mode::Rename); },
+         [&](QWidget& dialog) { Type(dialog, "txtTitle", "Storage Tariff"); }, "btnSave",
+         "Change Tariff Name"},
+    };
+    for (const auto& [dialog, open, fill, button, command] : cases) {
+        SCOPED_TRACE(command);
+        handler.reached.clear();
+        dialogs.Expect(dialog, [&](QWidget& shown) {
+            fill(shown);
+            mine.CloseDatabase();  // which no dialog expects
+            Click(shown, button);
+            mine.OpenDatabase(containerPath);
+            shown.close();
+        });
+        open();
+
+        ASSERT_THAT(handler.reached, SizeIs(1));
+        EXPECT_EQ(handler.reached.front().kind, ErrorKind::Program);
+        EXPECT_EQ(handler.reached.front().command, command);
+    }
 }
 
 // Each of these goes on after a fault the user can mend; a damaged database is none, whatever the command.
