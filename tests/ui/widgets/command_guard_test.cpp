@@ -3,10 +3,13 @@
 #include "framework/error_handlers.h"
 #include "maintenance/structure_check.h"
 #include "maintenance/tariff_export.h"
+#include "maintenance/tariff_import.h"
 #include "platform/os/files.h"
+#include "platform/os/folders.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "ui/contents/contents_window.h"
+#include "ui/editor/section_editor.h"
 #include "ui/maintenance/export_dialog.h"
 #include "ui/maintenance/report_database_dialog.h"
 #include "ui/shell/new_tariff_dialog.h"
@@ -224,12 +227,22 @@ TEST_F(CommandGuard, ADialogsButtonRunsUnderTheNameTheMenuGivesItsCommand) {
 TEST_F(CommandGuard, ACommandThatGoesOnAfterTheUsersFaultsHandsADamagedDatabaseOn) {
     AddSections({"1.", "2."});
     const QString destination = folder.Make("export");
+    ASSERT_TRUE(ExportTariff(mine, tariff, folder.Make("package")));
+    const QString package = FilesIn(folder.Path("package")).value(0);
+    // Its close clears the stamp on its row.
+    EDSECTION& editor =
+        *workspace.DoForm<EDSECTION>(AddSection("3.").recno, ApprovedRow::kTable, EditorMode::Edit);
     const struct {
         const char* command;
         std::function<void()> run;
     } cases[] = {
         {"Export Tariff", [&] { std::ignore = ExportTariff(mine, tariff, destination); }},
         {"Check Structure", [&] { DoStructCheck(mine.app, Database()); }},
+        {"Import Tariff",
+         [&] {
+             std::ignore = ImportTariff(mine, {kCompany, "Imported", true}, package);
+         }},
+        {"Close", [&] { editor.Close(); }},
     };
     for (const auto& [command, run] : cases) {
         SCOPED_TRACE(command);
