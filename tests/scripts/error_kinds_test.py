@@ -40,6 +40,19 @@ PASSED = {
             placed.subject = AsPlaced(error.subject);
             throw placed;
         }""",
+    "catches the rest after Error": """
+        try { Work(); } catch (const Error& error) {
+            if (!error.IsForTheUser()) { throw; }
+            Log(error.Text());
+        } catch (const std::bad_alloc&) {
+            Log("out of memory");
+        } catch (const std::exception& fault) {
+            Log(fault.what());
+        }""",
+    "keeps whatever it caught to throw it later": """
+        try { Work(); } catch (...) {
+            fault = std::current_exception();
+        }""",
     "says why it goes on whatever the kind": """
         try { Work(); } catch (const Error& error) {
             // Whatever its kind: ending here would lose the user's text.
@@ -74,6 +87,18 @@ REFUSED = {
         try { Work(); } catch (const Error& error) {
             Error damaged = Damaged(error);
             throw damaged;
+        }""",
+    "catches every exception and goes on": """
+        try { Work(); } catch (const std::exception& fault) {
+            Log(fault.what());
+        }""",
+    "catches anything and goes on": """
+        try { Work(); } catch (...) {
+            Log("failed");
+        }""",
+    "catches every exception after another kind of its own": """
+        try { Work(); } catch (const std::bad_alloc&) { Log("out of memory"); } catch (const std::runtime_error& f) {
+            Log(f.what());
         }""",
     "throws in the middle and goes on at the end": """
         try { Work(); } catch (const Error& error) {

@@ -26,6 +26,7 @@ Workspace::~Workspace() {
     try {
         ReleaseAll();
     } catch (const std::exception& error) {
+        // Whatever its kind: a destructor can hand no fault on, and the windows go as the program ends.
         desktop.app.Write2Log(QString::fromUtf8(error.what()));
     }
 }
