@@ -95,6 +95,21 @@ TEST_F(IdleMerges, WaitForTheEndOfATransaction) {
     EXPECT_TRUE(MergeTextIndexesAtIdle(mine));
 }
 
+// The user may come back at any moment: a merge that finds a colleague writing leaves its step to a later
+// idle moment rather than hold the program until the colleague is done.
+TEST_F(IdleMerges, WaitForNoColleagueWhoIsWriting) {
+    AddEach({"1.", "2.", "3.", "4.", "5."});
+    const int parts = Parts("ZQ_APPROVED_text");
+    const QDateTime before = clock.Exact();
+    ASSERT_TRUE(colleague.Database().Transact([&] {
+        EXPECT_FALSE(MergeTextIndexesAtIdle(mine));
+        return true;
+    }));
+    EXPECT_EQ(clock.Exact(), before);
+    EXPECT_EQ(Parts("ZQ_APPROVED_text"), parts);
+    EXPECT_TRUE(MergeTextIndexesAtIdle(mine));
+}
+
 // The user did not ask for the merge, and an index is derived from its table: a damaged one is left to the
 // next write, which builds it anew, and meanwhile a search reads every version.
 TEST_F(IdleMerges, ADamagedIndexIsLoggedAndLeftAloneUntilTheNextWrite) {

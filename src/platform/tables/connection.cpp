@@ -202,8 +202,8 @@ void Connection::RunScript(const QString& sql) {
     }
 }
 
-bool Connection::TryClaim(const char* sql) {
-    patience = kWritersPatience;
+bool Connection::TryClaim(const char* sql, bool wait) {
+    patience = wait ? kWritersPatience : 0ms;
     const auto restore = qScopeGuard([this] { patience = kReadersPatience; });
     try {
         database->exec(sql);

@@ -34,8 +34,9 @@ public:
     void Run(const QString& sql, std::span<const Value> values = {}, const RowReader& reader = {});
     /// Runs several statements that take no values.
     void RunScript(const QString& sql);
-    /// Runs a statement that claims the file for writing; false when other desktops keep it busy.
-    [[nodiscard]] bool TryClaim(const char* sql);
+    /// Runs a statement that claims the file for writing; false when other desktops keep it busy, for a while
+    /// or, unless it is to `wait`, at once.
+    [[nodiscard]] bool TryClaim(const char* sql, bool wait = true);
     /// Whether the pages of the file fit together.
     [[nodiscard]] bool IsSound();
 

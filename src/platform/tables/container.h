@@ -332,7 +332,8 @@ private:
     std::vector<Table> tables;
     qint64 knownStructure = -1;
     bool writing = false;
-    std::vector<Lock> claims;  ///< On what the open transaction has written.
+    bool waitsForWriters = true;  ///< Whether a transaction waits for a colleague's to end before it begins.
+    std::vector<Lock> claims;     ///< On what the open transaction has written.
     std::function<void()> lockFileLost;
     /// The rows of each text index that the open transaction has changed. The index learns of them in one
     /// statement at the commit: it writes a new part of itself for each statement that changes it.

@@ -1,5 +1,7 @@
 // When the text indexes of a Container merge their parts.
 
+#include <QScopeGuard>
+
 #include <utility>
 
 #include "platform/tables/connection.h"
@@ -60,6 +62,10 @@ bool Container::MergeTextIndexes() {
     bool began = false;
     bool merged = false;
     const bool mayHaveMore = std::exchange(textsToMerge, false);  // a fault ends the merges until a commit
+    // The user may come back at any moment, and the step can wait for the next one: it does not wait for a
+    // colleague who is writing, as an action of the user's would.
+    waitsForWriters = false;
+    const auto restore = qScopeGuard([this] { waitsForWriters = true; });
     std::ignore = Transact([&] {
         began = true;
         for (const Table& table : tables) {

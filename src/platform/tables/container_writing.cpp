@@ -62,7 +62,7 @@ bool Container::RunOutermost(const std::function<bool()>& action) {
     // changed, the views are made anew outside one, so that a rollback does not take them with it.
     constexpr int kTries = 3;
     for (int tried = 1;; ++tried) {
-        if (!connection->TryClaim("BEGIN IMMEDIATE")) {
+        if (!connection->TryClaim("BEGIN IMMEDIATE", waitsForWriters)) {
             return false;
         }
         if (StructureVersion() == knownStructure) {
