@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include "framework/error_handlers.h"
@@ -51,10 +52,16 @@ class InputDropper final : public QObject {
     }
 };
 
+/// How many transfers are letting events through at this moment: more than one only if a timer starts
+/// another.
+int transfersWaiting = 0;
+
 /// Paints the windows and lets timers fire while a transfer waits, but no second command can start.
 void KeepWindowsPainted() {
     InputDropper dropper;
     QCoreApplication::instance()->installEventFilter(&dropper);
+    ++transfersWaiting;
+    const auto done = qScopeGuard([] { --transfersWaiting; });
     QCoreApplication::processEvents();
 }
 
@@ -109,6 +116,10 @@ TransferEvents FtpEvents(const FtpLink::Options& options) {
 }
 
 }  // namespace
+
+bool ATransferIsWaiting() {
+    return transfersWaiting > 0;
+}
 
 bool DoHTTPReq(AppMisc& app, const QString& command, const QString& replyFile, qint64 largest) {
     app.Write2Log("HTTP req: " + CommandUrl(app, command));

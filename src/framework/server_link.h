@@ -14,6 +14,10 @@
 
 namespace zq {
 
+/// Whether a transfer is waiting, and so the user's command that made it is under way: what a timer does then
+/// happens inside that command.
+[[nodiscard]] bool ATransferIsWaiting();
+
 /// Takes the progress and result texts of a transfer, as for a status box. May be left out.
 using StatusText = std::function<void(const QString&)>;
 

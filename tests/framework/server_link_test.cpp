@@ -117,10 +117,18 @@ TEST_F(ServerLink, ASilentServerIsGivenFiveMinutesWhileEventsKeepComing) {
     app.SetInfo("FORCE NONPASS", "Y");
     const auto secondsUntilItFails = [&](const std::function<bool()>& exchange) {
         const QDateTime start = clock.Now();
+        bool toldOfTheTransfer = true;
         QTimer passing;
-        passing.callOnTimeout([&] { clock.now = std::min(clock.now.addSecs(60), start.addSecs(300)); });
+        passing.callOnTimeout([&] {
+            clock.now = std::min(clock.now.addSecs(60), start.addSecs(300));
+            toldOfTheTransfer = toldOfTheTransfer && ATransferIsWaiting();
+        });
         passing.start(0);
         EXPECT_FALSE(exchange());
+        // What a timer does meanwhile, such as a merge of the text indexes at an idle moment, is inside the
+        // user's command.
+        EXPECT_TRUE(toldOfTheTransfer);
+        EXPECT_FALSE(ATransferIsWaiting());
         return start.secsTo(clock.Now());
     };
 

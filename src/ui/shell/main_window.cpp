@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "framework/database_version.h"
+#include "framework/server_link.h"
 #include "framework/start_checks.h"
 #include "maintenance/idle_merges.h"
 #include "maintenance/program_run.h"
@@ -100,9 +101,11 @@ void MainWindow::help1() {
 }
 
 // No save waits for a merge of the text indexes, and no merge for the user: each step is a transaction of its
-// own, and while a dialog is open the user may be about to act.
+// own, while a dialog is open the user may be about to act, and while a transfer waits the user's command
+// that made it is not over.
 void MainWindow::MergeAtIdle() {
-    if (sinceInput.elapsed() < kQuietMilliseconds || QApplication::activeModalWidget() != nullptr) {
+    if (sinceInput.elapsed() < kQuietMilliseconds || QApplication::activeModalWidget() != nullptr ||
+        ATransferIsWaiting()) {
         return;
     }
     bool more = false;
