@@ -35,8 +35,14 @@ const Message kFileInUse{kFailed,
                          "   The comparison process will now terminate",
                          Icon::Information};
 
-bool CanReplace(const QString& path) {
-    return !QFile::exists(path) || QFile(path).open(QIODevice::ReadWrite);
+/// Why a document there cannot be written over, if it cannot: the system's reason, which the message's own
+/// guess of another program may miss, as for a folder of that name or a file that may only be read.
+std::optional<QString> WhyNotReplaceable(const QString& path) {
+    QFile file(path);
+    if (!file.exists() || file.open(QIODevice::ReadWrite)) {
+        return std::nullopt;
+    }
+    return QString("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
 }
 
 QString DocumentHeading(Container& database, const FilingRow& filing) {
@@ -117,8 +123,14 @@ void Compare2Effective(Desktop& desktop, FilingKey filing, std::vector<ProposedR
     }
     const QString effective = PathIn(*folder, kEffectiveFile);
     const QString revised = PathIn(*folder, kRevisedFile);
-    if (!CanReplace(effective) || !CanReplace(revised)) {
-        prompter.Tell(kFileInUse);
+    std::optional<QString> reason = WhyNotReplaceable(effective);
+    if (!reason) {
+        reason = WhyNotReplaceable(revised);
+    }
+    if (reason) {
+        Message inUse = kFileInUse;
+        inUse.text += "\n\n   " + *reason;
+        prompter.Tell(inUse);
         return;
     }
     SortByOptionAndNumber(marked);

@@ -205,6 +205,8 @@ TEST_F(FilingReview, NeitherComparisonDocumentIsWrittenWhenOneCannotBe) {
     Compare2Effective(mine, filing, {Propose(filing, "2.")});
 
     EXPECT_THAT(prompter.Titles(), ElementsAre("Could not create documents"));
+    // The system's reason below the guess of another program that holds the file.
+    EXPECT_THAT(prompter.LastText(), HasText(output + "/ZQ_compare_rev.doc: Is a directory"));
     EXPECT_TRUE(QDir(output).isEmpty(QDir::Files));
 }
 
