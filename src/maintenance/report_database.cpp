@@ -1,5 +1,8 @@
 #include "maintenance/report_database.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "framework/tags.h"
 #include "platform/os/error.h"
 #include "platform/os/files.h"
@@ -164,6 +167,16 @@ void WriteReport(Desktop& desktop, const QString& path) {
     });
 }
 
+Message CopyFailure(const QString& reason) {
+    return {"Cannot create report DB copy",
+            "   Could not create the report DB copy in the folder specified. Please\n"
+            "check to make sure the destination is a valid one. And also, if a\n"
+            "report DB previously existed there, ensure no application or person\n"
+            "is currently accessing it.\n\n   " +
+                reason,
+            Icon::Stop};
+}
+
 bool MayReplace(Desktop& desktop, const QString& earlier) {
     if (!desktop.prompter.Confirm(
             {"Delete previous DB Copy",
@@ -200,8 +213,16 @@ bool MakeReportDatabase(Desktop& desktop, const QString& folder) {
                            TagAdd(kFolderTag, folder, GetCatchAll(database, kItem, kItemField)));
     });
     const QString path = PathIn(folder, kReportContainerFile);
-    if (!DirectoryChoiceValidate(desktop, folder) || (QFile::exists(path) && !MayReplace(desktop, path)) ||
-        !DBReportCopy(desktop, folder)) {
+    if (!DirectoryChoiceValidate(desktop, folder)) {
+        return false;
+    }
+    // A folder of that name is no earlier copy to be asked about, and no program holds it.
+    if (QFileInfo(path).isDir()) {
+        desktop.prompter.Tell(
+            CopyFailure(QDir::toNativeSeparators(path) + ": A folder of that name is in the way."));
+        return false;
+    }
+    if ((QFile::exists(path) && !MayReplace(desktop, path)) || !DBReportCopy(desktop, folder)) {
         return false;
     }
     desktop.prompter.Tell({"Copy Completed",
@@ -230,13 +251,7 @@ bool DBReportCopy(Desktop& desktop, const QString& folder) {
             if (!working.isEmpty()) {
                 reason.replace(working, QDir(folder).path());
             }
-            desktop.prompter.Tell({"Cannot create report DB copy",
-                                   "   Could not create the report DB copy in the folder specified. Please\n"
-                                   "check to make sure the destination is a valid one. And also, if a\n"
-                                   "report DB previously existed there, ensure no application or person\n"
-                                   "is currently accessing it.\n\n   " +
-                                       reason,
-                                   Icon::Stop});
+            desktop.prompter.Tell(CopyFailure(reason));
         });
 }
 

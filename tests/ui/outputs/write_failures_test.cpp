@@ -127,7 +127,7 @@ protected:
                  .arg(tariff.tariff_id, 5, 10, QChar('0')),
              "Tariff Export Creation Error", [&] { static_cast<void>(ExportTariff(mine, tariff, output)); },
              false, "Invalid Destination Folder"},
-            {"Report Database", output, kReportContainerFile, "Cannot delete existing DB Copy",
+            {"Report Database", output, kReportContainerFile, "Cannot create report DB copy",
              [&] { MakeReportDatabase(mine, output); }, false, "Cannot create report DB copy"},
             {"Send Database to ZEMB", sending, "notes.txt", "Compression Error - process halted",
              [&] {
@@ -174,14 +174,13 @@ TEST_F(WriteFailures, EachCommandTellsTheUserLeavesNoHalfOutputAndTheProgramGoes
         }
         const QStringList before = Entries(row.folder);
         prompter.shown.clear();
-        if (row.blocked == kReportContainerFile) {
-            prompter.WillAnswer(Answer::Yes);  // to replacing the earlier copy, which is in the way
-        }
 
         application.Guard(
             [&] { row.throughItsDialog ? row.run() : RunCommand(mine.app, row.command, row.run); });
 
         EXPECT_THAT(prompter.Titles(), Contains(row.told));
+        // The system's reason, or the same in plain words, whatever the message guesses besides.
+        EXPECT_THAT(prompter.LastText(), testing::AnyOf(HasText("directory"), HasText("in the way")));
         EXPECT_EQ(Entries(row.folder), before);
         EXPECT_EQ(global.count, 0);
         EXPECT_TRUE(mine.HasDatabase());
