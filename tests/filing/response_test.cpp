@@ -127,11 +127,14 @@ TEST_F(Responses, EveryOrderOfDecisionsLeavesTheRightHistory) {
         StatusCode status;
         int month = 0;  ///< Of a new filing, or as ZEMB changes it. Negative for a cancellation.
         int priority = 500;
+        /// Of a new filing: the section it revises or cancels, or, when there is none yet, adds below "1.".
+        const char* number = "1.";
     };
     const struct {
         const char* name;
         std::vector<Step> steps;
         const char* history;
+        const char* number = "1.";  ///< Whose history that is.
     } cases[] = {
         {"a tie goes to the newcomer", {{2, Accepted, 4}}, "0:4-4 2:4-"},
         {"a lower priority never comes into force", {{2, Accepted, 4, 499}}, "0:4- 2:4-4"},
@@ -187,8 +190,16 @@ TEST_F(Responses, EveryOrderOfDecisionsLeavesTheRightHistory) {
         {"a version dated before all that a cancellation ended",
          {{2, Accepted, -2}, {3, Accepted, 3}},
          "0:4-2 3:3-2"},
+        {"a version that never stood does not end its section",
+         {{2, Accepted, -6},
+          {3, Accepted, 5, 500, "1.5."},
+          {4, Accepted, 8, 500, "1.5."},
+          {3, Rejected},
+          {5, Accepted, 5, 500, "1.5."}},
+         "4:8-5 5:5-6",
+         "1.5."},
     };
-    for (const auto& [name, steps, history] : cases) {
+    for (const auto& [name, steps, history, number] : cases) {
         SCOPED_TRACE(name);
         tariff = AddTariff(name);
         AddSection("1.");
@@ -197,13 +208,19 @@ TEST_F(Responses, EveryOrderOfDecisionsLeavesTheRightHistory) {
         for (const Step& step : steps) {
             const FilingKey filing{tariff, step.filing};
             if (!Database().Exists(FilingRow::kTable, Of(filing))) {
-                step.month < 0 ? Cancel("1.", -step.month) : Revise("1.", step.month, step.priority);
+                if (!Database().Exists(ApprovedRow::kTable, Of(tariff).And("sect_num = ?", step.number))) {
+                    AddUnder(OpenFiling(), Section("1.").sect_id, step.number, step.month);
+                } else if (step.month < 0) {
+                    Cancel(step.number, -step.month);
+                } else {
+                    Revise(step.number, step.month, step.priority);
+                }
             } else if (step.month != 0) {
                 Set(ProposedRow::kTable, Of(filing), {{"effective_date", Month(step.month)}});
             }
             Decide(filing, step.status);
         }
-        EXPECT_EQ(History("1."), history) << name;
+        EXPECT_EQ(History(number), QString(history)) << name;
     }
 }
 
