@@ -6,6 +6,7 @@
 #include "framework/tags.h"
 #include "tariff/id_counters.h"
 #include "tariff/section_numbers.h"
+#include "tariff/sections.h"
 #include "tariff/tree_paths.h"
 
 namespace zq {
@@ -62,8 +63,7 @@ Refusal CopyVersion(Desktop& desktop, const QString& table, RecNo version, const
                     Proposal& copy) {
     const auto stored = desktop.Database().First<WithText<SectionVersion>>(AtRow(version), table);
     if (!stored) {
-        return Message{"Section not Found", "   This version of the section is no longer part of the tariff.",
-                       Icon::Information};
+        return VersionGoneMessage();
     }
     copy = FromRecord<Proposal>(ToRecord(*stored));
     copy.ZEMB_order.clear();

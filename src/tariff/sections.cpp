@@ -125,6 +125,11 @@ Message SectionNotFoundMessage() {
     return {"Process Cancelled", "   Selected Section not found in data", Icon::Stop};
 }
 
+Message VersionGoneMessage() {
+    return {"Section not Found", "   This version of the section is no longer part of the tariff.",
+            Icon::Information};
+}
+
 int SubtreeSize(Container& database, SectionKey section) {
     return database.Count(ApprovedRow::kTable, SubtreeRows(database, section));
 }

@@ -21,6 +21,8 @@ ApprovedRow SectionAddNew(Container& database, ApprovedRow section);
 
 /// What the user is told of a section that the tree still shows.
 [[nodiscard]] Message SectionNotFoundMessage();
+/// What the user is told of a version that a list still shows after an answer or a colleague replaced it.
+[[nodiscard]] Message VersionGoneMessage();
 
 /// How many sections a deletion would take now, which may be more than an old tree shows.
 [[nodiscard]] int SubtreeSize(Container& database, SectionKey section);

@@ -126,8 +126,15 @@ void CONTENTS::JumpToFiling() {
 }
 
 void CONTENTS::ViewSelectedVersion() {
-    if (const auto version = gridSections->Current()) {
+    const auto version = gridSections->Current();
+    if (!version) {
+        return;
+    }
+    // A version accepted again for another day is a new row, and the grid may still show the one it replaced.
+    if (desktop.Database().Exists(version->table, AtRow(version->recno))) {
         workspace.DoForm<EDSECTION>(version->recno, version->table, EditorMode::View);
+    } else {
+        prompter.Tell(VersionGoneMessage());
     }
 }
 

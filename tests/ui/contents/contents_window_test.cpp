@@ -640,4 +640,24 @@ TEST_F(BaselinedContents, ARevisionCanStartFromAnotherFilingsProposal) {
     EXPECT_EQ(Proposals().front().sect_status, StatusCode::Open);
 }
 
+// An answer that accepts a version again for another day writes it as a new row, while the grid still
+// shows the old one.
+TEST_F(BaselinedContents, AVersionThatLeftTheTariffSinceTheHistoryWasShownIsToldGone) {
+    AddVersion("1.", OpenFiling(), Day("2026-02-01"), "February");
+    Click(*window, "btnRefresh");
+    ClickRow(*window, "gridSections", "Effective");
+    ASSERT_EQ(Preview(), "February");
+    const RecNo replaced = Version("1.").recno;
+    ASSERT_TRUE(Database().Transact([&] { Database().Delete(ApprovedRow::kTable, AtRow(replaced)); }));
+
+    HistoryCommand("View Section");
+    WillPickTheFiling();
+    HistoryCommand("Revise Section (selected)");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Section not Found", "Section not Found"));
+    EXPECT_THAT(prompter.LastText(), HasText("no longer part of the tariff"));
+    EXPECT_THAT(workspace.Forms<EDSECTION>(), IsEmpty());
+    EXPECT_THAT(Proposals(), IsEmpty());
+}
+
 }  // namespace zq
