@@ -32,19 +32,23 @@ QDate StartOf(const DatedVersion& version) {
 
 // A version that starts before a day and runs up to it may have taken over the end of one before it, which
 // had reached the day already: versions of the day accepted meanwhile lost it to those, whatever their
-// priority. So it meets the day as early as the first of the versions whose ends it took over.
+// priority. So it meets the day as early as the first of the versions whose ends it took over. A version
+// beaten on its own first day by one accepted later, of no lower priority, handed all of its days over.
 RecNo ReachingSince(const DatedVersion& version, const Versions& others) {
     RecNo since = version.recno;
-    QDate from = StartOf(version);
+    const DatedVersion* current = &version;
     for (size_t step = 0; step < others.size(); ++step) {
+        const QDate from = StartOf(*current);
         const auto before = std::ranges::find_if(others, [&](const DatedVersion& other) {
-            return other.retired_date == from && StartOf(other) < from;
+            const bool replaced = StartOf(other) == from && other.recno < current->recno &&
+                                  other.apply_ord <= current->apply_ord;
+            return other.retired_date == from && (StartOf(other) < from || replaced);
         });
         if (before == others.end()) {
             break;
         }
         since = std::min(since, before->recno);
-        from = StartOf(*before);
+        current = &*before;
     }
     return since;
 }
