@@ -207,11 +207,18 @@ QString LastReportFolder(Desktop& desktop) {
 
 bool MakeReportDatabase(Desktop& desktop, const QString& folder) {
     Container& database = desktop.Database();
-    // Only a convenience, so a colleague's lock need not stop the copy.
-    std::ignore = database.Transact([&] {
-        return PutCatchAll(database, kItem, kItemField,
-                           TagAdd(kFolderTag, folder, GetCatchAll(database, kItem, kItemField)));
-    });
+    // Only a convenience, so neither a colleague's lock nor a disk that refuses it may stop the copy, whose
+    // own fault, if any, is the one to tell.
+    CatchOutside(
+        [&] {
+            std::ignore = database.Transact([&] {
+                return PutCatchAll(database, kItem, kItemField,
+                                   TagAdd(kFolderTag, folder, GetCatchAll(database, kItem, kItemField)));
+            });
+        },
+        [&](const Error& error) {
+            desktop.app.Write2Log("The report database's folder is not remembered: " + error.Text());
+        });
     const QString path = PathIn(folder, kReportContainerFile);
     if (!DirectoryChoiceValidate(desktop, folder)) {
         return false;

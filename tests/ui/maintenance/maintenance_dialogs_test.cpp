@@ -1,6 +1,8 @@
 #include "maintenance/archive.h"
+#include "maintenance/report_database.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
+#include "support/faults.h"
 #include "support/foreign_table.h"
 #include "support/shared_tariff.h"
 #include "support/stand_in.h"
@@ -142,6 +144,38 @@ TEST_F(MaintenanceDialogs, TheReportDialogOpensWithTheLastFolder) {
     colleagueWorkspace.DoForm<MAKEREPORTDB>();
 
     EXPECT_THAT(prompter.Titles(), ElementsAre("Cannot use specified directory", "Copy Completed"));
+}
+
+// Remembering the folder is a write of the database's own; where it fails, the copy goes on, and a fault of
+// the copy is told as the copy's.
+TEST_F(MaintenanceDialogs, TheReportCopyGoesOnWhereItsFolderCannotBeRememberedAndTellsOnlyItsOwnFault) {
+    const QString destination = folder.Make("reports");
+    const QString copy = destination + "/ZEMBTARIFF_REPORT.DBC";
+    for (const bool tooLarge : {false, true}) {
+        SCOPED_TRACE(tooLarge ? "beyond the size limit" : "in a read-only database folder");
+        prompter.shown.clear();
+        dialogs.Expect("MAKEREPORTDB", [&](QWidget& dialog) {
+            Browse(dialog, destination);
+            std::optional<ReadOnlyFolder> unwritable;
+            std::optional<FullDisk> full;
+            tooLarge ? static_cast<void>(full.emplace(100))
+                     : static_cast<void>(unwritable.emplace(databaseFolder));
+            Click(dialog, "btnExport");
+        });
+        workspace.DoForm<MAKEREPORTDB>();
+
+        if (tooLarge) {
+            EXPECT_THAT(prompter.Titles(), ElementsAre("Cannot create report DB copy"));
+            EXPECT_THAT(prompter.LastText(),
+                        testing::AnyOf(HasText("File too large"), HasText("disk I/O error")));
+            EXPECT_THAT(prompter.LastText(), HasText(QDir::toNativeSeparators(copy)));
+        } else {
+            EXPECT_THAT(prompter.Titles(), ElementsAre("Copy Completed"));
+            EXPECT_THAT(myStation.Log(), HasText("The report database's folder is not remembered"));
+            EXPECT_TRUE(QFile::remove(copy));
+        }
+        EXPECT_EQ(LastReportFolder(mine), "") << "remembered by neither";
+    }
 }
 
 TEST_F(MaintenanceDialogs, ThoseThatNeedADatabaseSaySoInRestrictedMode) {
