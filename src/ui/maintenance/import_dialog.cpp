@@ -14,6 +14,7 @@ IMPORTTARIFF::IMPORTTARIFF(Workspace& workspace, TariffKey tariff)
         "The Title must be unique from other Tariff Titles of the currently selected company");
     WatchForTakenTitle(txtTariffTitle, desktop, tariff.respondent_id);
     QPushButton* btnImport = MakeDefaultButton("btnImport", "&Import", [this] { Import(); });
+    NameCommand(btnImport, "Import Tariff");
     btnImport->setEnabled(tariff.respondent_id > 0);
 
     Arrange(Labelled({{"Company importing Tariff:", MakeInfoBox("txtCompName", cCompName)},

@@ -11,6 +11,7 @@ WORDIMPORT::WORDIMPORT(Workspace& workspace, TariffKey tariff)
     WatchForTakenTitle(txtTitle, desktop, tariff.respondent_id);
     const auto pickMetadata = [this] { txtImportFile->setText(PickWordMetadata(desktop)); };
     QPushButton* btnCreate = MakeDefaultButton("btnCreate", "&Import", [this] { DoImport(); });
+    NameCommand(btnCreate, "MS Word Interface Import");
     btnCreate->setEnabled(tariff.respondent_id > 0);
 
     Arrange(Down({Labelled(WithContacts(

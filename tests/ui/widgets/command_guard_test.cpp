@@ -6,12 +6,15 @@
 #include "maintenance/tariff_import.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
+#include "support/foreign_table.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "ui/contents/contents_window.h"
 #include "ui/editor/section_editor.h"
 #include "ui/maintenance/export_dialog.h"
+#include "ui/maintenance/import_dialog.h"
 #include "ui/maintenance/report_database_dialog.h"
+#include "ui/maintenance/word_import_dialog.h"
 #include "ui/shell/new_tariff_dialog.h"
 #include "ui/widgets/application.h"
 #include "ui/widgets/command.h"
@@ -176,6 +179,13 @@ TEST_F(CommandGuard, AProgramErrorGoesOnToTheGlobalHandlerWithTheCommand) {
 // a fault is told, and logged, under the name the user knows.
 TEST_F(CommandGuard, ADialogsButtonRunsUnderTheNameTheMenuGivesItsCommand) {
     const QString destination = folder.Make("reports");
+    AddSection("1.");
+    ASSERT_TRUE(ExportTariff(mine, tariff, folder.Make("package")));
+    const QString package = FilesIn(folder.Path("package")).value(0);
+    WriteFile(folder.Path("one.doc"), "{\\rtf1 Text\\par}");
+    WriteForeignTable(folder.Path("list.dbf"),
+                      "sect_id I; parent_id I; sect_num C(9); sect_title C(9); assoc_file C(9)",
+                      "(1, 0, '8.', 'Eight', 'one.doc'),");
     const struct {
         const char* dialog;
         std::function<void()> open;
@@ -204,6 +214,22 @@ TEST_F(CommandGuard, ADialogsButtonRunsUnderTheNameTheMenuGivesItsCommand) {
         {"NEWTARIFF", [&] { workspace.DoForm<NEWTARIFF>(tariff, NEWTARIFF::Mode::Rename); },
          [&](QWidget& dialog) { Type(dialog, "txtTitle", "Storage Tariff"); }, "btnSave",
          "Change Tariff Name"},
+        {"IMPORTTARIFF", [&] { workspace.DoForm<IMPORTTARIFF>(tariff); },
+         [&](QWidget& dialog) {
+             prompter.WillPick(package);
+             Click(dialog, "btnSelectFolder");
+             Type(dialog, "txtTariffTitle", "Imported");
+             Pick(dialog, "ogPrevTariff", "previously been on file");
+         },
+         "btnImport", "Import Tariff"},
+        {"WORDIMPORT", [&] { workspace.DoForm<WORDIMPORT>(tariff); },
+         [&](QWidget& dialog) {
+             Type(dialog, "txtTitle", "From Word");
+             Pick(dialog, "ogPrevTariff", "New Tariff");
+             prompter.WillPick(folder.Path("list.dbf"));
+             Click(dialog, "btnSelectFile");
+         },
+         "btnCreate", "MS Word Interface Import"},
     };
     for (const auto& [dialog, open, fill, button, command] : cases) {
         SCOPED_TRACE(command);
