@@ -31,7 +31,7 @@ void Desktop::Watch(const QString& path) {
                  "\n\nColleagues can no longer see what this desktop has locked, so no change is saved "
                  "here until the database is back in its folder and opened anew. A section's text stays in "
                  "its editor: once the folder is back, save it there, and the database is opened anew for "
-                 "every window. Where no section editor was open before this message, or the folder does not "
+                 "every window, as it is when a section is opened for editing. Where the folder does not "
                  "come back, copy any text you need, then close ZEMB Tariff and start it again.",
              Icon::Stop});
     });

@@ -45,6 +45,11 @@ Record ChangedFields(const SectionFields& before, const SectionFields& after) {
 
 SectionEdit::SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMode mode, OpeningRead read)
     : cTbl(std::move(table)), nRecord(record), desktop(desktop) {
+    // Once the database's folder is back, an editor takes its row in the database opened anew, as a save
+    // does, rather than open view-only for a lock file that is in its place again.
+    if (mode == EditorMode::Edit && desktop.CanRegainDatabase()) {
+        desktop.RegainDatabase();
+    }
     Container& database = desktop.Database();
     std::optional<ProposedRow> proposal;
     // One read for the version and its filing: on a share each read of its own asks again whether a colleague

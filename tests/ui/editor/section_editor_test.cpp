@@ -168,6 +168,51 @@ TEST_F(SectionEditor, EachOfTwoEditorsOpenAcrossTheFolderMovedAwayAndBackSavesIt
     }
 }
 
+// After the loss was told at a save, an editor opened once the folder is back edits; one opened while it is
+// away tells the loss again, where the user acted, and shows the section view-only.
+TEST_F(SectionEditor, AnEditorOpenedAfterTheFolderWasLostEditsOnceItIsBackAndOtherwiseSaysWhyNot) {
+    const ApprovedRow other = AddSection("2.", "Charges", "Other text");
+    const QString away = databaseFolder + " moved";
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "opened once the folder is back" : "opened while the folder is away");
+        prompter.shown.clear();
+        EDSECTION& first = Open(section);
+        Write(first, "New ");
+        SaveWhileTheFolderIsAway(first, away);
+        ASSERT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+        if (back) {
+            ASSERT_TRUE(QDir().rename(away, databaseFolder));
+        }
+        prompter.shown.clear();
+
+        EDSECTION& second = Open(other);
+
+        if (back) {
+            EXPECT_THAT(prompter.shown, IsEmpty());
+            EXPECT_EQ(TextOf(second, "Txteditstatus1"), "Editing");
+            Write(second, "More ");
+            Click(second, "btnSave");
+            EXPECT_THAT(prompter.shown, IsEmpty());
+            EXPECT_EQ(Stored(other).sect_plain, "More Other text");
+            EXPECT_EQ(Stored(other).locked_by, mine.app.cUserID);
+            EXPECT_FALSE(SectionDelete(colleague, other.Section()))
+                << "held by the editor, which is still open";
+        } else {
+            EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+            EXPECT_THAT(prompter.LastText(), HasText("ZEMBTARIFF.DBC.lock"));
+            EXPECT_EQ(TextOf(second, "Txteditstatus1"), "View-only");
+            ASSERT_TRUE(QDir().rename(away, databaseFolder));
+        }
+        prompter.WillAnswer(Answer::No);
+        first.Close();
+        second.Close();
+        EXPECT_EQ(Stored(other).locked_by, "");
+        // As a restart would, so that the next round loses the folder anew.
+        mine.OpenDatabase(containerPath);
+        EXPECT_TRUE(Database().AreFree(ApprovedRow::kTable, Of(tariff))) << "no lock of the lost file stays";
+    }
+}
+
 TEST_F(SectionEditor, ADatabaseThatCannotBeOpenedAgainKeepsTheTextForTheNextSave) {
     EDSECTION& editor = Open(section);
     Write(editor, "New ");
