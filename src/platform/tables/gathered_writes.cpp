@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/os/error.h"
 #include "platform/tables/file_system_shim.h"
+#include "platform/tables/read_ahead.h"
 
 // Why gathering is safe. SQLite keeps the old content of each page in the rollback journal before it writes
 // the page into the database, and in between it syncs the journal: the database file is written only once the
@@ -53,6 +55,8 @@ struct GatheringFile {
     bool locked;
     bool writing;
     std::int64_t readTransactions;
+    /// A database's reads ahead, owned here: SQLite gives the file's memory and no constructor runs in it.
+    ReadAhead* ahead;
 
     [[nodiscard]] bool Gathers() const { return isJournal || isDatabase; }
 };
@@ -133,6 +137,7 @@ int After(sqlite3_file* file, Method method, Arguments... arguments) {
 int Close(sqlite3_file* file) {
     const int failure = HandOverBefore(file);
     const int closed = RealOf(file)->pMethods->xClose(RealOf(file));
+    delete std::exchange(Ours(file)->ahead, nullptr);
     return failure != SQLITE_OK ? failure : closed;
 }
 
@@ -140,9 +145,14 @@ int Unlock(sqlite3_file* file, int level) {
     const int failure = HandOverBefore(file);
     const int unlocked = RealOf(file)->pMethods->xUnlock(RealOf(file), level);
     GatheringFile* ours = Ours(file);
-    if (level == SQLITE_LOCK_NONE && std::exchange(ours->locked, false) &&
-        !std::exchange(ours->writing, false)) {
-        ++ours->readTransactions;
+    if (level == SQLITE_LOCK_NONE) {
+        // A colleague may write from now on, whether or not the system gave the lock up.
+        if (ours->ahead != nullptr) {
+            ours->ahead->Forget();
+        }
+        if (std::exchange(ours->locked, false) && !std::exchange(ours->writing, false)) {
+            ++ours->readTransactions;
+        }
     }
     return failure != SQLITE_OK ? failure : unlocked;
 }
@@ -158,6 +168,10 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
             return failure;
         }
     }
+    GatheringFile* ours = Ours(file);
+    if (ours->ahead != nullptr) {
+        return ours->ahead->Read(RealOf(file), buffer, amount, offset);
+    }
     return RealOf(file)->pMethods->xRead(RealOf(file), buffer, amount, offset);
 }
 
@@ -166,6 +180,9 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
     Gathered& pending = Pending();
     const auto size = static_cast<size_t>(amount);
     const auto* bytes = static_cast<const char*>(buffer);
+    if (ours->ahead != nullptr) {
+        ours->ahead->Wrote(offset, amount);
+    }
     {
         const std::scoped_lock guard(pending.mutex);
         const bool continues = pending.file == ours &&
@@ -189,6 +206,9 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
 }
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+    if (Ours(file)->ahead != nullptr) {
+        Ours(file)->ahead->Truncated(size);
+    }
     return After(file, &sqlite3_io_methods::xTruncate, size);
 }
 
@@ -197,7 +217,12 @@ int Sync(sqlite3_file* file, int flags) {
 }
 
 int FileSize(sqlite3_file* file, sqlite3_int64* size) {
-    return After(file, &sqlite3_io_methods::xFileSize, size);
+    const int result = After(file, &sqlite3_io_methods::xFileSize, size);
+    GatheringFile* ours = Ours(file);
+    if (result == SQLITE_OK && ours->locked && ours->ahead != nullptr) {
+        ours->ahead->SizeIs(*size);
+    }
+    return result;
 }
 
 int Lock(sqlite3_file* file, int level) {
@@ -217,6 +242,10 @@ int CheckReservedLock(sqlite3_file* file, int* reserved) {
 // them return, so a failure stays for the next call, but for the one that opens its sync: once it has failed
 // there, the undoing of the transaction must find its file as it is.
 int FileControl(sqlite3_file* file, int operation, void* argument) {
+    // Some, such as a hint of the size, change the file, and what each does below is not known here.
+    if (Ours(file)->ahead != nullptr) {
+        Ours(file)->ahead->Forget();
+    }
     if (const int failure = HandOverBefore(file, operation == SQLITE_FCNTL_SYNC); failure != SQLITE_OK) {
         return failure;
     }
@@ -298,7 +327,17 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     ours->locked = false;
     ours->writing = false;
     ours->readTransactions = 0;
-    return OpenBelow(*Real(), name, file, static_cast<int>(sizeof(GatheringFile)), flags, outFlags, kMethods);
+    ours->ahead = ours->isDatabase ? new (std::nothrow) ReadAhead : nullptr;
+    if (ours->isDatabase && ours->ahead == nullptr) {
+        file->pMethods = nullptr;
+        return SQLITE_NOMEM;
+    }
+    const int result =
+        OpenBelow(*Real(), name, file, static_cast<int>(sizeof(GatheringFile)), flags, outFlags, kMethods);
+    if (file->pMethods == nullptr) {  // SQLite calls no close on a file that did not open
+        delete std::exchange(ours->ahead, nullptr);
+    }
+    return result;
 }
 
 // A journal goes only once the database's pages that it undoes are written: a database whose writes failed
@@ -346,6 +385,15 @@ std::int64_t ReadTransactions(sqlite3* database) {
         return 0;
     }
     return Ours(file)->readTransactions;
+}
+
+std::int64_t DatabaseReads(sqlite3* database) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(database, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods != &kMethods || Ours(file)->ahead == nullptr) {
+        return 0;
+    }
+    return Ours(file)->ahead->Reads();
 }
 
 }  // namespace zq

@@ -18,6 +18,8 @@ namespace zq {
 /// would be had it died before SQLite made them, and writes that fail once handed over fail the transaction
 /// that made them. The file format and the locks are those of the default file system, which does the work.
 ///
+/// A database's reads are read ahead where SQLite reads its pages in order (see read_ahead.h).
+///
 /// Made on first use, over whichever file system is then the default.
 [[nodiscard]] const char* GatheringFileSystem();
 
@@ -25,5 +27,9 @@ namespace zq {
 /// took a lock of the file and gave it up again without raising it for writing. On a share each costs a few
 /// round trips before its first page (the lock, a test whether a colleague has changed the file, the unlock).
 [[nodiscard]] std::int64_t ReadTransactions(sqlite3* database);
+
+/// How many reads of its database file the connection has made of the system, through that file system: fewer
+/// than SQLite asked for where it read pages in order, since those are read ahead (see read_ahead.h).
+[[nodiscard]] std::int64_t DatabaseReads(sqlite3* database);
 
 }  // namespace zq

@@ -1,0 +1,105 @@
+#include "platform/tables/read_ahead.h"
+
+#include <algorithm>
+#include <cstring>
+
+// Why what was read ahead is true. A database in a rollback journal is written only under an exclusive lock,
+// which no connection gets while another holds its shared lock: the writer waits until every reader has given
+// its lock up. So while this connection holds its lock, the file changes only by its own writes and
+// truncations, of which it is told; once the lock is given up, a colleague may write, and everything read
+// ahead goes. The size is that which SQLite asked for under the present lock, and the span ends there, since
+// the default file system fills a read past the end with zeros.
+
+namespace zq {
+namespace {
+
+/// The first span, four pages of 4 KB: a read of the page that follows the last one begins it.
+constexpr std::size_t kFirstSpan = 16 * 1024;
+/// The most that one call reads ahead. A larger span saves few calls more on the longest runs (a search of
+/// half the versions, the print of the tariff) and reads more that is not wanted where a run ends; see
+/// docs/architecture.md for the figures that chose it.
+constexpr std::size_t kMostSpan = 256 * 1024;
+
+}  // namespace
+
+int ReadAhead::Read(sqlite3_file* below, void* buffer, int amount, sqlite3_int64 offset) {
+    if (Holds(offset, amount)) {
+        std::memcpy(buffer, bytes.data() + (offset - start), static_cast<std::size_t>(amount));
+        lastEnd = offset + amount;
+        return SQLITE_OK;
+    }
+    // A table read in the order of its rows goes forward, but not page by page: a row's overflow pages often
+    // stand before the page of the row, a search skips the rows that it does not want, and the pages of an
+    // index come between. So a run begins with a read of the page that follows the last one, and goes on with
+    // any read within a span of what it has read; the next span then goes on from where the last one ended,
+    // gap and all, so that the pages skipped are there too. Other reads leave the run as it is.
+    const auto reach = static_cast<sqlite3_int64>(span);
+    const sqlite3_int64 end = start + static_cast<sqlite3_int64>(bytes.size());
+    const bool inRun = !bytes.empty() && offset + amount > start - reach && offset < end + reach;
+    const bool begins = offset == lastEnd;
+    lastEnd = offset + amount;
+    if (size < 0 || !(inRun || begins)) {
+        return ReadBelow(below, buffer, amount, offset);
+    }
+    const sqlite3_int64 from = inRun && offset >= end ? end : offset;
+    span = inRun ? std::min(span * 2, kMostSpan) : kFirstSpan;
+    const sqlite3_int64 wanted =
+        std::min(std::max(static_cast<sqlite3_int64>(span), lastEnd - from), size - from);
+    if (wanted < lastEnd - from || (from == offset && wanted <= amount)) {
+        return ReadBelow(below, buffer, amount, offset);
+    }
+    bytes.resize(static_cast<std::size_t>(wanted));
+    if (ReadBelow(below, bytes.data(), static_cast<int>(wanted), from) != SQLITE_OK) {
+        // The file is not what its size said, or the span could not be read: what was asked for alone is
+        // read, and tells SQLite whatever the system says about it.
+        Forget();
+        lastEnd = offset + amount;
+        return ReadBelow(below, buffer, amount, offset);
+    }
+    start = from;
+    std::memcpy(buffer, bytes.data() + (offset - from), static_cast<std::size_t>(amount));
+    return SQLITE_OK;
+}
+
+void ReadAhead::SizeIs(sqlite3_int64 known) {
+    size = known;
+}
+
+void ReadAhead::Wrote(sqlite3_int64 offset, int amount) {
+    Drop();
+    if (size >= 0) {
+        size = std::max(size, offset + amount);
+    }
+}
+
+void ReadAhead::Truncated(sqlite3_int64 cut) {
+    Drop();
+    if (size >= 0) {
+        size = cut;
+    }
+}
+
+void ReadAhead::Forget() {
+    if (getenv("ZQ_TRACE_READS"))
+        fprintf(stderr, "forget\n");
+    Drop();
+    size = -1;
+}
+
+bool ReadAhead::Holds(sqlite3_int64 offset, int amount) const {
+    return !bytes.empty() && offset >= start &&
+           offset + amount <= start + static_cast<sqlite3_int64>(bytes.size());
+}
+
+int ReadAhead::ReadBelow(sqlite3_file* below, void* buffer, int amount, sqlite3_int64 offset) {
+    ++reads;
+    return below->pMethods->xRead(below, buffer, amount, offset);
+}
+
+void ReadAhead::Drop() {
+    bytes.clear();
+    lastEnd = -1;
+    span = 0;
+}
+
+}  // namespace zq
