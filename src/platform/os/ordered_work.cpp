@@ -1,6 +1,5 @@
 #include "platform/os/ordered_work.h"
 
-#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -69,10 +68,30 @@ private:
 
 }  // namespace
 
-void WorkInOrder(int count, const std::function<void(int)>& work, const std::function<void(int)>& done) {
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, std::max(count, 1));
-    Items items(count);
-    const auto worker = [&, ahead = 4 * threads] {
+struct WorkAhead::Threads {
+    Threads(int count, std::function<void(int)> work) : items(count), work(std::move(work)) {
+        const int threads = std::clamp(QThread::idealThreadCount(), 1, std::max(count, 1));
+        try {
+            for (int thread = 0; thread < threads; ++thread) {
+                workers.emplace_back([this, ahead = 4 * threads] { Run(ahead); });
+            }
+        } catch (...) {
+            Join();
+            throw;
+        }
+    }
+
+    ~Threads() { Join(); }
+
+    Threads(const Threads&) = delete;
+    Threads& operator=(const Threads&) = delete;
+
+    void Join() {
+        items.Stop();
+        workers.clear();
+    }
+
+    void Run(int ahead) {
         while (const std::optional<int> item = items.Claim(ahead)) {
             std::exception_ptr fault;
             try {
@@ -82,18 +101,26 @@ void WorkInOrder(int count, const std::function<void(int)>& work, const std::fun
             }
             items.Finish(*item, fault);
         }
-    };
-    std::vector<std::jthread> workers;
-    // Whatever ends this, the threads stop and are joined before what they use goes.
-    const auto join = qScopeGuard([&] {
-        items.Stop();
-        workers.clear();
-    });
-    for (int thread = 0; thread < threads; ++thread) {
-        workers.emplace_back(worker);
     }
+
+    Items items;
+    std::function<void(int)> work;
+    std::vector<std::jthread> workers;  ///< Last, so that they are joined before what they use goes.
+};
+
+WorkAhead::WorkAhead(int count, std::function<void(int)> work)
+    : threads(std::make_unique<Threads>(count, std::move(work))) {}
+
+WorkAhead::~WorkAhead() = default;
+
+void WorkAhead::Take(int item) {
+    threads->items.Take(item);
+}
+
+void WorkInOrder(int count, const std::function<void(int)>& work, const std::function<void(int)>& done) {
+    WorkAhead ahead(count, work);
     for (int item = 0; item < count; ++item) {
-        items.Take(item);
+        ahead.Take(item);
         done(item);
     }
 }

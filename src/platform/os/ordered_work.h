@@ -1,8 +1,29 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace zq {
+
+/// Runs `work` for the items 0 to `count` - 1 on threads of their own, a few items ahead of the one taken
+/// last, for a caller that takes the items in order. `work` runs on several threads at once: whatever it
+/// changes that another item's work touches must be guarded. Destroying this stops the work; nothing runs on
+/// another thread once it is gone.
+class WorkAhead {
+public:
+    WorkAhead(int count, std::function<void(int)> work);
+    ~WorkAhead();
+    WorkAhead(const WorkAhead&) = delete;
+    WorkAhead& operator=(const WorkAhead&) = delete;
+
+    /// Waits until the work on the item, the one after the item taken before, is over, and throws its
+    /// fault; the work on later items goes on meanwhile.
+    void Take(int item);
+
+private:
+    struct Threads;
+    std::unique_ptr<Threads> threads;
+};
 
 /// Runs `work` for the items 0 to `count` - 1 on threads of their own, and `done` for each on the calling
 /// thread, in order, once its work is over; the work on later items goes on meanwhile, a few items ahead.

@@ -90,6 +90,20 @@ TEST(WorkInOrder, AFaultStopsTheWorkAndIsThrownOnceTheThreadsHaveStopped) {
     }
 }
 
+TEST(WorkAhead, ItemsLeftUntakenAreDroppedAndTheirThreadsStopped) {
+    Record record;
+    {
+        WorkAhead ahead(Record::kItems, record.Work());
+        for (int item = 0; item < 3; ++item) {
+            ahead.Take(item);
+            EXPECT_TRUE(record.worked[item]);
+        }
+    }
+
+    EXPECT_EQ(record.running, 0);
+    EXPECT_LT(record.started, Record::kItems);
+}
+
 TEST(WorkInOrder, NoItemsCallNothing) {
     WorkInOrder(
         0, [](int) { FAIL(); }, [](int) { FAIL(); });
