@@ -13,6 +13,7 @@
 #include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
+#include "platform/zip/deflated_file.h"
 
 namespace zq {
 namespace {
@@ -80,7 +81,7 @@ public:
             throw Error(ErrorKind::Outside, ErrorNumber::FileMissing, QString("%1 does not exist.").arg(file),
                         file);
         }
-        zip_source_t* source = zip_source_file(handle.get(), QFile::encodeName(file).constData(), 0, 0);
+        zip_source_t* source = DeflatedFile(handle.get(), file, kCompressionLevel, callbackFault);
         Check(source != nullptr);
         const zip_int64_t index = zip_file_add(handle.get(), qUtf8Printable(QFileInfo(file).fileName()),
                                                source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
@@ -203,7 +204,7 @@ private:
     double bytesExpected = 0;
     double bytesRead = 0;
     std::pair<QString, int> reported{{}, -1};
-    std::exception_ptr callbackFault;  ///< What the progress callback threw while the library ran.
+    std::exception_ptr callbackFault;  ///< What a callback or a source threw while the library ran.
 };
 
 // Without their folders, several members may have one name; the one that had no folder keeps it. Two members

@@ -37,6 +37,59 @@ TEST_F(ZipArchives, AnotherToolUnpacksWhatWeAddedInTwoCalls) {
     EXPECT_EQ(ReadFile(target + "/large"), ReadFile(large));
 }
 
+// A member of several megabytes is deflated in pieces on several threads: what is written must still be one
+// deflate stream, with the checksum of the whole file, that any reader takes.
+TEST_F(ZipArchives, AMemberOfManyPiecesIsReadByEveryToolAsItWas) {
+    const QString pieces = folder.Path("pieces.bin");
+    const QString empty = folder.Path("empty");
+    // Text that repeats across the pieces' bounds, then bytes that do not compress.
+    WriteFile(pieces, QByteArray("a line of a tariff that repeats; ").repeated(80'000) + Noise(1'700'000));
+    WriteFile(empty, "");
+    for (const QString password : {"", "secret"}) {
+        SCOPED_TRACE(password.toStdString());
+        QFile::remove(archive);
+        const QString out = folder.Make("out" + password);
+
+        AddToZip(archive, {pieces, empty}, {password});
+
+        EXPECT_LT(QFileInfo(archive).size(), QFileInfo(pieces).size() * 2 / 5);
+        TestZip(archive, {password});
+        Unzip(archive, out, "*", {password});
+        EXPECT_EQ(ReadFile(out + "/pieces.bin"), ReadFile(pieces));
+        EXPECT_EQ(ReadFile(out + "/empty"), "");
+        RunTool("7z",
+                password.isEmpty() ? QStringList{"t", archive} : QStringList{"t", "-p" + password, archive});
+        if (password.isEmpty()) {
+            RunTool("unzip", {"-tq", archive});
+            RunTool("/usr/bin/python3", {"-c", R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    assert {i.compress_type for i in z.infolist()} == {zipfile.ZIP_DEFLATED})",
+                                         archive});
+        }
+    }
+}
+
+// The stored blocks of bytes that do not compress inflate whatever they hold: only the checksum of the whole
+// member finds a byte changed in the last of its pieces.
+TEST_F(ZipArchives, AByteChangedInTheLastPieceOfAMemberIsFound) {
+    const QString pieces = folder.Path("pieces.bin");
+    WriteFile(pieces, Noise(3'500'000));
+    for (const QString password : {"", "secret"}) {
+        SCOPED_TRACE(password.toStdString());
+        QFile::remove(archive);
+        AddToZip(archive, {pieces}, {password});
+        QByteArray bytes = ReadFile(archive);
+        bytes[3'300'000] = static_cast<char>(bytes[3'300'000] ^ 0x20);
+        WriteFile(archive, bytes);
+
+        EXPECT_THROW(TestZip(archive, {password}), Error);
+        EXPECT_THROW(Unzip(archive, target, "*", {password}), Error);
+        EXPECT_THAT(Names(target), IsEmpty());
+    }
+}
+
 TEST_F(ZipArchives, TheTraditionalEncryptionIsUnpackedByPatternOverExistingFiles) {
     RunTool("zip", {"-j", "-P", "secret", archive, small, large});
     WriteFile(target + "/A.TXT", "old");
