@@ -32,6 +32,7 @@ MainWindow::MainWindow(Desktop& desktop) : desktop(desktop), workspace(desktop, 
     setContextMenuPolicy(Qt::NoContextMenu);
     // Windows are placed before the window manager has answered the request to maximise.
     resize(screen()->availableSize());
+    idleMerges.setObjectName("idleMerges");
     QObject::connect(&idleMerges, &QTimer::timeout, this, [this] { MergeAtIdle(); });
 }
 
@@ -42,7 +43,7 @@ bool MainWindow::Start() {
         return false;
     }
     qApp->installEventFilter(this);
-    sinceInput.start();
+    lastInput = desktop.app.clock.Exact();
     idleMerges.start(kQuietMilliseconds);
     BuildMainMenu(*this);
     oToolBar1 = new basetbar(workspace);
@@ -104,8 +105,8 @@ void MainWindow::help1() {
 // own, while a dialog is open the user may be about to act, and while a transfer waits the user's command
 // that made it is not over.
 void MainWindow::MergeAtIdle() {
-    if (sinceInput.elapsed() < kQuietMilliseconds || QApplication::activeModalWidget() != nullptr ||
-        ATransferIsWaiting()) {
+    if (lastInput.msecsTo(desktop.app.clock.Exact()) < kQuietMilliseconds ||
+        QApplication::activeModalWidget() != nullptr || ATransferIsWaiting()) {
         return;
     }
     bool more = false;
@@ -117,7 +118,7 @@ void MainWindow::MergeAtIdle() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress ||
         event->type() == QEvent::Wheel) {
-        sinceInput.restart();
+        lastInput = desktop.app.clock.Exact();
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -45,8 +45,9 @@ private:
 
     basetbar* oToolBar1 = nullptr;
     QPointer<HelpWindow> help;
-    QTimer idleMerges;
-    QElapsedTimer sinceInput;  ///< Since the user last pressed a key or a button.
+    /// Asks now and then whether the user has left the program alone; the program's clock tells.
+    QTimer idleMerges{this};
+    QDateTime lastInput;  ///< When the user last pressed a key or a button.
 };
 
 }  // namespace zq

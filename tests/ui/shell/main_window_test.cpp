@@ -1,12 +1,18 @@
 #include "ui/shell/main_window.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTimer>
 
 #include "framework/date_text.h"
+#include "framework/server_link.h"
 #include "framework/start_checks.h"
 #include "maintenance/archive.h"
 #include "platform/os/files.h"
@@ -111,6 +117,104 @@ TEST_F(Shell, TheToolbarChoosesTheContextAndFollowsIt) {
     Pick(window, "cboRespondent1", "Acme");
     EXPECT_EQ(TextOf(window, "cboTariff1"), "<No Tariffs in System>");
     EXPECT_EQ(mine.context.CurrentTariff(), (TariffKey{7, -1}));
+}
+
+/// A loopback port that takes connections and never answers.
+class SilentPort {
+public:
+    SilentPort() {
+        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t size = sizeof address;
+        auto* generic = reinterpret_cast<sockaddr*>(&address);
+        EXPECT_TRUE(bind(handle, generic, size) == 0 && listen(handle, 4) == 0 &&
+                    getsockname(handle, generic, &size) == 0);
+        port = QString::number(ntohs(address.sin_port));
+    }
+    ~SilentPort() { close(handle); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    QString port;
+
+private:
+    int handle = socket(AF_INET, SOCK_STREAM, 0);
+};
+
+/// How many parts the index of the bodies holds: each commit that writes to it adds one.
+int BodyParts(Desktop& desktop) {
+    return desktop.Database()
+        .Query("SELECT count(DISTINCT segid) FROM main.ZQ_APPROVED_text_idx")
+        .at(0)
+        .at(0)
+        .ToInt();
+}
+
+// The window asks now and then whether the user has been away for long enough; the program's clock says how
+// long that was, so the timer is fired here rather than waited for.
+TEST_F(Shell, TheTextIndexesMergeOnlyOnceTheUserHasLeftTheProgramAloneWithNothingUnderWay) {
+    Start();
+    for (const QString number : {"1.", "2.", "3.", "4.", "5."}) {
+        AddSection(number);  // each in a commit, and so in a part, of its own
+    }
+    const int parts = BodyParts(mine);
+    ASSERT_GE(parts, 4);
+    auto* timer = window.findChild<QTimer*>("idleMerges");
+    ASSERT_NE(timer, nullptr);
+    const auto fires = [&] { QMetaObject::invokeMethod(timer, "timeout"); };
+    const auto firesOnceQuiet = [&] {
+        clock.Wait(std::chrono::seconds(2));
+        fires();
+    };
+
+    clock.Wait(std::chrono::milliseconds(1999));
+    fires();
+    EXPECT_EQ(BodyParts(mine), parts) << "before the quiet time";
+    clock.Wait(std::chrono::seconds(1));
+    QTest::keyClick(&window, Qt::Key_Shift);
+    clock.Wait(std::chrono::seconds(1));
+    fires();
+    EXPECT_EQ(BodyParts(mine), parts) << "a second after a key";
+
+    const SilentPort silent;
+    mine.app.SetInfo("ZEMB SERVER", "127.0.0.1:" + silent.port);
+    const std::pair<const char*, std::function<void()>> underWay[] = {
+        {"a dialog",
+         [&] {
+             dialogs.Expect("INETSETUP", [&](QWidget&) { firesOnceQuiet(); });
+             ChooseFromMenu("ZEMB Communications Setup");
+         }},
+        {"a transaction", [&] { Database().ReadConsistently(firesOnceQuiet); }},
+        {"a colleague's write",
+         [&] {
+             EXPECT_TRUE(colleague.Database().Transact([&] {
+                 firesOnceQuiet();
+                 return true;
+             }));
+         }},
+        {"a transfer",
+         [&] {
+             QTimer meanwhile;
+             meanwhile.callOnTimeout([&] {
+                 clock.Wait(std::chrono::minutes(1));  // the server's patience runs out in a few
+                 fires();
+             });
+             meanwhile.start(0);
+             EXPECT_FALSE(DoHTTPReq(mine.app, "CustListNew", folder.Path("reply.txt"), 1024));
+         }},
+    };
+    for (const auto& [name, during] : underWay) {
+        const int before = BodyParts(mine);
+        during();
+        EXPECT_EQ(BodyParts(mine), before) << "during " << name;
+    }
+
+    firesOnceQuiet();
+    EXPECT_LT(BodyParts(mine), parts);
+    EXPECT_EQ(timer->interval(), 200) << "the next step follows soon";
+    for (int step = 0; step < 100 && timer->interval() != 2000; ++step) {
+        fires();
+    }
+    EXPECT_EQ(timer->interval(), 2000) << "and once none is left, the next quiet time";
 }
 
 TEST_F(Shell, ExitAsksEachTimeWhileADataEntryWindowIsOpen) {
