@@ -19,7 +19,7 @@
 // threads, each on its own, every piece but the last ended by a full flush. A full flush ends on a byte
 // boundary with an empty stored block, so the pieces joined are one valid deflate stream that every reader
 // inflates, older copies of the program and ZEMB's server among them; only the matches that would reach
-// back across a piece's start are lost, a few bytes in a megabyte. The file is read once: each piece's
+// back across a piece's start are lost, some 0.3 percent of a text. The file is read once: each piece's
 // checksum is taken while it is in hand, and the checksums are joined in order.
 
 namespace zq {
