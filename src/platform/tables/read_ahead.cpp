@@ -15,10 +15,12 @@ namespace {
 
 /// The first span, four pages of 4 KB: a read of the page that follows the last one begins it.
 constexpr std::size_t kFirstSpan = 16 * 1024;
-/// The most that one call reads ahead. A larger span saves few calls more on the longest runs (a search of
-/// half the versions, the print of the tariff) and reads more that is not wanted where a run ends; see
-/// docs/architecture.md for the figures that chose it.
+/// The most that one call reads ahead. Its calls are already a small share of the longest runs' (a search of
+/// half the versions, the print of the tariff); a larger span halves them again, but reads more that is not
+/// wanted where a run ends, on a share where bytes take time too. See docs/architecture.md for the figures.
 constexpr std::size_t kMostSpan = 256 * 1024;
+/// How much of the last span the next one keeps in front of it.
+constexpr sqlite3_int64 kKeptTail = 64 * 1024;
 
 }  // namespace
 
@@ -48,16 +50,19 @@ int ReadAhead::Read(sqlite3_file* below, void* buffer, int amount, sqlite3_int64
     if (wanted < lastEnd - from || (from == offset && wanted <= amount)) {
         return ReadBelow(below, buffer, amount, offset);
     }
-    bytes.resize(static_cast<std::size_t>(wanted));
-    if (ReadBelow(below, bytes.data(), static_cast<int>(wanted), from) != SQLITE_OK) {
+    // The end of the last span stays, for the pages of a row that stand before the row's own page.
+    const sqlite3_int64 kept = from == end ? std::min(kKeptTail, end - start) : 0;
+    std::memmove(bytes.data(), bytes.data() + (end - kept - start), static_cast<std::size_t>(kept));
+    bytes.resize(static_cast<std::size_t>(kept + wanted));
+    if (ReadBelow(below, bytes.data() + kept, static_cast<int>(wanted), from) != SQLITE_OK) {
         // The file is not what its size said, or the span could not be read: what was asked for alone is
         // read, and tells SQLite whatever the system says about it.
         Forget();
         lastEnd = offset + amount;
         return ReadBelow(below, buffer, amount, offset);
     }
-    start = from;
-    std::memcpy(buffer, bytes.data() + (offset - from), static_cast<std::size_t>(amount));
+    start = from - kept;
+    std::memcpy(buffer, bytes.data() + (offset - start), static_cast<std::size_t>(amount));
     return SQLITE_OK;
 }
 
