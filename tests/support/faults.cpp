@@ -189,6 +189,19 @@ ReadOnlyFolder::~ReadOnlyFolder() {
     chmod(QFile::encodeName(folder).constData(), formerMode);
 }
 
+UnreadableFile::UnreadableFile(QString file) : file(std::move(file)) {
+    struct stat status {};
+    EXPECT_EQ(stat(QFile::encodeName(this->file).constData(), &status), 0);
+    formerMode = status.st_mode & 07777;
+    EXPECT_EQ(chmod(QFile::encodeName(this->file).constData(), 0), 0);
+    formerRights = SetEffectiveRights([](quint32 rights) { return rights & ~kOverridingRights; });
+}
+
+UnreadableFile::~UnreadableFile() {
+    SetEffectiveRights([this](quint32) { return formerRights; });
+    chmod(QFile::encodeName(file).constData(), formerMode);
+}
+
 FullDisk::FullDisk(qint64 largestFile) : formerLimit(LimitFileSize(largestFile)) {
     std::signal(SIGXFSZ, SIG_IGN);
 }

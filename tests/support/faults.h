@@ -56,6 +56,21 @@ private:
     quint32 formerRights = 0;
 };
 
+/// While it lives, this thread cannot open a file: its mode allows nothing, and the thread gives up the
+/// rights to pass over a mode that a test run by the system's administrator has.
+class UnreadableFile {
+public:
+    explicit UnreadableFile(QString file);
+    ~UnreadableFile();
+    UnreadableFile(const UnreadableFile&) = delete;
+    UnreadableFile& operator=(const UnreadableFile&) = delete;
+
+private:
+    QString file;
+    unsigned formerMode = 0;
+    quint32 formerRights = 0;
+};
+
 /// While it lives, the database engine cannot read one file of this process: every read of it fails with
 /// an error number, EIO for a disk whose sectors have gone bad, ESTALE for a network share that has lost
 /// the file. Writes and locks still work.

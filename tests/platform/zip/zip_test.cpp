@@ -152,6 +152,25 @@ TEST_F(ZipArchives, AFullDiskLeavesNothingHalfWritten) {
     EXPECT_THAT(Names(target), IsEmpty());
 }
 
+TEST_F(ZipArchives, AFileThatCannotBeReadLeavesTheArchiveAsItWas) {
+    AddToZip(archive, {small});
+    const QByteArray before = ReadFile(archive);
+    const QString other = folder.Path("other.txt");
+    WriteFile(other, "other");
+    const UnreadableFile unreadable(large);
+
+    try {
+        AddToZip(archive, {other, large});
+        ADD_FAILURE() << "The archive was written.";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.kind, ErrorKind::Outside);
+        EXPECT_THAT(error.Text(), HasText("Could not read " + large));
+    }
+
+    EXPECT_EQ(ReadFile(archive), before);
+    EXPECT_THAT(Names(folder.Path()), UnorderedElementsAre("a.txt", "deep", "it.zip", "large", "other.txt"));
+}
+
 TEST_F(ZipArchives, OldFilesStayUntilEveryMemberHasTakenItsPlace) {
     const QString zzz = folder.Path("zzz");
     WriteFile(zzz, "last");
