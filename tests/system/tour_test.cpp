@@ -34,6 +34,8 @@ protected:
         }
         RunTool("cmake", {"--install", BuildPath("."), "--prefix", app.cStartDir});
         zemb.Connect(app);
+        // The starter proposes a folder in the user's home for the download, which must be new at every tour.
+        display.SetEnvironment("HOME", folder.Make("home"));
     }
 
     void TearDown() override {
@@ -97,7 +99,9 @@ void Tour::DownloadTheCompany() {
     starter = &display.Launch(app.Path("ZQSTART"));
     display.TurnTo(kDownloadWindow);
     display.Press({"alt+r"});
-    Await("the list of companies", [&] { return zemb.Log().contains("CustListNew"); });
+    // The starter drops what is typed while it waits for the server, and fills the list once the reply is in.
+    Await("the list of companies",
+          [&] { return Log().section("CustListNew", 1).contains("Server response received"); });
     display.Press({"Down", "alt+p"});
     display.Type(SampleCompany::kPin);
     Show("starter", "The starter finds no database, and offers ZEMB's companies.");
