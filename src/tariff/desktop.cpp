@@ -29,10 +29,10 @@ void Desktop::Watch(const QString& path) {
              "the database open:\n\n     " +
                  lockFile +
                  "\n\nColleagues can no longer see what this desktop has locked, so no change is saved "
-                 "here until the database is back in its folder and opened anew. A section's text stays in "
-                 "its editor: once the folder is back, save it there, and the database is opened anew for "
-                 "every window, as it is when a section is opened for editing. Where the folder does not "
-                 "come back, copy any text you need, then close ZEMB Tariff and start it again.",
+                 "here until the database is back in its folder and opened anew. What was typed stays in its "
+                 "window: once the folder is back, save it there, and the database is opened anew for every "
+                 "window, as it is by any other command given in a window. Where the folder does not come "
+                 "back, copy any text you need, then close ZEMB Tariff and start it again.",
              Icon::Stop});
     });
     database->WhenTextIndexesAreMended([this](const QString& fault) {

@@ -109,7 +109,8 @@ std::optional<ApprovedRow> AppendSection(Desktop& desktop, SectionKey parent, co
         }
         return false;
     });
-    if (!added && !refusal) {
+    // A lost lock file has been told of, in the one message that says what to do.
+    if (!added && !refusal && !database.IsLockFileLost()) {
         refusal = {"Section Not Added",
                    "   The new section could not be given its id: a colleague is adding a section\n"
                    "at this moment, or the tariff has used up its ids. Please try again.",

@@ -57,7 +57,10 @@ void RunCommand(AppMisc& app, const QString& command, const std::function<void()
 void RunCommand(const QObject* control, const QString& command, const std::function<void()>& work) {
     for (const QObject* place = control; place; place = place->parent()) {
         if (const auto* window = dynamic_cast<const CommandWindow*>(place)) {
-            RunCommand(window->CommandApp(), command, work);
+            RunCommand(window->CommandApp(), command, [&] {
+                window->BeginCommand();
+                work();
+            });
             return;
         }
     }

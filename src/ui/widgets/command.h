@@ -14,6 +14,8 @@ namespace zq {
 class CommandWindow {
 public:
     [[nodiscard]] virtual AppMisc& CommandApp() const = 0;
+    /// What every command of the window does first, inside its guard.
+    virtual void BeginCommand() const {}
 
 protected:
     ~CommandWindow() = default;

@@ -12,6 +12,7 @@ protected:
     base_form(Workspace& workspace, const QString& name, const QString& caption);
 
     [[nodiscard]] QWidget* MainWindow() const override { return workspace.MainWindow(); }
+    void BeginCommand() const override;
 
     Workspace& workspace;
     Desktop& desktop;

@@ -119,6 +119,31 @@ TEST_F(Contents, ASectionThatGetsNoIdIsToldAndKeepsItsTitleForASecondTry) {
     EXPECT_THAT(Nodes(), ElementsAre("1. Section 1.", "2. Storage Rates"));
 }
 
+// A dialog stays open with what was typed while the database's folder is away, and its action, refused then
+// with the reason, goes through once the folder is back.
+TEST_F(Contents, ATitleTypedWhileTheFolderIsAwayIsAddedOnceItIsBack) {
+    AddSection("1.");
+    Open();
+    const QString away = databaseFolder + " moved";
+    dialogs.Expect("SECTNAME", [&](QWidget& dialog) {
+        Type(dialog, "txtSectName", "Storage Rates");
+        ASSERT_TRUE(QDir().rename(databaseFolder, away));
+        Click(dialog, "btnSave");
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(TextOf(dialog, "txtSectName"), "Storage Rates");
+        ASSERT_TRUE(QDir().rename(away, databaseFolder));
+        prompter.shown.clear();
+        Click(dialog, "btnSave");
+        EXPECT_THAT(prompter.shown, IsEmpty());
+    });
+
+    Command("Section 1.", "Add Section");
+
+    EXPECT_THAT(Nodes(), ElementsAre("1. Section 1.", "2. Storage Rates"));
+    EXPECT_EQ(TextOf(Editor(), "Txteditstatus1"), "Editing") << "its row locked in the database opened anew";
+}
+
 TEST_F(Contents, ASaveReachesThePreviewOnlyOfItsOwnSection) {
     AddSections({"1.", "2."});
     Open();
