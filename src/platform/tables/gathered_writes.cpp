@@ -387,11 +387,11 @@ std::int64_t ReadTransactions(sqlite3* database) {
     return Ours(file)->readTransactions;
 }
 
-std::int64_t DatabaseReads(sqlite3* database) {
+SystemReads DatabaseReads(sqlite3* database) {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(database, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
         file == nullptr || file->pMethods != &kMethods || Ours(file)->ahead == nullptr) {
-        return 0;
+        return {};
     }
     return Ours(file)->ahead->Reads();
 }

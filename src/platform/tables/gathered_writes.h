@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/tables/read_ahead.h"
+
 struct sqlite3;
 
 namespace zq {
@@ -30,6 +32,6 @@ namespace zq {
 
 /// How many reads of its database file the connection has made of the system, through that file system: fewer
 /// than SQLite asked for where it read pages in order, since those are read ahead (see read_ahead.h).
-[[nodiscard]] std::int64_t DatabaseReads(sqlite3* database);
+[[nodiscard]] SystemReads DatabaseReads(sqlite3* database);
 
 }  // namespace zq

@@ -97,7 +97,8 @@ bool ReadAhead::Holds(sqlite3_int64 offset, int amount) const {
 }
 
 int ReadAhead::ReadBelow(sqlite3_file* below, void* buffer, int amount, sqlite3_int64 offset) {
-    ++reads;
+    ++reads.calls;
+    reads.bytes += amount;
     return below->pMethods->xRead(below, buffer, amount, offset);
 }
 

@@ -7,6 +7,12 @@
 
 namespace zq {
 
+/// The reads of a file that reached the system below.
+struct SystemReads {
+    std::int64_t calls = 0;
+    std::int64_t bytes = 0;
+};
+
 /// What the reads of one database file have fetched beyond the page that SQLite asked for. When SQLite reads
 /// the file's pages in ascending order (an overflow chain, a table in the order of its rows), one call to the
 /// system reads a span ahead, which serves the reads that follow; the span doubles while they go on forward.
@@ -32,7 +38,7 @@ public:
     void Forget();
 
     /// The reads that reached the file below.
-    [[nodiscard]] std::int64_t Reads() const { return reads; }
+    [[nodiscard]] SystemReads Reads() const { return reads; }
 
 private:
     [[nodiscard]] bool Holds(sqlite3_int64 offset, int amount) const;
@@ -46,7 +52,7 @@ private:
     /// The file's size, or -1 when it is not known under the present lock.
     sqlite3_int64 size = -1;
     std::size_t span = 0;
-    std::int64_t reads = 0;
+    SystemReads reads;
 };
 
 }  // namespace zq

@@ -121,7 +121,7 @@ TEST(ReadAhead, ReadsAnAscendingRunOfLargeRowsInFewCallsAndALookUpInNoMore) {
     Handle reader(path, GatheringFileSystem());
     EXPECT_EQ(reader.Read(), written);
     const std::int64_t pages = reader.CacheMisses();
-    const std::int64_t calls = DatabaseReads(reader.Raw());
+    const std::int64_t calls = DatabaseReads(reader.Raw()).calls;
     EXPECT_GT(pages, 900);
     EXPECT_LT(calls, pages / 8) << pages << " pages";
 
@@ -131,13 +131,15 @@ TEST(ReadAhead, ReadsAnAscendingRunOfLargeRowsInFewCallsAndALookUpInNoMore) {
     for (int lookUp = 0; lookUp < 20; ++lookUp) {
         ASSERT_EQ(colleague.Run("UPDATE small SET name = name WHERE id = 1"), SQLITE_OK);
         const std::int64_t missesBefore = reader.CacheMisses();
-        const std::int64_t callsBefore = DatabaseReads(reader.Raw());
+        const SystemReads before = DatabaseReads(reader.Raw());
         const std::string sql =
             "SELECT id FROM small WHERE name = 'name " + std::to_string((lookUp * 37 % 300 + 1) * 7919) + "'";
         ASSERT_EQ(reader.Run(sql.c_str()), SQLITE_OK);
-        const std::int64_t headerReads = 1;
-        EXPECT_LE(DatabaseReads(reader.Raw()) - callsBefore,
-                  reader.CacheMisses() - missesBefore + headerReads);
+        const std::int64_t pagesRead = reader.CacheMisses() - missesBefore;
+        const SystemReads after = DatabaseReads(reader.Raw());
+        constexpr int kHeader = 16;  // the count of changes, read at each lock
+        EXPECT_EQ(after.calls - before.calls, pagesRead + 1);
+        EXPECT_EQ(after.bytes - before.bytes, pagesRead * 4096 + kHeader);
     }
 }
 
@@ -173,9 +175,9 @@ TEST(ReadAhead, ReadsWhatThisConnectionWroteOrCutWithinTheSpan) {
         ASSERT_EQ(methods->xRead(file, page.data(), kPage, kPage), SQLITE_OK);
         ASSERT_EQ(methods->xRead(file, page.data(), kPage, 2 * kPage),
                   SQLITE_OK);  // reads the pages after it
-        const std::int64_t before = DatabaseReads(ours.Raw());
+        const std::int64_t before = DatabaseReads(ours.Raw()).calls;
         ASSERT_EQ(methods->xRead(file, page.data(), kPage, 3 * kPage), SQLITE_OK);
-        ASSERT_EQ(DatabaseReads(ours.Raw()), before);  // from the span
+        ASSERT_EQ(DatabaseReads(ours.Raw()).calls, before);  // from the span
 
         ASSERT_EQ(methods->xLock(file, SQLITE_LOCK_RESERVED), SQLITE_OK);
         ASSERT_EQ(methods->xLock(file, SQLITE_LOCK_EXCLUSIVE), SQLITE_OK);
