@@ -184,7 +184,8 @@ bool SectionRenumber(Desktop& desktop, SectionKey section, const QString& number
                  {{section.sect_id, {WithFinalDot(root->sect_num), WithFinalDot(number)}}});
         return true;
     });
-    if (!renumbered) {
+    // A lost lock file has been told of, in the one message that says what to do.
+    if (!renumbered && !database.IsLockFileLost()) {
         desktop.prompter.Tell(kRenumberingAborted);
     }
     return renumbered;

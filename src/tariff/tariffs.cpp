@@ -36,12 +36,15 @@ std::optional<TariffKey> CreateNewTariff(Desktop& desktop, int company, const QS
             return tariff && (!furnish || furnish(*tariff));
         })) {
         tariff.reset();
-        desktop.prompter.Tell(TariffTitleTaken(desktop.Database(), company, title)
-                                  ? TariffTitleTakenMessage()
-                                  : Message{"Tariff Not Created",
-                                            "  The tariff could not be created. Data may be in use\n"
-                                            "by someone else. Please try again later.",
-                                            Icon::Stop});
+        // A lost lock file has been told of, in the one message that says what to do.
+        if (!desktop.Database().IsLockFileLost()) {
+            desktop.prompter.Tell(TariffTitleTaken(desktop.Database(), company, title)
+                                      ? TariffTitleTakenMessage()
+                                      : Message{"Tariff Not Created",
+                                                "  The tariff could not be created. Data may be in use\n"
+                                                "by someone else. Please try again later.",
+                                                Icon::Stop});
+        }
     }
     return tariff;
 }

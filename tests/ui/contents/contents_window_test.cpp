@@ -120,28 +120,38 @@ TEST_F(Contents, ASectionThatGetsNoIdIsToldAndKeepsItsTitleForASecondTry) {
 }
 
 // A dialog stays open with what was typed while the database's folder is away, and its action, refused then
-// with the reason, goes through once the folder is back.
-TEST_F(Contents, ATitleTypedWhileTheFolderIsAwayIsAddedOnceItIsBack) {
+// with the reason alone, goes through once the folder is back.
+TEST_F(Contents, WhatADialogTookWhileTheFolderWasAwayIsSavedOnceItIsBack) {
     AddSection("1.");
     Open();
     const QString away = databaseFolder + " moved";
-    dialogs.Expect("SECTNAME", [&](QWidget& dialog) {
-        Type(dialog, "txtSectName", "Storage Rates");
-        ASSERT_TRUE(QDir().rename(databaseFolder, away));
-        Click(dialog, "btnSave");
-        EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(TextOf(dialog, "txtSectName"), "Storage Rates");
-        ASSERT_TRUE(QDir().rename(away, databaseFolder));
+    const struct {
+        const char *command, *dialog, *box, *typed, *button, *node;
+    } cases[] = {
+        {"Add Section", "SECTNAME", "txtSectName", "Storage Rates", "btnSave", "2. Storage Rates"},
+        {"Renumber Section", "POPNEWSECTNUM", "txtNewNumber", "5", "btnApply", "5. Section 1."},
+    };
+    for (const auto& [command, dialog, box, typed, button, node] : cases) {
+        SCOPED_TRACE(command);
         prompter.shown.clear();
-        Click(dialog, "btnSave");
-        EXPECT_THAT(prompter.shown, IsEmpty());
-    });
+        dialogs.Expect(dialog, [&](QWidget& shown) {
+            Type(shown, box, typed);
+            ASSERT_TRUE(QDir().rename(databaseFolder, away));
+            Click(shown, button);
+            EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+            EXPECT_TRUE(shown.isVisible());
+            EXPECT_EQ(TextOf(shown, box), typed);
+            ASSERT_TRUE(QDir().rename(away, databaseFolder));
+            prompter.shown.clear();
+            Click(shown, button);
+            EXPECT_THAT(prompter.shown, IsEmpty());
+        });
 
-    Command("Section 1.", "Add Section");
+        Command("1. Section 1.", command);
 
-    EXPECT_THAT(Nodes(), ElementsAre("1. Section 1.", "2. Storage Rates"));
-    EXPECT_EQ(TextOf(Editor(), "Txteditstatus1"), "Editing") << "its row locked in the database opened anew";
+        EXPECT_THAT(Nodes(), Contains(node));
+    }
+    EXPECT_EQ(TextOf(Editor(), "Txteditstatus1"), "Editing") << "the new section's row locked anew";
 }
 
 TEST_F(Contents, ASaveReachesThePreviewOnlyOfItsOwnSection) {

@@ -37,6 +37,27 @@ TEST_F(TariffDialogs, ANewTariffNeedsAKindAndATitleOfItsOwnAndGetsItsContacts) {
     EXPECT_EQ(Filing({created, 1}).submission_type, kRefiledType);
 }
 
+// What was typed stays in the dialog while the database's folder is away, and is saved once it is back.
+TEST_F(TariffDialogs, ANewTariffTypedWhileTheFolderIsAwayIsCreatedOnceItIsBack) {
+    const QString away = databaseFolder + " moved";
+    dialogs.Expect("NEWTARIFF", [&](QWidget& dialog) {
+        Type(dialog, "txtTitle", "Storage Tariff");
+        Pick(dialog, "ogPrevTariff", "previously been on file");
+        ASSERT_TRUE(QDir().rename(databaseFolder, away));
+        Click(dialog, "btnCreate");
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_TRUE(QDir().rename(away, databaseFolder));
+        prompter.shown.clear();
+        Click(dialog, "btnCreate");
+    });
+
+    EXPECT_TRUE(workspace.DoForm<NEWTARIFF>(tariff, NEWTARIFF::Mode::Create));
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("New Tariff Created"));
+    EXPECT_EQ(GetTariffTitle(Database(), mine.context.CurrentTariff()), "Storage Tariff");
+}
+
 TEST_F(TariffDialogs, ARenameKeepsTitlesUniqueAndReachesTheBanners) {
     AddTariff("Oil Tariff");
     dialogs.Expect("NEWTARIFF", [&](QWidget& dialog) {
