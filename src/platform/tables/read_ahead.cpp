@@ -85,8 +85,6 @@ void ReadAhead::Truncated(sqlite3_int64 cut) {
 }
 
 void ReadAhead::Forget() {
-    if (getenv("ZQ_TRACE_READS"))
-        fprintf(stderr, "forget\n");
     Drop();
     size = -1;
 }
