@@ -254,6 +254,9 @@ int FileControl(sqlite3_file* file, int operation, void* argument) {
 
 // Shared memory serves only the write-ahead log, which the containers never use; a file from outside may ask.
 int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory) {
+    if (Ours(file)->ahead != nullptr) {
+        Ours(file)->ahead->Stop();
+    }
     if (RealOf(file)->pMethods->iVersion < 2) {
         return SQLITE_IOERR_SHMMAP;
     }

@@ -8,7 +8,9 @@
 // its lock up. So while this connection holds its lock, the file changes only by its own writes and
 // truncations, of which it is told; once the lock is given up, a colleague may write, and everything read
 // ahead goes. The size is that which SQLite asked for under the present lock, and the span ends there, since
-// the default file system fills a read past the end with zeros.
+// the default file system fills a read past the end with zeros. A database in a write-ahead log keeps its
+// shared lock from one transaction to the next while a colleague's checkpoint writes the file under it, so
+// such a file reads nothing ahead once it shows itself by mapping the log's shared memory.
 
 namespace zq {
 namespace {
@@ -67,7 +69,7 @@ int ReadAhead::Read(sqlite3_file* below, void* buffer, int amount, sqlite3_int64
 }
 
 void ReadAhead::SizeIs(sqlite3_int64 known) {
-    size = known;
+    size = stopped ? -1 : known;
 }
 
 void ReadAhead::Wrote(sqlite3_int64 offset, int amount) {
@@ -87,6 +89,11 @@ void ReadAhead::Truncated(sqlite3_int64 cut) {
 void ReadAhead::Forget() {
     Drop();
     size = -1;
+}
+
+void ReadAhead::Stop() {
+    Forget();
+    stopped = true;
 }
 
 bool ReadAhead::Holds(sqlite3_int64 offset, int amount) const {

@@ -36,6 +36,9 @@ public:
     void Truncated(sqlite3_int64 size);
     /// The lock is given up, or the file may have changed in a way that is not known here.
     void Forget();
+    /// The file is in a write-ahead log, which a colleague writes while this connection holds its lock:
+    /// nothing is read ahead from now on.
+    void Stop();
 
     /// The reads that reached the file below.
     [[nodiscard]] SystemReads Reads() const { return reads; }
@@ -53,6 +56,7 @@ private:
     sqlite3_int64 size = -1;
     std::size_t span = 0;
     SystemReads reads;
+    bool stopped = false;
 };
 
 }  // namespace zq

@@ -194,6 +194,41 @@ TEST(ReadAhead, ReadsWhatThisConnectionWroteOrCutWithinTheSpan) {
     }
 }
 
+// A database from outside may be in a write-ahead log, where a connection keeps its shared lock of the file
+// from one transaction to the next and a colleague's checkpoint writes the file under it. Here our own
+// checkpoint comes first, which tells the file its size under that lock; the colleague's rows, written over
+// their old pages, must then be read, not what was read ahead before.
+TEST(ReadAhead, ReadsAColleaguesCheckpointInAWriteAheadLog) {
+    ScratchFolder folder;
+    const QString path = folder.Path("LOGGED.DBC");
+    Handle colleague(path, nullptr);
+    // Another table first, so that the table's root is not the page after the header, which each
+    // transaction reads first.
+    ASSERT_EQ(colleague.Run("PRAGMA journal_mode = WAL; CREATE TABLE first (x);"
+                            "CREATE TABLE t (id INTEGER PRIMARY KEY, body BLOB)"),
+              SQLITE_OK);
+    const auto texts = [](char first) {
+        Rows rows;
+        for (sqlite3_int64 id = 1; id <= 40; ++id) {
+            rows[id] = std::string(20'000, static_cast<char>(first + id % 26));
+        }
+        return rows;
+    };
+    const Rows before = texts('a');
+    for (const auto& [id, body] : before) {
+        ASSERT_EQ(colleague.Put(id, body), SQLITE_DONE);
+    }
+    Handle ours(path, GatheringFileSystem());
+    ASSERT_EQ(ours.Run("PRAGMA wal_checkpoint"), SQLITE_OK);
+    EXPECT_TRUE(ours.Read() == before);
+
+    // Texts of the same length are written over their old pages.
+    ASSERT_EQ(colleague.Run("UPDATE t SET body = upper(body); PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+    const Rows after = texts('A');
+    EXPECT_TRUE(ours.Read(40, 40) == Rows(after.find(40), after.end())) << "the last row read as it was";
+    EXPECT_TRUE(ours.Read() == after);
+}
+
 /// Runs `step` until the database is not busy, giving way to the other process in between.
 template <class Step>
 void UntilNotBusy(Step step) {
