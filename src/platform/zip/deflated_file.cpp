@@ -118,6 +118,9 @@ private:
     zip_int64_t Read(char* data, zip_uint64_t length) {
         while (!current || offset == current->deflated.size()) {
             if (next == std::ssize(pieces)) {
+                if (!whole) {
+                    CheckUnchanged();
+                }
                 whole = true;
                 return 0;
             }
@@ -185,6 +188,14 @@ private:
         return deflated;
     }
 
+    /// A file written while it was packed leaves a member that is neither what it was nor what it is.
+    void CheckUnchanged() const {
+        const QFileInfo now(file.fileName());
+        if (now.size() != size || now.lastModified() != modified) {
+            Fail("it changed while it was packed");
+        }
+    }
+
     [[noreturn]] void Fail(const QString& reason) const {
         throw Error(ErrorKind::Outside, file.exists() ? ErrorNumber::CannotRead : ErrorNumber::FileMissing,
                     QString("Could not read %1: %2").arg(file.fileName(), reason), file.fileName());
@@ -195,6 +206,7 @@ private:
     std::exception_ptr& fault;
     const QFileInfo info;
     const qint64 size = info.size();
+    const QDateTime modified = info.lastModified();
     zip_error_t error;
     std::mutex reading;  ///< Of the file, by one piece at a time.
     std::vector<Piece> pieces;

@@ -171,6 +171,47 @@ TEST_F(ZipArchives, AFileThatCannotBeReadLeavesTheArchiveAsItWas) {
     EXPECT_THAT(Names(folder.Path()), UnorderedElementsAre("a.txt", "deep", "it.zip", "large", "other.txt"));
 }
 
+// A file written while it is packed would leave a member that is neither what the file was nor what it is.
+TEST_F(ZipArchives, AFileThatChangesWhileItIsPackedLeavesTheArchiveAsItWas) {
+    AddToZip(archive, {small});
+    const QByteArray before = ReadFile(archive);
+    const QString pieces = folder.Path("pieces.bin");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"grows", [&] { AppendToFile(pieces, "more"); }},
+        {"is written over",
+         [&] {
+             const QDateTime modified = QFileInfo(pieces).lastModified();
+             WriteFile(pieces, Noise(3'000'000));
+             // Its time moved on, as a write a moment later would move it on any file system.
+             QFile file(pieces);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(modified.addSecs(2), QFileDevice::FileModificationTime));
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        WriteFile(pieces, Noise(3'000'000));
+        bool changed = false;
+        const auto changeOnce = [&](const QString&, int) {
+            if (!std::exchange(changed, true)) {
+                change();
+            }
+        };
+
+        try {
+            AddToZip(archive, {pieces}, {{}, changeOnce});
+            ADD_FAILURE() << "The archive was written.";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.kind, ErrorKind::Outside);
+            EXPECT_THAT(error.Text(),
+                        HasText("Could not read " + pieces + ": it changed while it was packed"));
+        }
+
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(ReadFile(archive), before);
+    }
+}
+
 TEST_F(ZipArchives, OldFilesStayUntilEveryMemberHasTakenItsPlace) {
     const QString zzz = folder.Path("zzz");
     WriteFile(zzz, "last");
