@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
 #include <QStorageInfo>
@@ -257,11 +259,27 @@ void AddToZip(const QString& archive, const QStringList& files, const ZipOptions
         throw Error(ErrorKind::Outside, ErrorNumber::FileMissing,
                     QString("There is nothing to put into %1.").arg(archive), archive);
     }
-    Archive zip(archive, ZIP_CREATE, options);
-    for (const QString& file : files) {
-        zip.Add(file);
-    }
-    zip.Commit();
+    // The library writes the new archive beside the old and renames it into place without a sync, so
+    // that a power cut just after could leave an empty file where a good archive stood, or a backup that
+    // the user was told of. It writes among staged files instead, which are on the disk before any takes
+    // the place of a file. An archive that is added to is copied there whole first: the one of that name
+    // in any case, since that is the one it replaces.
+    const QFileInfo place(archive);
+    StagedFiles staging(place.absolutePath());
+    staging.WriteAndPlace([&] {
+        const QString staged = staging.Path(place.fileName());
+        if (QFile old(PathIn(place.absolutePath(), place.fileName())); old.exists()) {
+            errno = 0;
+            if (!old.copy(staged)) {
+                FailToWrite(old);
+            }
+        }
+        Archive zip(staged, ZIP_CREATE, options);
+        for (const QString& file : files) {
+            zip.Add(file);
+        }
+        zip.Commit();
+    });
 }
 
 void TestZip(const QString& archive, const ZipOptions& options) {

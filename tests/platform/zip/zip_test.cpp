@@ -37,6 +37,17 @@ TEST_F(ZipArchives, AnotherToolUnpacksWhatWeAddedInTwoCalls) {
     EXPECT_EQ(ReadFile(target + "/large"), ReadFile(large));
 }
 
+// The archive is written aside and takes the place of the one of its name in any case, as every file that
+// the program writes does: adding to it keeps the members it held, and leaves one archive and no scratch.
+TEST_F(ZipArchives, AddingToAnArchiveNamedInAnotherCaseKeepsItsMembers) {
+    AddToZip(archive, {small});
+    AddToZip(folder.Path("IT.ZIP"), {large});
+
+    EXPECT_THAT(Names(folder.Path()), UnorderedElementsAre("a.txt", "deep", "it.zip", "large"));
+    EXPECT_THAT(Unzip(archive, target), UnorderedElementsAre(target + "/a.txt", target + "/large"));
+    EXPECT_EQ(ReadFile(target + "/large"), ReadFile(large));
+}
+
 // A member of several megabytes is deflated in pieces on several threads: what is written must still be one
 // deflate stream, with the checksum of the whole file, that any reader takes.
 TEST_F(ZipArchives, AMemberOfManyPiecesIsReadByEveryToolAsItWas) {
