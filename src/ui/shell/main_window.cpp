@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QScreen>
 
+#include <algorithm>
+
 #include "framework/database_version.h"
 #include "framework/server_link.h"
 #include "framework/start_checks.h"
@@ -105,8 +107,11 @@ void MainWindow::help1() {
 // own, while a dialog is open the user may be about to act, and while a transfer waits the user's command
 // that made it is not over.
 void MainWindow::MergeAtIdle() {
-    if (lastInput.msecsTo(desktop.app.clock.Exact()) < kQuietMilliseconds ||
-        QApplication::activeModalWidget() != nullptr || ATransferIsWaiting()) {
+    // A clock set back would otherwise keep the user at the keys until it came round to the last key again.
+    const QDateTime now = desktop.app.clock.Exact();
+    lastInput = std::min(lastInput, now);
+    if (lastInput.msecsTo(now) < kQuietMilliseconds || QApplication::activeModalWidget() != nullptr ||
+        ATransferIsWaiting()) {
         return;
     }
     bool more = false;

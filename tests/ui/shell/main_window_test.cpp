@@ -208,8 +208,10 @@ TEST_F(Shell, TheTextIndexesMergeOnlyOnceTheUserHasLeftTheProgramAloneWithNothin
         EXPECT_EQ(BodyParts(mine), before) << "during " << name;
     }
 
+    clock.now = clock.now.addSecs(-3600);  // the user puts the clock back an hour
     firesOnceQuiet();
-    EXPECT_LT(BodyParts(mine), parts);
+    firesOnceQuiet();
+    EXPECT_LT(BodyParts(mine), parts) << "once quiet, though the clock was put back";
     EXPECT_EQ(timer->interval(), 200) << "the next step follows soon";
     for (int step = 0; step < 100 && timer->interval() != 2000; ++step) {
         fires();
