@@ -34,9 +34,13 @@ public:
     /// The rows of `t` from `from` to `to`, in the order of their ids; nothing when the database was busy.
     std::optional<Rows> Read(sqlite3_int64 from = 0, sqlite3_int64 to = INT64_MAX) {
         sqlite3_stmt* statement = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(database, "SELECT id, body FROM t WHERE id BETWEEN ? AND ? ORDER BY id",
-                                     -1, &statement, nullptr),
-                  SQLITE_OK);
+        // A connection that has not read the schema yet reads it here, and finds a colleague's commit busy.
+        const int prepared = sqlite3_prepare_v2(
+            database, "SELECT id, body FROM t WHERE id BETWEEN ? AND ? ORDER BY id", -1, &statement, nullptr);
+        if (prepared == SQLITE_BUSY) {
+            return std::nullopt;
+        }
+        EXPECT_EQ(prepared, SQLITE_OK) << sqlite3_errmsg(database);
         sqlite3_bind_int64(statement, 1, from);
         sqlite3_bind_int64(statement, 2, to);
         Rows rows;
