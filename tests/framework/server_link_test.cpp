@@ -1,6 +1,5 @@
 #include "framework/server_link.h"
 
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <QRandomGenerator>
@@ -11,29 +10,20 @@
 
 #include "platform/os/files.h"
 #include "platform/zip/zip.h"
+#include "support/loopback_port.h"
 #include "support/office.h"
 #include "support/stand_in.h"
 
 namespace zq {
 namespace {
 
-/// A loopback port that takes connections. It says nothing unless it is given a reply.
-class Listener {
+/// A loopback port that says nothing unless it is given a reply.
+class Listener : public LoopbackPort {
 public:
-    Listener() {
-        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        socklen_t size = sizeof address;
-        auto* generic = reinterpret_cast<sockaddr*>(&address);
-        EXPECT_TRUE(bind(handle, generic, size) == 0 && listen(handle, 4) == 0 &&
-                    getsockname(handle, generic, &size) == 0);
-        port = QString::number(ntohs(address.sin_port));
-    }
-    ~Listener() { close(handle); }
-
     /// Answers the next request and hangs up.
     [[nodiscard]] std::jthread Reply(const QByteArray& reply) {
         return std::jthread([this, reply] {
-            const int connection = accept(handle, nullptr, nullptr);
+            const int connection = Accept();
             request.resize(4096);
             request.resize(read(connection, request.data(), request.size()));
             EXPECT_EQ(write(connection, reply.data(), reply.size()), reply.size());
@@ -46,8 +36,7 @@ public:
         return std::jthread([this, beforeConfirming] {
             const Listener data;
             QFile control;
-            EXPECT_TRUE(control.open(accept(handle, nullptr, nullptr), QFile::ReadWrite | QFile::Unbuffered,
-                                     QFile::AutoCloseHandle));
+            EXPECT_TRUE(control.open(Accept(), QFile::ReadWrite | QFile::Unbuffered, QFile::AutoCloseHandle));
             const QByteArray passive = "229 (|||" + data.port.toUtf8() + "|)";
             for (const QByteArray& line :
                  QByteArrayList{"220 Hello", "230 In", "257 \"/\"", passive, "200 Binary"}) {
@@ -56,18 +45,13 @@ public:
             }
             control.write("150 Go on\r\n");
             QFile upload;
-            EXPECT_TRUE(
-                upload.open(accept(data.handle, nullptr, nullptr), QFile::ReadOnly, QFile::AutoCloseHandle));
+            EXPECT_TRUE(upload.open(data.Accept(), QFile::ReadOnly, QFile::AutoCloseHandle));
             request = upload.readAll();
             control.write(beforeConfirming() ? "226 Stored\r\n" : "451 Lost\r\n");
         });
     }
 
-    QString port;
     QByteArray request;
-
-private:
-    int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
 };
 
 class ServerLink : public Office {

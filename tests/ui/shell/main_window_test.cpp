@@ -1,9 +1,5 @@
 #include "ui/shell/main_window.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +15,7 @@
 #include "platform/os/folders.h"
 #include "platform/tables/free_table.h"
 #include "support/foreign_table.h"
+#include "support/loopback_port.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
 #include "tariff/schema.h"
@@ -119,27 +116,6 @@ TEST_F(Shell, TheToolbarChoosesTheContextAndFollowsIt) {
     EXPECT_EQ(mine.context.CurrentTariff(), (TariffKey{7, -1}));
 }
 
-/// A loopback port that takes connections and never answers.
-class SilentPort {
-public:
-    SilentPort() {
-        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        socklen_t size = sizeof address;
-        auto* generic = reinterpret_cast<sockaddr*>(&address);
-        EXPECT_TRUE(bind(handle, generic, size) == 0 && listen(handle, 4) == 0 &&
-                    getsockname(handle, generic, &size) == 0);
-        port = QString::number(ntohs(address.sin_port));
-    }
-    ~SilentPort() { close(handle); }
-    SilentPort(const SilentPort&) = delete;
-    SilentPort& operator=(const SilentPort&) = delete;
-
-    QString port;
-
-private:
-    int handle = socket(AF_INET, SOCK_STREAM, 0);
-};
-
 /// How many parts the index of the bodies holds: each commit that writes to it adds one.
 int BodyParts(Desktop& desktop) {
     return desktop.Database()
@@ -175,7 +151,7 @@ TEST_F(Shell, TheTextIndexesMergeOnlyOnceTheUserHasLeftTheProgramAloneWithNothin
     fires();
     EXPECT_EQ(BodyParts(mine), parts) << "a second after a key";
 
-    const SilentPort silent;
+    const LoopbackPort silent;
     mine.app.SetInfo("ZEMB SERVER", "127.0.0.1:" + silent.port);
     const std::pair<const char*, std::function<void()>> underWay[] = {
         {"a dialog",
