@@ -55,7 +55,22 @@ void Desktop::RegainDatabase() {
         CloseDatabase();
         database.emplace(std::move(opened));
         Watch(path);
+        // A copy: a follower may give up following as it follows.
+        const auto calls = followers->calls;
+        for (const auto& [key, follow] : calls) {
+            follow();
+        }
     }
+}
+
+std::shared_ptr<void> Desktop::WhenRegained(std::function<void()> follow) {
+    const int key = followers->next++;
+    followers->calls.emplace(key, std::move(follow));
+    return {nullptr, [key, kept = std::weak_ptr(followers)](void*) {
+                if (const auto held = kept.lock()) {
+                    held->calls.erase(key);
+                }
+            }};
 }
 
 Container& Desktop::Database() {

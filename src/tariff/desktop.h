@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "framework/app_misc.h"
@@ -31,6 +34,11 @@ public:
     void RegainDatabase();
     /// Which opening of a database this is: a lock taken in an earlier one is of a file no longer used.
     [[nodiscard]] int Opening() const { return opening; }
+    /// Calls `follow` each time RegainDatabase has opened the database anew, while the result is kept, so
+    /// that whoever holds a lock of the lost file takes it again in the new one at once: the two would meet
+    /// on the same bytes of the one file, and the old one would keep this desktop's own commands from its
+    /// rows.
+    [[nodiscard]] std::shared_ptr<void> WhenRegained(std::function<void()> follow);
 
     AppMisc& app;
     Clock& clock;
@@ -44,6 +52,12 @@ private:
 
     std::optional<Container> database;
     int opening = 0;
+    struct Followers {
+        std::map<int, std::function<void()>> calls;
+        int next = 0;
+    };
+    /// Shared with the results of WhenRegained, which may outlive the desktop.
+    std::shared_ptr<Followers> followers = std::make_shared<Followers>();
 };
 
 }  // namespace zq

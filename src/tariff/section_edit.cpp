@@ -148,6 +148,9 @@ bool SectionEdit::LockData(bool fresh, bool* current) {
     const Record stamp{{"locked_by", desktop.app.cUserID}, {"t_stamp", now}};
     lock = database.LockRow(cTbl, nRecord);
     lockedIn = desktop.Opening();
+    if (lock && !following) {
+        following = desktop.WhenRegained([this] { FollowRegaining(); });
+    }
     if (!lock || !database.Transact([&] {
             database.Update(cTbl, AtRow(nRecord), stamp);
             // What was read stands unless another program has committed since; reading it again would cost
@@ -168,6 +171,7 @@ bool SectionEdit::LockData(bool fresh, bool* current) {
             TellInUse(*stored);
         }
     }
+    rowToRetake = rowToRetake && !lock;
     return lock.has_value();
 }
 
@@ -184,8 +188,25 @@ void SectionEdit::LeaveEarlierOpening() {
     }
 }
 
+// Held in the file that was lost, the row would be kept from this desktop's own commands, such as a
+// renumbering, as it is kept from a colleague's. Colleagues' editors keep away from the stamp meanwhile.
+void SectionEdit::FollowRegaining() {
+    if (!lock || lockedIn == desktop.Opening()) {
+        return;
+    }
+    lock.reset();
+    CatchOutside([&] { lock = desktop.Database().LockRow(cTbl, nRecord); },
+                 [&](const Error& error) {
+                     desktop.app.Write2Log("A section's editor could not take its row anew: " + error.Text());
+                 });
+    lockedIn = desktop.Opening();
+    // The next save takes it, or says why not.
+    rowToRetake = !lock;
+}
+
 void SectionEdit::End() {
-    const bool holding = lock.has_value();
+    const bool holding = lock.has_value() || rowToRetake;
+    following.reset();
     // Held in the file that was lost, the row would refuse the clearing of the stamp below.
     LeaveEarlierOpening();
     const std::optional<Lock> held = std::exchange(lock, std::nullopt);

@@ -30,7 +30,8 @@ struct SectionText {
 };
 
 /// One user's work on one row of ZQ_APPROVED or ZQ_UNDER_REVISION, from Begin to End. While it edits, it
-/// holds the row's lock and leaves the user's stamp on it. Whatever it refuses, it tells the user why.
+/// holds the row's lock and leaves the user's stamp on it. Whatever it refuses, it tells the user why. Once
+/// it holds the row it stays where it is: the desktop calls it when the database is opened anew.
 class SectionEdit {
 public:
     enum class State {
@@ -80,6 +81,8 @@ private:
     [[nodiscard]] bool LockData(bool fresh = false, bool* current = nullptr);
     /// Gives up a lock taken before the database was opened anew, whose file the database no longer uses.
     void LeaveEarlierOpening();
+    /// Takes the row anew in the database opened anew.
+    void FollowRegaining();
     [[nodiscard]] bool Store(const SectionFields& fields, const std::optional<SectionText>& text);
     void TellInUse(const SectionVersion& stored) const;
     /// Why the stored row may no longer be changed.
@@ -92,7 +95,10 @@ private:
     WithText<SectionVersion> version;
     int filingId = 0;
     std::optional<Lock> lock;
-    int lockedIn = 0;  ///< The desktop's opening of the database in which the lock was taken.
+    int lockedIn = 0;                 ///< The desktop's opening of the database in which the lock was taken.
+    std::shared_ptr<void> following;  ///< Of the desktop's openings anew, once the row has been held.
+    /// The row was held, but could not be taken again in the database opened anew: the stamp is still ours.
+    bool rowToRetake = false;
     std::optional<Container::HeldRead> opening;
     bool found = false;  ///< The opening found the row.
     qint64 readAt = 0;   ///< The data version when the version was last known to be as stored.

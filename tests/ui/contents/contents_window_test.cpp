@@ -154,6 +154,40 @@ TEST_F(Contents, WhatADialogTookWhileTheFolderWasAwayIsSavedOnceItIsBack) {
     EXPECT_EQ(TextOf(Editor(), "Txteditstatus1"), "Editing") << "the new section's row locked anew";
 }
 
+// An editor that holds its row across the folder's loss takes it anew in the database that a dialog's
+// command opens anew, so that it keeps neither this desktop's own renumbering from the row, as a colleague's
+// lock would, nor the colleagues' commands, and gives it up when it closes.
+TEST_F(Contents, AnEditorsRowFollowsTheDatabaseOpenedAnewByADialogsCommand) {
+    AddSection("1.");
+    Open();
+    Command("1. Section 1.", "Edit Section");
+    EDSECTION& editor = Editor();
+    QTest::keyClicks(&Find<TextSheet>(editor, "oTx"), "New ");
+    const QString away = databaseFolder + " moved";
+    dialogs.Expect("POPNEWSECTNUM", [&](QWidget& shown) {
+        Type(shown, "txtNewNumber", "5");
+        ASSERT_TRUE(QDir().rename(databaseFolder, away));
+        Click(shown, "btnApply");
+        ASSERT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+        ASSERT_TRUE(QDir().rename(away, databaseFolder));
+        prompter.shown.clear();
+        Click(shown, "btnApply");
+    });
+
+    Command("1. Section 1.", "Renumber Section");
+
+    EXPECT_THAT(prompter.Titles(), IsEmpty());
+    EXPECT_THAT(Nodes(), ElementsAre("5. Section 1."));
+    const ApprovedRow renumbered = *Database().First<ApprovedRow>(Where("sect_num = '5.'"));
+    EXPECT_FALSE(SectionDelete(colleague, renumbered.Section())) << "held by the editor, which is still open";
+    Click(editor, "btnSave");
+    EXPECT_THAT(prompter.Titles(), IsEmpty());
+    EXPECT_EQ(Database().First<WithText<ApprovedRow>>(AtRow(renumbered.recno))->sect_plain, "New Text of 1.");
+    editor.Close();
+    EXPECT_EQ(Database().First<ApprovedRow>(AtRow(renumbered.recno))->locked_by, "");
+    EXPECT_TRUE(Database().AreFree(ApprovedRow::kTable, Of(tariff))) << "no lock of the lost file stays";
+}
+
 TEST_F(Contents, ASaveReachesThePreviewOnlyOfItsOwnSection) {
     AddSections({"1.", "2."});
     Open();
