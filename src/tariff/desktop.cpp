@@ -63,6 +63,16 @@ void Desktop::RegainDatabase() {
     }
 }
 
+void Desktop::RegainDatabaseIfItOpens() {
+    try {
+        RegainDatabase();
+    } catch (const Error& error) {
+        // Whatever its kind: ending the program would take what was typed in every window with it. A save in
+        // a section editor tries again and tells why.
+        app.Write2Log("The database could not be opened anew: " + error.Text());
+    }
+}
+
 std::shared_ptr<void> Desktop::WhenRegained(std::function<void()> follow) {
     const int key = followers->next++;
     followers->calls.emplace(key, std::move(follow));

@@ -32,6 +32,10 @@ public:
     /// rows from the database opened anew as it keeps them from colleagues, so whoever holds one gives it up
     /// and locks anew: see Opening. Throws when the database cannot be opened.
     void RegainDatabase();
+    /// The same, but a database that cannot be opened anew is only logged: the desktop stays on the one it
+    /// had, which refuses every change with the reason, and keeps what was typed in its windows for the next
+    /// try.
+    void RegainDatabaseIfItOpens();
     /// Which opening of a database this is: a lock taken in an earlier one is of a file no longer used.
     [[nodiscard]] int Opening() const { return opening; }
     /// Calls `follow` each time RegainDatabase has opened the database anew, while the result is kept, so

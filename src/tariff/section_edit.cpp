@@ -47,8 +47,8 @@ SectionEdit::SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMo
     : cTbl(std::move(table)), nRecord(record), desktop(desktop) {
     // Once the database's folder is back, an editor takes its row in the database opened anew, as a save
     // does, rather than open view-only for a lock file that is in its place again.
-    if (mode == EditorMode::Edit && desktop.CanRegainDatabase()) {
-        desktop.RegainDatabase();
+    if (mode == EditorMode::Edit) {
+        desktop.RegainDatabaseIfItOpens();
     }
     Container& database = desktop.Database();
     std::optional<ProposedRow> proposal;

@@ -1,6 +1,5 @@
 #include "ui/widgets/form_entry.h"
 
-#include "platform/os/error.h"
 #include "tariff/lookups.h"
 #include "tariff/tariffs.h"
 #include "ui/widgets/look.h"
@@ -42,20 +41,10 @@ base_form::base_form(Workspace& workspace, const QString& name, const QString& c
 
 // Once the database's folder is back after its lock file was lost, the command works in the database opened
 // anew, so that what was typed meanwhile, in a dialog too, can be saved. No window keeps the database itself,
-// nor a transaction, across the event loop; the section editor gives up a row that it locked in the lost
-// file.
+// nor a transaction, across the event loop; a section editor takes the row that it locked in the lost file
+// anew.
 void base_form::BeginCommand() const {
-    if (!desktop.CanRegainDatabase()) {
-        return;
-    }
-    try {
-        desktop.RegainDatabase();
-    } catch (const Error& error) {
-        // Whatever its kind: the desktop stays on the database it had, which refuses every change with the
-        // reason, and ending the program would take what was typed with it. A save in a section editor
-        // tries again and tells why.
-        desktop.app.Write2Log("The database could not be opened anew: " + error.Text());
-    }
+    desktop.RegainDatabaseIfItOpens();
 }
 
 form_entry::form_entry(Workspace& workspace, TariffKey tariff, const QString& name, const QString& caption)

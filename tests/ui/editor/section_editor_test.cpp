@@ -201,6 +201,8 @@ TEST_F(SectionEditor, AnEditorOpenedAfterTheFolderWasLostEditsOnceItIsBackAndOth
             EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
             EXPECT_THAT(prompter.LastText(), HasText("ZEMBTARIFF.DBC.lock"));
             EXPECT_EQ(TextOf(second, "Txteditstatus1"), "View-only");
+            EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"))
+                << "told as for any change refused while the database is not opened anew";
             ASSERT_TRUE(QDir().rename(away, databaseFolder));
         }
         prompter.WillAnswer(Answer::No);
@@ -213,7 +215,9 @@ TEST_F(SectionEditor, AnEditorOpenedAfterTheFolderWasLostEditsOnceItIsBackAndOth
     }
 }
 
+// Neither a save nor the opening of another section ends the program over it, which would take the text.
 TEST_F(SectionEditor, ADatabaseThatCannotBeOpenedAgainKeepsTheTextForTheNextSave) {
+    const ApprovedRow other = AddSection("2.", "Charges", "Other text");
     EDSECTION& editor = Open(section);
     Write(editor, "New ");
     const QString away = databaseFolder + " moved";
@@ -228,6 +232,13 @@ TEST_F(SectionEditor, ADatabaseThatCannotBeOpenedAgainKeepsTheTextForTheNextSave
 
     EXPECT_THAT(prompter.Titles(), ElementsAre("Section Not Saved"));
     EXPECT_FALSE(editor.IsClosed());
+    prompter.shown.clear();
+    EDSECTION& second = Open(other);
+    EXPECT_EQ(TextOf(second, "Txteditstatus1"), "View-only");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"))
+        << "told as for any change refused while the database is not opened anew";
+    EXPECT_THAT(myStation.Log(), HasText("The database could not be opened anew"));
+    second.Close();
     ASSERT_TRUE(QFile::remove(container));
     ASSERT_TRUE(QFile::rename(container + " aside", container));
     prompter.shown.clear();
