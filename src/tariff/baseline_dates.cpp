@@ -31,6 +31,11 @@ bool SetEffectiveDates(Desktop& desktop, TariffKey tariff, QDate date, WhichSect
         which == WhichSections::All ? Of(tariff) : Of(tariff).And("ifnull(effective_date, '') = ''");
     const std::vector<RecNo> rows = database.RecNos(ApprovedRow::kTable, wanted);
     HeldRows held = database.LockFreeRows(ApprovedRow::kTable, rows);
+    // A lost lock file has been told of, in the one message that says what to do, which the transaction
+    // would give again.
+    if (database.IsLockFileLost()) {
+        return false;
+    }
     Message refusal{"Effective Dates not all set",
                     "Note: one or more sections could not be set. It appears the section is\n"
                     "being edited at this time. The process can be attempted again, or can\n"
@@ -49,7 +54,9 @@ bool SetEffectiveDates(Desktop& desktop, TariffKey tariff, QDate date, WhichSect
     if (stored && held.rows.size() == rows.size()) {
         return true;
     }
-    desktop.prompter.Tell(refusal);
+    if (!database.IsLockFileLost()) {
+        desktop.prompter.Tell(refusal);
+    }
     return false;
 }
 

@@ -217,7 +217,8 @@ bool BumpSectionNumbers(Desktop& desktop, TariffKey tariff, const std::vector<in
         Renumber(database, rows, changes);
         return IsEditedInPlace(database, tariff) || refuse(kRenumberingAborted);
     });
-    if (!bumped) {
+    // A lost lock file has been told of, in the one message that says what to do.
+    if (!bumped && !database.IsLockFileLost()) {
         desktop.prompter.Tell(refusal);
     }
     return bumped;

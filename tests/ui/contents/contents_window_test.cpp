@@ -130,6 +130,9 @@ TEST_F(Contents, WhatADialogTookWhileTheFolderWasAwayIsSavedOnceItIsBack) {
     } cases[] = {
         {"Add Section", "SECTNAME", "txtSectName", "Storage Rates", "btnSave", "2. Storage Rates"},
         {"Renumber Section", "POPNEWSECTNUM", "txtNewNumber", "5", "btnApply", "5. Section 1."},
+        {"Bump Section Numbers", "POPBUMPSECTNUM", "spnAmount", "2", "btnApply", "7. Section 1."},
+        {"Set Effective Date for all Sections", "POPSETNONBASEEFFDATE", "txtEffDate", "01/02/2020",
+         "btnApply", "7. Section 1."},
     };
     for (const auto& [command, dialog, box, typed, button, node] : cases) {
         SCOPED_TRACE(command);
@@ -147,11 +150,14 @@ TEST_F(Contents, WhatADialogTookWhileTheFolderWasAwayIsSavedOnceItIsBack) {
             EXPECT_THAT(prompter.shown, IsEmpty());
         });
 
-        Command("1. Section 1.", command);
+        Command("Section 1.", command);
 
         EXPECT_THAT(Nodes(), Contains(node));
     }
     EXPECT_EQ(TextOf(Editor(), "Txteditstatus1"), "Editing") << "the new section's row locked anew";
+    EXPECT_THAT(Database().Select<ApprovedRow>(Of(tariff)),
+                testing::Each(testing::Field(&ApprovedRow::effective_date, Day("2020-01-02"))))
+        << "the new section's too, which its editor holds";
 }
 
 // An editor that holds its row across the folder's loss takes it anew in the database that a dialog's
