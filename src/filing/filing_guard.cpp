@@ -29,7 +29,8 @@ bool ChangeFiling(Desktop& desktop, FilingKey filing, const FilingChange& change
         refusal = stored ? change(*stored) : FilingGone();
         return !refusal;
     });
-    if (!done) {
+    // A lost lock file has been told of, in the one message that says what to do.
+    if (!done && (refusal || !database.IsLockFileLost())) {
         desktop.prompter.Tell(refusal.value_or(locked));
     }
     return done;

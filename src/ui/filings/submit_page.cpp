@@ -4,6 +4,7 @@
 #include "filing/filing_guard.h"
 #include "filing/submission.h"
 #include "tariff/filing_types.h"
+#include "ui/widgets/command.h"
 #include "ui/widgets/look.h"
 
 namespace zq {
@@ -52,8 +53,12 @@ void SubmitPage::SaveFee() {
     if (txtFilingFee->isModified()) {
         // A refusal's message takes the focus, which would end the editing a second time.
         txtFilingFee->setModified(false);
-        RevisionFilingFeeSave(desktop, oRevRec.Filing(), txtFilingFee->text());
-        Announce();
+        // A command of its own, which the user gave by leaving the box: guarded, and in the database opened
+        // anew once its folder is back.
+        RunCommand(txtFilingFee, "Filing Reference", [this] {
+            RevisionFilingFeeSave(desktop, oRevRec.Filing(), txtFilingFee->text());
+            Announce();
+        });
     }
 }
 

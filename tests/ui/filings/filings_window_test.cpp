@@ -422,6 +422,24 @@ TEST_F(FilingsWindow, TheFeeBoxShowsWhatIsStored) {
     EXPECT_EQ(RevisionFilingFeeLoad(Filing(filing)), typed);
 }
 
+// A change of a filing refused for a lost lock file is told once, by the loss, not again as a colleague's
+// work with the revision, and goes through once the folder is back.
+TEST_F(FilingsWindow, AFilingChangedWhileTheFolderIsAwayIsToldOnlyByTheLoss) {
+    const FilingKey filing = OpenFiling(kFeeType);
+    OpenOn(filing);
+    const QString away = databaseFolder + " moved";
+    ASSERT_TRUE(QDir().rename(databaseFolder, away));
+    Type(Submit(), "txtFilingFee", "Check 18");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+    ASSERT_TRUE(QDir().rename(away, databaseFolder));
+    prompter.shown.clear();
+
+    Type(Submit(), "txtFilingFee", "Check 19");
+
+    EXPECT_THAT(prompter.shown, IsEmpty());
+    EXPECT_EQ(RevisionFilingFeeLoad(Filing(filing)), "Check 19");
+}
+
 using SampleFilings = WithWindows<SampleCompany>;
 
 TEST_F(SampleFilings, TheListMenuLeadsToTheReviewDocuments) {
