@@ -87,9 +87,10 @@ void GENOPTIONS::SaveValues() {
     if (QWidget* box = focusWidget()) {
         box->clearFocus();
     }
+    // A lost lock file has been told of, in the one message that says what to do.
     if (SaveGeneralOptions(desktop, tariff, page, contacts.Contacts())) {
         Accept();
-    } else {
+    } else if (!desktop.Database().IsLockFileLost()) {
         prompter.Tell({"Options Not Saved",
                        "  The options could not be saved. Data may be in use\n"
                        "by someone else. Please try again later.",

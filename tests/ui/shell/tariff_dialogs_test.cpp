@@ -37,25 +37,50 @@ TEST_F(TariffDialogs, ANewTariffNeedsAKindAndATitleOfItsOwnAndGetsItsContacts) {
     EXPECT_EQ(Filing({created, 1}).submission_type, kRefiledType);
 }
 
-// What was typed stays in the dialog while the database's folder is away, and is saved once it is back.
-TEST_F(TariffDialogs, ANewTariffTypedWhileTheFolderIsAwayIsCreatedOnceItIsBack) {
+// What was typed stays in the dialog while the database's folder is away, the refusal is told by the loss
+// alone, and it is saved once the folder is back.
+TEST_F(TariffDialogs, WhatADialogTookWhileTheFolderIsAwayIsSavedOnceItIsBack) {
     const QString away = databaseFolder + " moved";
-    dialogs.Expect("NEWTARIFF", [&](QWidget& dialog) {
-        Type(dialog, "txtTitle", "Storage Tariff");
-        Pick(dialog, "ogPrevTariff", "previously been on file");
-        ASSERT_TRUE(QDir().rename(databaseFolder, away));
-        Click(dialog, "btnCreate");
-        EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
-        EXPECT_TRUE(dialog.isVisible());
-        ASSERT_TRUE(QDir().rename(away, databaseFolder));
+    const struct {
+        const char *dialog, *button;
+        std::function<void(QWidget&)> fill;
+        std::function<void()> open;
+        QStringList told;
+    } cases[] = {
+        {"NEWTARIFF",
+         "btnCreate",
+         [](QWidget& dialog) {
+             Type(dialog, "txtTitle", "Storage Tariff");
+             Pick(dialog, "ogPrevTariff", "previously been on file");
+         },
+         [&] { EXPECT_TRUE(workspace.DoForm<NEWTARIFF>(tariff, NEWTARIFF::Mode::Create)); },
+         {"New Tariff Created"}},
+        {"GENOPTIONS",
+         "btnSave",
+         [](QWidget& dialog) { Type(dialog, "txtPOCName", "Ann"); },
+         [&] { EXPECT_TRUE(workspace.DoForm<GENOPTIONS>(tariff)); },
+         {}},
+    };
+    for (const auto& [dialog, button, fill, open, told] : cases) {
+        SCOPED_TRACE(dialog);
         prompter.shown.clear();
-        Click(dialog, "btnCreate");
-    });
+        dialogs.Expect(dialog, [&](QWidget& shown) {
+            fill(shown);
+            ASSERT_TRUE(QDir().rename(databaseFolder, away));
+            Click(shown, button);
+            EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+            EXPECT_TRUE(shown.isVisible());
+            ASSERT_TRUE(QDir().rename(away, databaseFolder));
+            prompter.shown.clear();
+            Click(shown, button);
+        });
 
-    EXPECT_TRUE(workspace.DoForm<NEWTARIFF>(tariff, NEWTARIFF::Mode::Create));
+        open();
 
-    EXPECT_THAT(prompter.Titles(), ElementsAre("New Tariff Created"));
+        EXPECT_EQ(prompter.Titles(), told);
+    }
     EXPECT_EQ(GetTariffTitle(Database(), mine.context.CurrentTariff()), "Storage Tariff");
+    EXPECT_EQ(ReadDefaultContacts(Database(), tariff).pocName, "Ann");
 }
 
 TEST_F(TariffDialogs, ARenameKeepsTitlesUniqueAndReachesTheBanners) {
