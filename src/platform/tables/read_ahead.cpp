@@ -30,6 +30,7 @@ int ReadAhead::Read(sqlite3_file* below, void* buffer, int amount, sqlite3_int64
     if (Holds(offset, amount)) {
         std::memcpy(buffer, bytes.data() + (offset - start), static_cast<std::size_t>(amount));
         lastEnd = offset + amount;
+        served += static_cast<std::size_t>(amount);
         return SQLITE_OK;
     }
     // A table read in the order of its rows goes forward, but not page by page: a row's overflow pages often
@@ -46,7 +47,10 @@ int ReadAhead::Read(sqlite3_file* below, void* buffer, int amount, sqlite3_int64
         return ReadBelow(below, buffer, amount, offset);
     }
     const sqlite3_int64 from = inRun && offset >= end ? end : offset;
-    span = inRun ? std::min(span * 2, kMostSpan) : kFirstSpan;
+    // A run whose reads use most of each span doubles it; one that skips most of what it reads, as the check
+    // of a whole file does, walking one tree among others, halves it, so that it reads little it never uses.
+    const bool used = served * 8 >= span;
+    span = !inRun ? kFirstSpan : used ? std::min(span * 2, kMostSpan) : std::max(span / 2, kFirstSpan);
     const sqlite3_int64 wanted =
         std::min(std::max(static_cast<sqlite3_int64>(span), lastEnd - from), size - from);
     if (wanted < lastEnd - from || (from == offset && wanted <= amount)) {
@@ -64,6 +68,7 @@ int ReadAhead::Read(sqlite3_file* below, void* buffer, int amount, sqlite3_int64
         return ReadBelow(below, buffer, amount, offset);
     }
     start = from - kept;
+    served = static_cast<std::size_t>(amount);
     std::memcpy(buffer, bytes.data() + (offset - start), static_cast<std::size_t>(amount));
     return SQLITE_OK;
 }
@@ -111,6 +116,7 @@ void ReadAhead::Drop() {
     bytes.clear();
     lastEnd = -1;
     span = 0;
+    served = 0;
 }
 
 }  // namespace zq

@@ -55,6 +55,8 @@ private:
     /// The file's size, or -1 when it is not known under the present lock.
     sqlite3_int64 size = -1;
     std::size_t span = 0;
+    /// How many bytes of the present span SQLite has asked for: one mostly unused gives way to a shorter one.
+    std::size_t served = 0;
     SystemReads reads;
     bool stopped = false;
 };
