@@ -148,7 +148,8 @@ bool SectionDelete(Desktop& desktop, SectionKey section) {
         return database.AreFree(ApprovedRow::kTable, FamilyRows(database, *row)) &&
                database.Delete(ApprovedRow::kTable, SubtreeRows(database, section)) > 0;
     });
-    if (!deleted) {
+    // A lost lock file has been told of, in the one message that says what to do.
+    if (!deleted && !database.IsLockFileLost()) {
         desktop.prompter.Tell({"Data Access for Deletion Denied",
                                "  Could not continue with deletion. Data may be in use\n"
                                "by someone else. Please try again later.",

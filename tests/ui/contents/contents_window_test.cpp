@@ -194,6 +194,26 @@ TEST_F(Contents, AnEditorsRowFollowsTheDatabaseOpenedAnewByADialogsCommand) {
     EXPECT_TRUE(Database().AreFree(ApprovedRow::kTable, Of(tariff))) << "no lock of the lost file stays";
 }
 
+// A command without a dialog of its own, refused while the folder is away, is told by the loss alone, and
+// goes through once the folder is back.
+TEST_F(Contents, ADeletionWhileTheFolderIsAwayIsToldByTheLossAloneAndDoneOnceItIsBack) {
+    AddSections({"1.", "2."});
+    Open();
+    const QString away = databaseFolder + " moved";
+    ASSERT_TRUE(QDir().rename(databaseFolder, away));
+    prompter.WillAnswer(Answer::Yes);
+    Command("1. Section 1.", "Delete Section");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Deleting Sections", "Database Lock File Lost"));
+    ASSERT_TRUE(QDir().rename(away, databaseFolder));
+    prompter.shown.clear();
+
+    prompter.WillAnswer(Answer::Yes);
+    Command("1. Section 1.", "Delete Section");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Deleting Sections"));
+    EXPECT_THAT(Nodes(), ElementsAre("2. Section 2."));
+}
+
 TEST_F(Contents, ASaveReachesThePreviewOnlyOfItsOwnSection) {
     AddSections({"1.", "2."});
     Open();
