@@ -176,30 +176,17 @@ quint32 SetEffectiveRights(const std::function<quint32(quint32)>& change) {
 
 }  // namespace
 
-ReadOnlyFolder::ReadOnlyFolder(QString folder) : folder(std::move(folder)) {
+LesserMode::LesserMode(QString path, unsigned removed) : path(std::move(path)) {
     struct stat status {};
-    EXPECT_EQ(stat(QFile::encodeName(this->folder).constData(), &status), 0);
+    EXPECT_EQ(stat(QFile::encodeName(this->path).constData(), &status), 0);
     formerMode = status.st_mode & 07777;
-    EXPECT_EQ(chmod(QFile::encodeName(this->folder).constData(), formerMode & ~0222U), 0);
+    EXPECT_EQ(chmod(QFile::encodeName(this->path).constData(), formerMode & ~removed), 0);
     formerRights = SetEffectiveRights([](quint32 rights) { return rights & ~kOverridingRights; });
 }
 
-ReadOnlyFolder::~ReadOnlyFolder() {
+LesserMode::~LesserMode() {
     SetEffectiveRights([this](quint32) { return formerRights; });
-    chmod(QFile::encodeName(folder).constData(), formerMode);
-}
-
-UnreadableFile::UnreadableFile(QString file) : file(std::move(file)) {
-    struct stat status {};
-    EXPECT_EQ(stat(QFile::encodeName(this->file).constData(), &status), 0);
-    formerMode = status.st_mode & 07777;
-    EXPECT_EQ(chmod(QFile::encodeName(this->file).constData(), 0), 0);
-    formerRights = SetEffectiveRights([](quint32 rights) { return rights & ~kOverridingRights; });
-}
-
-UnreadableFile::~UnreadableFile() {
-    SetEffectiveRights([this](quint32) { return formerRights; });
-    chmod(QFile::encodeName(file).constData(), formerMode);
+    chmod(QFile::encodeName(path).constData(), formerMode);
 }
 
 FullDisk::FullDisk(qint64 largestFile) : formerLimit(LimitFileSize(largestFile)) {

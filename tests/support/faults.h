@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <utility>
 
 #include "platform/os/error.h"
 
@@ -41,34 +42,31 @@ private:
     bool mounted = false;
 };
 
-/// While it lives, nothing can be made, removed or renamed in a folder: its mode allows no writing, and this
-/// thread gives up the rights to pass over a mode that a test run by the system's administrator has.
-class ReadOnlyFolder {
+/// While it lives, a file or folder has a mode without the rights `removed`, and this thread gives up the
+/// rights to pass over a mode that a test run by the system's administrator has.
+class LesserMode {
 public:
-    explicit ReadOnlyFolder(QString folder);
-    ~ReadOnlyFolder();
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    LesserMode(QString path, unsigned removed);
+    ~LesserMode();
+    LesserMode(const LesserMode&) = delete;
+    LesserMode& operator=(const LesserMode&) = delete;
 
 private:
-    QString folder;
+    QString path;
     unsigned formerMode = 0;
     quint32 formerRights = 0;
 };
 
-/// While it lives, this thread cannot open a file: its mode allows nothing, and the thread gives up the
-/// rights to pass over a mode that a test run by the system's administrator has.
-class UnreadableFile {
+/// While it lives, nothing can be made, removed or renamed in a folder.
+class ReadOnlyFolder : LesserMode {
 public:
-    explicit UnreadableFile(QString file);
-    ~UnreadableFile();
-    UnreadableFile(const UnreadableFile&) = delete;
-    UnreadableFile& operator=(const UnreadableFile&) = delete;
+    explicit ReadOnlyFolder(QString folder) : LesserMode(std::move(folder), 0222) {}
+};
 
-private:
-    QString file;
-    unsigned formerMode = 0;
-    quint32 formerRights = 0;
+/// While it lives, this thread cannot open a file.
+class UnreadableFile : LesserMode {
+public:
+    explicit UnreadableFile(QString file) : LesserMode(std::move(file), 07777) {}
 };
 
 /// While it lives, the database engine cannot read one file of this process: every read of it fails with
