@@ -207,11 +207,11 @@ QString LastReportFolder(Desktop& desktop) {
 
 bool MakeReportDatabase(Desktop& desktop, const QString& folder) {
     Container& database = desktop.Database();
-    // Only a convenience, so neither a colleague's lock nor a disk that refuses it may stop the copy, whose
-    // own fault, if any, is the one to tell.
+    // Only a convenience, so neither a colleague's lock, nor a lost lock file, nor a disk that refuses it may
+    // stop the copy or speak: the copy's own outcome is the one to tell.
     CatchOutside(
         [&] {
-            std::ignore = database.Transact([&] {
+            std::ignore = database.TransactUntold([&] {
                 return PutCatchAll(database, kItem, kItemField,
                                    TagAdd(kFolderTag, folder, GetCatchAll(database, kItem, kItemField)));
             });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QScopeGuard>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -161,6 +163,17 @@ public:
                 return static_cast<bool>(action());
             }
         });
+    }
+
+    /// The same, but a lost lock file that refuses it is told to nobody: for a write that is only a
+    /// convenience beside what the user asked for, whose own outcome is what the user is told. The loss is
+    /// told at the next refusal of a change of the user's.
+    template <class Action>
+    [[nodiscard]] bool TransactUntold(Action action) {
+        const bool tells = tellsLoss;
+        tellsLoss = false;
+        const auto restore = qScopeGuard([&] { tellsLoss = tells; });
+        return Transact(std::move(action));
     }
 
     /// Appends a row. Fields that the table lacks are dropped; those not given stay empty.
@@ -335,6 +348,7 @@ private:
     bool waitsForWriters = true;  ///< Whether a transaction waits for a colleague's to end before it begins.
     std::vector<Lock> claims;     ///< On what the open transaction has written.
     std::function<void()> lockFileLost;
+    bool tellsLoss = true;  ///< Whether a refusal for a lost lock file is told now.
     /// The rows of each text index that the open transaction has changed. The index learns of them in one
     /// statement at the commit: it writes a new part of itself for each statement that changes it.
     struct PendingTexts {

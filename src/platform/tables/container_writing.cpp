@@ -430,7 +430,7 @@ std::optional<Lock> Container::LockExclusive() {
 
 // Inside a transaction, the user is told when it is over.
 std::optional<Lock> Container::Told(std::optional<Lock> lock) {
-    if (!lock && !writing && locks && locks->IsLost() && lockFileLost) {
+    if (!lock && !writing && tellsLoss && locks && locks->IsLost() && lockFileLost) {
         lockFileLost();
     }
     return lock;

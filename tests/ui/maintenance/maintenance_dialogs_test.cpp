@@ -146,21 +146,37 @@ TEST_F(MaintenanceDialogs, TheReportDialogOpensWithTheLastFolder) {
     EXPECT_THAT(prompter.Titles(), ElementsAre("Cannot use specified directory", "Copy Completed"));
 }
 
-// Remembering the folder is a write of the database's own; where it fails, the copy goes on, and a fault of
-// the copy is told as the copy's.
+// Remembering the folder is a write of the database's own; where it fails, the copy goes on, nothing is said
+// of it, and a fault of the copy is told as the copy's.
 TEST_F(MaintenanceDialogs, TheReportCopyGoesOnWhereItsFolderCannotBeRememberedAndTellsOnlyItsOwnFault) {
     const QString destination = folder.Make("reports");
     const QString copy = destination + "/ZEMBTARIFF_REPORT.DBC";
-    for (const bool tooLarge : {false, true}) {
-        SCOPED_TRACE(tooLarge ? "beyond the size limit" : "in a read-only database folder");
+    const QString away = databaseFolder + " moved";
+    enum class Obstacle { ReadOnlyFolder, FullDisk, FolderAway };
+    const std::pair<Obstacle, const char*> cases[] = {
+        {Obstacle::ReadOnlyFolder, "in a read-only database folder"},
+        {Obstacle::FullDisk, "beyond the size limit"},
+        {Obstacle::FolderAway, "with the database folder away"},
+    };
+    for (const auto& [obstacle, name] : cases) {
+        SCOPED_TRACE(name);
+        const bool tooLarge = obstacle == Obstacle::FullDisk;
         prompter.shown.clear();
         dialogs.Expect("MAKEREPORTDB", [&](QWidget& dialog) {
             Browse(dialog, destination);
             std::optional<ReadOnlyFolder> unwritable;
             std::optional<FullDisk> full;
-            tooLarge ? static_cast<void>(full.emplace(100))
-                     : static_cast<void>(unwritable.emplace(databaseFolder));
+            if (obstacle == Obstacle::FullDisk) {
+                full.emplace(100);
+            } else if (obstacle == Obstacle::ReadOnlyFolder) {
+                unwritable.emplace(databaseFolder);
+            } else {
+                ASSERT_TRUE(QDir().rename(databaseFolder, away));
+            }
             Click(dialog, "btnExport");
+            if (obstacle == Obstacle::FolderAway) {
+                ASSERT_TRUE(QDir().rename(away, databaseFolder));
+            }
         });
         workspace.DoForm<MAKEREPORTDB>();
 
@@ -171,10 +187,12 @@ TEST_F(MaintenanceDialogs, TheReportCopyGoesOnWhereItsFolderCannotBeRememberedAn
             EXPECT_THAT(prompter.LastText(), HasText(QDir::toNativeSeparators(copy)));
         } else {
             EXPECT_THAT(prompter.Titles(), ElementsAre("Copy Completed"));
-            EXPECT_THAT(myStation.Log(), HasText("The report database's folder is not remembered"));
             EXPECT_TRUE(QFile::remove(copy));
         }
-        EXPECT_EQ(LastReportFolder(mine), "") << "remembered by neither";
+        if (obstacle == Obstacle::ReadOnlyFolder) {
+            EXPECT_THAT(myStation.Log(), HasText("The report database's folder is not remembered"));
+        }
+        EXPECT_EQ(LastReportFolder(mine), "") << "remembered by none";
     }
 }
 
