@@ -32,9 +32,9 @@ public:
     /// rows from the database opened anew as it keeps them from colleagues, so whoever holds one gives it up
     /// and locks anew: see Opening. Throws when the database cannot be opened.
     void RegainDatabase();
-    /// The same, but a database that cannot be opened anew is only logged: the desktop stays on the one it
-    /// had, which refuses every change with the reason, and keeps what was typed in its windows for the next
-    /// try.
+    /// The same, but a database that cannot be opened anew is logged, and the desktop stays on the one it
+    /// had, which refuses every change, telling why it was not opened anew, and keeps what was typed in its
+    /// windows for the next try. This is what every command of the main program does first.
     void RegainDatabaseIfItOpens();
     /// Which opening of a database this is: a lock taken in an earlier one is of a file no longer used.
     [[nodiscard]] int Opening() const { return opening; }
@@ -56,6 +56,8 @@ private:
 
     std::optional<Container> database;
     int opening = 0;
+    /// Why the last try to open the database anew failed, until the next try.
+    std::optional<QString> unopened;
     struct Followers {
         std::map<int, std::function<void()>> calls;
         int next = 0;

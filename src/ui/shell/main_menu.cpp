@@ -126,7 +126,7 @@ void AddBar(MainWindow& window, QMenu* menu, const Bar& bar) {
         action->setEnabled(app.lAppOK2Run || bar.availability == Always);
     });
     QObject::connect(action, &QAction::triggered, &window, [&window, &bar] {
-        RunCommand(window.desktop.app, CommandName(bar.caption), [&] { bar.action(window); });
+        RunCommand(&window, CommandName(bar.caption), [&] { bar.action(window); });
     });
 }
 

@@ -18,6 +18,8 @@ class MainWindow final : public QMainWindow, public CommandWindow {
 
 public:
     [[nodiscard]] AppMisc& CommandApp() const override { return desktop.app; }
+    /// As in every other window: see base_form.
+    void BeginCommand() const override { desktop.RegainDatabaseIfItOpens(); }
     explicit MainWindow(Desktop& desktop);
 
     /// Opens the database, puts up the menu and the toolbar, and shows the last tariff and whatever is new.

@@ -3,11 +3,13 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 
+#include "platform/os/files.h"
 #include "platform/richtext/metafile.h"
 #include "platform/tables/connection.h"
 #include "support/metafiles.h"
 #include "support/shared_tariff.h"
 #include "support/windows.h"
+#include "tariff/schema.h"
 #include "tariff/sections.h"
 #include "tariff/tariffs.h"
 #include "ui/editor/section_editor.h"
@@ -158,6 +160,42 @@ TEST_F(Contents, WhatADialogTookWhileTheFolderWasAwayIsSavedOnceItIsBack) {
     EXPECT_THAT(Database().Select<ApprovedRow>(Of(tariff)),
                 testing::Each(testing::Field(&ApprovedRow::effective_date, Day("2020-01-02"))))
         << "the new section's too, which its editor holds";
+}
+
+// Where the database's folder is back but the database in it cannot be opened anew, the dialog's action is
+// refused with the reason that the opening met, once, not as a lost lock file, and goes through once the
+// cause is mended.
+TEST_F(Contents, ADatabaseThatCannotBeOpenedAnewIsToldByItsReasonAtTheDialog) {
+    AddSection("1.");
+    Open();
+    const QString away = databaseFolder + " moved";
+    const QString container = PathIn(databaseFolder, kContainerFile);
+    dialogs.Expect("SECTNAME", [&](QWidget& shown) {
+        Type(shown, "txtSectName", "Storage Rates");
+        ASSERT_TRUE(QDir().rename(databaseFolder, away));
+        Click(shown, "btnSave");
+        ASSERT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+        ASSERT_TRUE(QDir().rename(away, databaseFolder));
+        ASSERT_TRUE(QFile::rename(container, container + " aside"));
+        WriteFile(container, QByteArray(8192, 'x'));
+        prompter.shown.clear();
+
+        Click(shown, "btnSave");
+
+        EXPECT_THAT(prompter.Titles(), ElementsAre("Database Not Opened Anew"));
+        EXPECT_THAT(prompter.LastText(), HasText("file is not a database"));
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_EQ(TextOf(shown, "txtSectName"), "Storage Rates");
+        ASSERT_TRUE(QFile::remove(container));
+        ASSERT_TRUE(QFile::rename(container + " aside", container));
+        prompter.shown.clear();
+        Click(shown, "btnSave");
+        EXPECT_THAT(prompter.shown, IsEmpty());
+    });
+
+    Command("Section 1.", "Add Section");
+
+    EXPECT_THAT(Nodes(), ElementsAre("1. Section 1.", "2. Storage Rates"));
 }
 
 // An editor that holds its row across the folder's loss takes it anew in the database that a dialog's

@@ -235,8 +235,8 @@ TEST_F(SectionEditor, ADatabaseThatCannotBeOpenedAgainKeepsTheTextForTheNextSave
     prompter.shown.clear();
     EDSECTION& second = Open(other);
     EXPECT_EQ(TextOf(second, "Txteditstatus1"), "View-only");
-    EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"))
-        << "told as for any change refused while the database is not opened anew";
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Database Not Opened Anew"))
+        << "told by what keeps the database from opening, not as a lost lock file";
     EXPECT_THAT(myStation.Log(), HasText("The database could not be opened anew"));
     second.Close();
     ASSERT_TRUE(QFile::remove(container));

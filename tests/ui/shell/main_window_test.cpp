@@ -7,6 +7,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <functional>
+
 #include "framework/date_text.h"
 #include "framework/server_link.h"
 #include "framework/start_checks.h"
@@ -193,6 +195,33 @@ TEST_F(Shell, TheTextIndexesMergeOnlyOnceTheUserHasLeftTheProgramAloneWithNothin
         fires();
     }
     EXPECT_EQ(timer->interval(), 2000) << "and once none is left, the next quiet time";
+}
+
+// Once the database's folder is back after its lock file was lost, a command of the main menu or of the
+// toolbar opens the database anew, as a window's command does, so that changes are saved again.
+TEST_F(Shell, TheMenuAndTheToolbarOpenTheDatabaseAnewOnceItsFolderIsBack) {
+    Start();
+    const QString away = databaseFolder + " moved";
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } cases[] = {
+        {"a bar of the main menu", [&] { ChooseFromMenu("Filings"); }},
+        {"a button of the toolbar", [&] { Click(window, "btnTariffContents"); }},
+        {"a choice in the toolbar", [&] { Pick(window, "cboTariff1", kTariffTitle); }},
+    };
+    for (const auto& [name, command] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QDir().rename(databaseFolder, away));
+        ASSERT_FALSE(mine.Database().LockTable(TariffRow::kTable));
+        ASSERT_TRUE(QDir().rename(away, databaseFolder));
+        prompter.shown.clear();
+
+        command();
+
+        EXPECT_THAT(prompter.shown, IsEmpty());
+        EXPECT_TRUE(mine.Database().LockTable(TariffRow::kTable)) << "a change goes through again";
+    }
 }
 
 TEST_F(Shell, ExitAsksEachTimeWhileADataEntryWindowIsOpen) {
