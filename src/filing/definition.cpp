@@ -174,11 +174,14 @@ std::optional<FilingKey> CreateFiling(Desktop& desktop, FilingRow definition) {
         return baselined && CreateNewRevision(database, definition.Tariff(), definition) &&
                ChangeSubType(database, definition.Filing(), definition.submission_type);
     });
-    if (!created) {
-        desktop.prompter.Tell(baselined ? kNotSaved : kNotBaselined);
-        return {};
+    if (created) {
+        return definition.Filing();
     }
-    return definition.Filing();
+    // A lost lock file has been told of, in the one message that says what to do.
+    if (!baselined || !database.IsLockFileLost()) {
+        desktop.prompter.Tell(baselined ? kNotSaved : kNotBaselined);
+    }
+    return {};
 }
 
 std::optional<FilingRow> FilingToRedefine(Desktop& desktop, FilingKey filing) {

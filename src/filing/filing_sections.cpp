@@ -76,6 +76,10 @@ void ChangeFreeSections(Desktop& desktop, FilingKey filing, const std::vector<Pr
     std::vector<RecNo> rows(sections.size());
     std::ranges::transform(sections, rows.begin(), &ProposedRow::recno);
     HeldRows held = desktop.Database().LockFreeRows(kTable, rows);
+    // A lost lock file has been told of, in the one message that says what to do.
+    if (desktop.Database().IsLockFileLost()) {
+        return;
+    }
     int changed = 0;
     const bool done = ChangeOpenFiling(desktop, filing, [&](const FilingRow&) -> Refusal {
         changed = change(Of(filing).And(Where::In("recno", held.rows)));

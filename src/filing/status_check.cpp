@@ -154,6 +154,11 @@ bool ProcZEMBResp(Desktop& desktop, StatusReply reply) {
                 case ResponseResult::NotApplied:
                     failed << QString::number(filing.filing.revision_id);
             }
+            // A lost lock file refuses every answer, and has been told of, in the one message that says what
+            // to do.
+            if (desktop.Database().IsLockFileLost()) {
+                return applied;
+            }
         }
     }
     if (const auto outcome = Outcome(applied, failed, !reply.refused.empty())) {

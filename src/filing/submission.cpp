@@ -165,7 +165,10 @@ bool Submission::SubmitTariffCancelCheck() const {
 
 bool Submission::Mark() {
     if (!HoldRows()) {
-        desktop.prompter.Tell(kInUse);
+        // A lost lock file has been told of, in the one message that says what to do.
+        if (!desktop.Database().IsLockFileLost()) {
+            desktop.prompter.Tell(kInUse);
+        }
         return false;
     }
     sent = desktop.clock.Now();
@@ -189,13 +192,17 @@ bool Submission::HoldRows() {
     const char* table = initial ? ApprovedRow::kTable : ProposedRow::kTable;
     const std::vector<RecNo> sections =
         database.RecNos(table, initial ? Of(filing.Tariff()) : Of(filing.Filing()));
+    // First through the database's own lock file, which tells whether it is still in its place.
+    const auto row = database.LockRow(FilingRow::kTable, filing.recno);
+    if (!row) {
+        return false;
+    }
     // Our own locks never refuse us, but an editor on this desktop is as much in the way as a colleague's.
     const auto outsider = std::make_shared<LockFile>(database.Path(), desktop.clock);
     if (!outsider->LockRows(table, sections)) {
         return false;
     }
-    const auto row = database.LockRow(FilingRow::kTable, filing.recno);
-    const auto sectionRows = row ? database.LockRows(table, sections) : std::nullopt;
+    const auto sectionRows = database.LockRows(table, sections);
     if (sectionRows) {
         held = {*row, *sectionRows};
     }

@@ -232,7 +232,9 @@ public:
     [[nodiscard]] std::optional<Lock> LockExclusive();
     /// Is called whenever a lock or a whole action was refused because the lock file was removed or replaced
     /// since the container was opened. Every change is refused from then on, for this desktop's locks no
-    /// longer keep its colleagues out, until the container is opened again.
+    /// longer keep its colleagues out, until the container is opened again: a lock refused for it inside a
+    /// transaction ends the whole action there, as a refused write does, whatever the action would have made
+    /// of a refused lock.
     void WhenLockFileIsLost(std::function<void()> tell) { lockFileLost = std::move(tell); }
     /// Whether that has been found.
     [[nodiscard]] bool IsLockFileLost() const { return locks && locks->IsLost(); }

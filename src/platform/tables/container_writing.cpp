@@ -430,7 +430,15 @@ std::optional<Lock> Container::LockExclusive() {
 
 // Inside a transaction, the user is told when it is over.
 std::optional<Lock> Container::Told(std::optional<Lock> lock) {
-    if (!lock && !writing && tellsLoss && locks && locks->IsLost() && lockFileLost) {
+    if (lock || !locks || !locks->IsLost()) {
+        return lock;
+    }
+    // No change can be saved now, so the transaction ends here, as at a refused write: whatever its action
+    // would make of a refused lock, such as blaming a colleague, is not so.
+    if (writing) {
+        throw LockRefused();
+    }
+    if (tellsLoss && lockFileLost) {
         lockFileLost();
     }
     return lock;

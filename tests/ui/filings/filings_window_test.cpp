@@ -440,6 +440,105 @@ TEST_F(FilingsWindow, AFilingChangedWhileTheFolderIsAwayIsToldOnlyByTheLoss) {
     EXPECT_EQ(RevisionFilingFeeLoad(Filing(filing)), "Check 19");
 }
 
+// Every change of a filing window refused while the folder is away is told once, by the loss alone, and never
+// as a colleague's work with the filing or its rows.
+TEST_F(FilingsWindow, EveryChangeRefusedWhileTheFolderIsAwayIsToldByTheLossAlone) {
+    const FilingKey filing = OpenFiling(kNormalType, "Rate Change");
+    ASSERT_TRUE(ChangeSubType(Database(), filing, kNormalType));
+    Propose(filing, "2.");
+    FilingAt(Rejected, kNormalType, "Turned Down");
+    OpenOn(filing);
+    const QString away = databaseFolder + " moved";
+    const auto attachmentMenu = [&](int row, int column) -> QMenu& {
+        auto& grid = Find<QTableView>(Attachments(), "gridAttach");
+        grid.setCurrentIndex(grid.model()->index(row, column));
+        return RightClick(Attachments(), "gridAttach");
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QStringList asked;
+    } cases[] = {
+        {"a new filing",
+         [&] {
+             dialogs.Expect("NEWREVISION", [&](QWidget& dialog) {
+                 Pick(dialog, "cboRevType1", "Normal");
+                 Type(dialog, "txtDesc", "Summer Rates");
+                 Click(dialog, "btnCreate");
+             });
+             Click(List(), "btnNew");
+         },
+         {}},
+        {"a filing given another type",
+         [&] {
+             dialogs.Expect("NEWREVISION", [&](QWidget& dialog) {
+                 Pick(dialog, "cboRevType1", "Filing with Fee");
+                 prompter.WillAnswer(Answer::Yes);
+                 Click(dialog, "btnCreate");
+             });
+             Click(List(), "btnEdit");
+         },
+         {"Attempt to Change Submission Type"}},
+        {"an item appended",
+         [&] {
+             dialogs.Expect("NEWATTACH", [&](QWidget& dialog) {
+                 Type(dialog, "txtComment", "Map");
+                 Click(dialog, "btnSave");
+             });
+             Click(Attachments(), "btnAdd");
+         },
+         {}},
+        {"a file attached",
+         [&] {
+             WillPickFile("map.png", "pixels");
+             Click(Attachments(), "btnAttach");
+         },
+         {}},
+        {"a waiver request", [&] { Choose(attachmentMenu(1, 0), "Create Waiver Request"); }, {}},
+        {"an item's access", [&] { Choose(attachmentMenu(1, 2), "CEII"); }, {}},
+        {"every item's access", [&] { Choose(attachmentMenu(1, 2), "Set all Public"); }, {}},
+        {"an effective date", [&] { SetDates("01/02/2027"); }, {}},
+        {"a pro forma mark",
+         [&] {
+             SectionCommand("Select All Sections of Filing");
+             SectionCommand("Toggle Pro Forma Status (Selected)");
+         },
+         {}},
+        {"a subsection", [&] { Click(Sections(), "btnAddSubSect"); }, {}},
+        {"a section removed",
+         [&] {
+             prompter.WillAnswer(Answer::Yes);
+             Click(Sections(), "btnDelete");
+         },
+         {"Removing Revision Section"}},
+        {"an option", [&] { Click(List(), "btnAddOption"); }, {}},
+        {"a copy",
+         [&] {
+             GoTo("Turned Down");
+             dialogs.Expect("POPCOPYREV", [](QWidget& dialog) { Click(dialog, "btnCopy"); });
+             Choose(RightClick(*window, "gridFilings"), "Copy Filing");
+             GoTo("Rate Change");
+         },
+         {}},
+        {"a filing deleted",
+         [&] {
+             prompter.WillAnswer(Answer::Yes);
+             Click(List(), "btnDelete");
+         },
+         {"Deleting Revision"}},
+    };
+    for (const auto& [name, change, asked] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QDir().rename(databaseFolder, away));
+        prompter.shown.clear();
+
+        change();
+
+        EXPECT_EQ(prompter.Titles(), asked + QStringList{"Database Lock File Lost"});
+        ASSERT_TRUE(QDir().rename(away, databaseFolder));
+    }
+}
+
 using SampleFilings = WithWindows<SampleCompany>;
 
 TEST_F(SampleFilings, TheListMenuLeadsToTheReviewDocuments) {

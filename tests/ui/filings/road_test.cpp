@@ -219,6 +219,35 @@ TEST_F(RoadThroughWindows, AColleaguesOldListCannotSendAFilingAgain) {
     EXPECT_EQ(Filing(filing).revision_status, Pending);
 }
 
+// A filing sent, or an answer heard, while the database's folder is away is refused by the loss alone, never
+// as a colleague's work with the filing, and goes through once the folder is back.
+TEST_F(RoadThroughWindows, AFilingSentOrAnsweredWhileTheFolderIsAwayIsToldOnlyByTheLoss) {
+    const FilingKey filing = Revision();
+    const QString away = databaseFolder + " moved";
+    ASSERT_TRUE(QDir().rename(databaseFolder, away));
+    prompter.shown.clear();
+    Send();
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Preparing to Submit Filing", "Database Lock File Lost"));
+    EXPECT_EQ(server.Log().count("ZQuploads"), 0);
+    ASSERT_TRUE(QDir().rename(away, databaseFolder));
+    prompter.shown.clear();
+    Send();
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Preparing to Submit Filing", "Filing Sent"));
+
+    ASSERT_TRUE(QDir().rename(databaseFolder, away));
+    prompter.shown.clear();
+    Hear("accept", filing);
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+    EXPECT_EQ(Filing(filing).revision_status, Pending);
+    ASSERT_TRUE(QDir().rename(away, databaseFolder));
+    prompter.shown.clear();
+
+    Click(Status(), "Basebtn1");
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Status Received"));
+    EXPECT_EQ(Filing(filing).revision_status, Accepted);
+}
+
 TEST_F(RoadThroughWindows, ASecondPressOfSubmitWhileTheFilingGoesOutIsDropped) {
     const FilingKey filing = Revision();
     auto& button = Find<QPushButton>(Submit(), "btnSubmit");
