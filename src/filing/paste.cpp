@@ -173,11 +173,14 @@ std::optional<std::vector<ApprovedRow>> PasteIntoTariff(Desktop& desktop, const 
         }
         return !refusal;
     });
-    if (!done) {
-        desktop.prompter.Tell(refusal.value_or(DataInUse()));
-        return std::nullopt;
+    if (done) {
+        return stored;
     }
-    return stored;
+    // A lost lock file has been told of, in the one message that says what to do.
+    if (refusal || !database.IsLockFileLost()) {
+        desktop.prompter.Tell(refusal.value_or(DataInUse()));
+    }
+    return std::nullopt;
 }
 
 }  // namespace

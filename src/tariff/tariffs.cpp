@@ -56,13 +56,14 @@ bool RenameTariff(Desktop& desktop, TariffKey tariff, const QString& title) {
         taken = TariffTitleTaken(database, tariff.respondent_id, title, tariff.tariff_id);
         return !taken && database.Update(TariffRow::kTable, Of(tariff), {{"tariff_title", title}}) > 0;
     });
-    if (!renamed) {
+    // A lost lock file has been told of, in the one message that says what to do.
+    if (!renamed && (taken || !database.IsLockFileLost())) {
         desktop.prompter.Tell(taken ? TariffTitleTakenMessage()
                                     : Message{"Tariff Not Renamed",
                                               "  The tariff could not be renamed. It may be in use\n"
                                               "by someone else, or have been deleted.",
                                               Icon::Stop});
-    } else if (tariff == desktop.context.CurrentTariff()) {
+    } else if (renamed && tariff == desktop.context.CurrentTariff()) {
         desktop.context.cTariffTitle = title;
     }
     return renamed;

@@ -44,7 +44,11 @@ void DELTARIFF::Delete() {
         return;
     }
     if (!DeleteTariff(desktop.Database(), tariff)) {
-        prompter.Tell(CanDeleteTariff(desktop.Database(), tariff) ? kInUse : kAlreadyFiled);
+        const bool deletable = CanDeleteTariff(desktop.Database(), tariff);
+        // A lost lock file has been told of, in the one message that says what to do.
+        if (!deletable || !desktop.Database().IsLockFileLost()) {
+            prompter.Tell(deletable ? kInUse : kAlreadyFiled);
+        }
         return;
     }
     const auto remaining = TariffsByTitle(desktop.Database(), tariff.respondent_id);

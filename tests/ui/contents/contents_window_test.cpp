@@ -252,6 +252,31 @@ TEST_F(Contents, ADeletionWhileTheFolderIsAwayIsToldByTheLossAloneAndDoneOnceItI
     EXPECT_THAT(Nodes(), ElementsAre("2. Section 2."));
 }
 
+// A paste refused while the folder is away is told by the loss alone, not as a colleague's work with the
+// sections, and goes through once the folder is back.
+TEST_F(Contents, APasteWhileTheFolderIsAwayIsToldByTheLossAloneAndDoneOnceItIsBack) {
+    AddSections({"1.", "1.1."});
+    Open();
+    Command("1. Section 1.", "Copy Section with Sub-Sections");
+    const QString away = databaseFolder + " moved";
+    for (const bool isAway : {true, false}) {
+        SCOPED_TRACE(isAway ? "away" : "back");
+        if (isAway) {
+            ASSERT_TRUE(QDir().rename(databaseFolder, away));
+        }
+        prompter.shown.clear();
+        dialogs.Expect("POPPASTESECTIONS", [](QWidget& dialog) { Click(dialog, "btnPaste"); });
+
+        Command("1. Section 1.", "Paste Section(s)");
+
+        EXPECT_EQ(prompter.Titles(), isAway ? QStringList{"Database Lock File Lost"} : QStringList());
+        if (isAway) {
+            ASSERT_TRUE(QDir().rename(away, databaseFolder));
+        }
+    }
+    EXPECT_THAT(Nodes(), SizeIs(4));
+}
+
 TEST_F(Contents, ASaveReachesThePreviewOnlyOfItsOwnSection) {
     AddSections({"1.", "2."});
     Open();

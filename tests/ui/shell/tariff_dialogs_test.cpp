@@ -40,12 +40,14 @@ TEST_F(TariffDialogs, ANewTariffNeedsAKindAndATitleOfItsOwnAndGetsItsContacts) {
 // What was typed stays in the dialog while the database's folder is away, the refusal is told by the loss
 // alone, and it is saved once the folder is back.
 TEST_F(TariffDialogs, WhatADialogTookWhileTheFolderIsAwayIsSavedOnceItIsBack) {
+    const TariffKey oil = AddTariff("Oil Tariff");
     const QString away = databaseFolder + " moved";
     const struct {
         const char *dialog, *button;
         std::function<void(QWidget&)> fill;
         std::function<void()> open;
         QStringList told;
+        QStringList asked = {};
     } cases[] = {
         {"NEWTARIFF",
          "btnCreate",
@@ -60,15 +62,29 @@ TEST_F(TariffDialogs, WhatADialogTookWhileTheFolderIsAwayIsSavedOnceItIsBack) {
          [](QWidget& dialog) { Type(dialog, "txtPOCName", "Ann"); },
          [&] { EXPECT_TRUE(workspace.DoForm<GENOPTIONS>(tariff)); },
          {}},
+        {"NEWTARIFF",
+         "btnSave",
+         [](QWidget& dialog) { Type(dialog, "txtTitle", "Crude Tariff"); },
+         [&] { workspace.DoForm<NEWTARIFF>(tariff, NEWTARIFF::Mode::Rename); },
+         {}},
+        {"DELTARIFF",
+         "btnCreate",
+         [&](QWidget&) {
+             prompter.WillAnswer(Answer::Yes);
+             prompter.WillAnswer(Answer::Yes);
+         },
+         [&] { EXPECT_TRUE(workspace.DoForm<DELTARIFF>(oil)); },
+         {"Deleting Tariff", "Process Complete"},
+         {"Deleting Tariff"}},
     };
-    for (const auto& [dialog, button, fill, open, told] : cases) {
+    for (const auto& [dialog, button, fill, open, told, asked] : cases) {
         SCOPED_TRACE(dialog);
         prompter.shown.clear();
         dialogs.Expect(dialog, [&](QWidget& shown) {
             fill(shown);
             ASSERT_TRUE(QDir().rename(databaseFolder, away));
             Click(shown, button);
-            EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+            EXPECT_EQ(prompter.Titles(), asked + QStringList{"Database Lock File Lost"});
             EXPECT_TRUE(shown.isVisible());
             ASSERT_TRUE(QDir().rename(away, databaseFolder));
             prompter.shown.clear();
@@ -79,7 +95,11 @@ TEST_F(TariffDialogs, WhatADialogTookWhileTheFolderIsAwayIsSavedOnceItIsBack) {
 
         EXPECT_EQ(prompter.Titles(), told);
     }
-    EXPECT_EQ(GetTariffTitle(Database(), mine.context.CurrentTariff()), "Storage Tariff");
+    QStringList titles;
+    for (const TariffRow& row : TariffsByTitle(Database(), tariff.respondent_id)) {
+        titles << row.tariff_title;
+    }
+    EXPECT_THAT(titles, ElementsAre("Crude Tariff", "Storage Tariff"));
     EXPECT_EQ(ReadDefaultContacts(Database(), tariff).pocName, "Ann");
 }
 
