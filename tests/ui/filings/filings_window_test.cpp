@@ -445,6 +445,7 @@ TEST_F(FilingsWindow, AFilingChangedWhileTheFolderIsAwayIsToldOnlyByTheLoss) {
 TEST_F(FilingsWindow, EveryChangeRefusedWhileTheFolderIsAwayIsToldByTheLossAlone) {
     const FilingKey filing = OpenFiling(kNormalType, "Rate Change");
     ASSERT_TRUE(ChangeSubType(Database(), filing, kNormalType));
+    ASSERT_TRUE(AppendAttachment(mine, filing, "Map", ""));
     Propose(filing, "2.");
     FilingAt(Rejected, kNormalType, "Turned Down");
     OpenOn(filing);
@@ -497,6 +498,27 @@ TEST_F(FilingsWindow, EveryChangeRefusedWhileTheFolderIsAwayIsToldByTheLossAlone
         {"a waiver request", [&] { Choose(attachmentMenu(1, 0), "Create Waiver Request"); }, {}},
         {"an item's access", [&] { Choose(attachmentMenu(1, 2), "CEII"); }, {}},
         {"every item's access", [&] { Choose(attachmentMenu(1, 2), "Set all Public"); }, {}},
+        {"an item's description",
+         [&] {
+             dialogs.Expect("NEWATTACH", [&](QWidget& dialog) {
+                 Type(dialog, "txtComment", "Map of the line");
+                 Click(dialog, "btnSave");
+             });
+             Choose(attachmentMenu(2, 0), "Edit Description");
+         },
+         {}},
+        {"an item's file data",
+         [&] {
+             prompter.WillAnswer(Answer::Yes);
+             Choose(attachmentMenu(1, 0), "Remove File Data");
+         },
+         {"Removing File Data"}},
+        {"an item removed",
+         [&] {
+             prompter.WillAnswer(Answer::Yes);
+             Choose(attachmentMenu(2, 0), "Remove Item");
+         },
+         {"Remove File"}},
         {"an effective date", [&] { SetDates("01/02/2027"); }, {}},
         {"a pro forma mark",
          [&] {
