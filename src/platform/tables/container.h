@@ -140,6 +140,27 @@ public:
     private:
         Container* container = nullptr;
     };
+    /// A write transaction that spans steps no single function holds, such as a window's construction, its
+    /// reads and the write that its opening makes, so that what is written follows from what was read with
+    /// no colleague's commit between. Its writes go through Transact, which nests in it; a write to a row
+    /// that another desktop holds undoes it whole. It commits at Commit() and is undone without; nothing may
+    /// wait for the user while it lasts. It holds nothing inside another transaction or while a colleague
+    /// writes, for which it does not wait.
+    class HeldWrite {
+    public:
+        explicit HeldWrite(Container& container);
+        HeldWrite(HeldWrite&& other) noexcept : container(std::exchange(other.container, nullptr)) {}
+        HeldWrite& operator=(HeldWrite&&) = delete;
+        ~HeldWrite() { Undo(); }
+        /// Whether it is still open: not yet committed, undone, or ended by a refused write.
+        [[nodiscard]] bool IsHeld() const;
+        /// Whether what was written took effect.
+        [[nodiscard]] bool Commit();
+        void Undo();
+
+    private:
+        Container* container = nullptr;
+    };
     /// Changes whenever another program commits to the file. Read in two transactions, it tells whether what
     /// the first read may have changed before the second.
     [[nodiscard]] qint64 DataVersion();
@@ -217,6 +238,8 @@ public:
     // Locks, each retried for two seconds. A desktop is never in its own way.
 
     [[nodiscard]] std::optional<Lock> LockRow(const QString& table, RecNo row);
+    /// The same, tried once: for a row that a transaction is to find free, as it may not wait.
+    [[nodiscard]] std::optional<Lock> TryLockRow(const QString& table, RecNo row);
     /// All of the rows or none.
     [[nodiscard]] std::optional<Lock> LockRows(const QString& table, std::span<const RecNo> rows);
     /// Those of the rows that no other desktop holds. Call it before the transaction, inside which the wait
@@ -317,6 +340,11 @@ private:
     void Scan(const QString& table, const QStringList& fields, const Where& where, const Reader& reader);
     bool RunTransaction(const std::function<bool()>& action);
     bool RunOutermost(const std::function<bool()>& action);
+    /// Mends the text indexes where an outermost transaction lost them, and tells of a lost lock file.
+    bool Concluded(const std::function<bool()>& outermost);
+    [[nodiscard]] bool BeginOutermost(bool wait);
+    [[nodiscard]] bool CommitOutermost();
+    void EndOutermost();
     std::optional<Lock> Told(std::optional<Lock> lock);
     bool RunNested(const std::function<bool()>& action);
     void RequireTransaction() const;
@@ -347,6 +375,9 @@ private:
     std::vector<Table> tables;
     qint64 knownStructure = -1;
     bool writing = false;
+    bool heldWrite = false;             ///< The open transaction is a HeldWrite's.
+    bool inHeldWrite = false;           ///< A Transact runs directly inside it.
+    std::shared_ptr<void> checkedOnce;  ///< Of the lock file, for the open transaction.
     bool waitsForWriters = true;  ///< Whether a transaction waits for a colleague's to end before it begins.
     std::vector<Lock> claims;     ///< On what the open transaction has written.
     std::function<void()> lockFileLost;

@@ -31,12 +31,27 @@ constexpr RecNo kEndOfTable[] = {0};
 }  // namespace
 
 bool Container::RunTransaction(const std::function<bool()>& action) {
-    if (writing) {
+    if (!writing) {
+        return Concluded([&] { return RunOutermost(action); });
+    }
+    if (!heldWrite || inHeldWrite) {
         return RunNested(action);
     }
+    // Directly inside a held write, this is where a refused lock ends them all.
+    inHeldWrite = true;
+    const auto out = qScopeGuard([this] { inHeldWrite = false; });
+    try {
+        return RunNested(action);
+    } catch (const LockRefused&) {
+        EndOutermost();
+        return false;
+    }
+}
+
+bool Container::Concluded(const std::function<bool()>& outermost) {
     bool done = false;
     try {
-        done = RunOutermost(action);
+        done = outermost();
     } catch (const TextIndexesLost& lost) {
         // The indexes are built anew at once, in a transaction of their own. The action is not run again,
         // since what it did outside the database would then happen twice: it is refused, as by a busy
@@ -58,11 +73,23 @@ bool Container::RunTransaction(const std::function<bool()>& action) {
 }
 
 bool Container::RunOutermost(const std::function<bool()>& action) {
+    if (!BeginOutermost(waitsForWriters)) {
+        return false;
+    }
+    const auto end = qScopeGuard([this] { EndOutermost(); });
+    try {
+        return action() && CommitOutermost();
+    } catch (const LockRefused&) {
+        return false;
+    }
+}
+
+bool Container::BeginOutermost(bool wait) {
     // The structure is read inside the transaction, which spares a round trip of its own. Should it have
     // changed, the views are made anew outside one, so that a rollback does not take them with it.
     constexpr int kTries = 3;
     for (int tried = 1;; ++tried) {
-        if (!connection->TryClaim("BEGIN IMMEDIATE", waitsForWriters)) {
+        if (!connection->TryClaim("BEGIN IMMEDIATE", wait)) {
             return false;
         }
         if (StructureVersion() == knownStructure) {
@@ -76,32 +103,62 @@ bool Container::RunOutermost(const std::function<bool()>& action) {
     }
     writing = true;
     changedRowsBefore = connection->ChangedRows();
-    const auto checkedOnce = locks ? locks->CheckOnce() : nullptr;
-    const auto end = qScopeGuard([this] {
-        connection->Abandon();
-        claims.clear();
-        pendingTexts.clear();
-        structureChanged = false;
-        rebuiltAt.reset();
-        knownStep.reset();
-        mendedTexts.reset();
-        wroteTexts = false;
-        writing = false;
-    });
-    try {
-        if (!action()) {
-            return false;
-        }
-        IndexTexts();
-        CountCommit();
-        const bool committed = connection->TryClaim("COMMIT");
-        textsToMerge = textsToMerge || (committed && wroteTexts);
-        if (committed && mendedTexts && textIndexesMended) {
-            textIndexesMended(*mendedTexts);
-        }
-        return committed;
-    } catch (const LockRefused&) {
+    checkedOnce = locks ? locks->CheckOnce() : nullptr;
+    return true;
+}
+
+bool Container::CommitOutermost() {
+    IndexTexts();
+    CountCommit();
+    const bool committed = connection->TryClaim("COMMIT");
+    textsToMerge = textsToMerge || (committed && wroteTexts);
+    if (committed && mendedTexts && textIndexesMended) {
+        textIndexesMended(*mendedTexts);
+    }
+    return committed;
+}
+
+void Container::EndOutermost() {
+    connection->Abandon();
+    claims.clear();
+    pendingTexts.clear();
+    structureChanged = false;
+    rebuiltAt.reset();
+    knownStep.reset();
+    mendedTexts.reset();
+    wroteTexts = false;
+    writing = false;
+    heldWrite = false;
+    checkedOnce.reset();
+}
+
+Container::HeldWrite::HeldWrite(Container& container) {
+    // Waiting for a colleague's write here would hold up what the caller shows; it can go its other way.
+    if (!container.connection->InTransaction() && container.BeginOutermost(false)) {
+        container.heldWrite = true;
+        this->container = &container;
+    }
+}
+
+bool Container::HeldWrite::IsHeld() const {
+    return container != nullptr && container->heldWrite;
+}
+
+bool Container::HeldWrite::Commit() {
+    if (!IsHeld()) {
+        container = nullptr;
         return false;
+    }
+    Container* held = std::exchange(container, nullptr);
+    return held->Concluded([held] {
+        const auto end = qScopeGuard([held] { held->EndOutermost(); });
+        return held->CommitOutermost();
+    });
+}
+
+void Container::HeldWrite::Undo() {
+    if (Container* held = std::exchange(container, nullptr); held != nullptr && held->heldWrite) {
+        held->EndOutermost();
     }
 }
 
@@ -394,6 +451,10 @@ Record Container::Fitting(const QString& table, const Record& fields) {
 
 std::optional<Lock> Container::LockRow(const QString& table, RecNo row) {
     return LockRows(table, {&row, 1});
+}
+
+std::optional<Lock> Container::TryLockRow(const QString& table, RecNo row) {
+    return locks ? locks->TryLockRows(table, {&row, 1}) : Lock();
 }
 
 std::optional<Lock> Container::LockRows(const QString& table, std::span<const RecNo> rows) {

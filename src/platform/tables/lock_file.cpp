@@ -61,6 +61,10 @@ std::optional<Lock> LockFile::LockRows(const QString& table, std::span<const Rec
     return Retry([&, start = RangeStart(table)] { return TryRows(start, rows); });
 }
 
+std::optional<Lock> LockFile::TryLockRows(const QString& table, std::span<const RecNo> rows) {
+    return TryRows(RangeStart(table), rows);
+}
+
 bool LockFile::AreFree(const QString& table, const std::function<std::vector<RecNo>()>& rows) {
     std::optional<std::vector<std::pair<RecNo, RecNo>>> wanted;
     return Retry([&, start = RangeStart(table)]() -> std::optional<Lock> {

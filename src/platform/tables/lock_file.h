@@ -49,6 +49,8 @@ public:
     [[nodiscard]] std::optional<Lock> LockTable(const QString& table);
     /// All of the rows or none. Each run of consecutive rows is one range of the file.
     [[nodiscard]] std::optional<Lock> LockRows(const QString& table, std::span<const RecNo> rows);
+    /// The same, tried once.
+    [[nodiscard]] std::optional<Lock> TryLockRows(const QString& table, std::span<const RecNo> rows);
     /// Whether no other desktop holds any of the rows, retried for two seconds. Nothing is held. The rows are
     /// asked for only when another desktop holds some row of the table, and then once; each try after that
     /// asks the system about the span of their runs, and again only about parts of it where another desktop's

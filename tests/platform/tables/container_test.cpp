@@ -789,6 +789,39 @@ TEST_F(SharedContainer, ABusyContainerIsARefusalAndNoFault) {
     EXPECT_THAT(Titles(), ElementsAre("note 1", "note 2", "note 3"));
 }
 
+// What a held write reads stands until it writes and commits: no colleague commits between. It happens whole
+// or not at all, and a write to a row that a colleague holds undoes it whole.
+TEST_F(SharedContainer, AHeldWriteKeepsColleaguesCommitsOutAndHappensWholeOrNotAtAll) {
+    {
+        Container::HeldWrite held(mine);
+        ASSERT_TRUE(held.IsHeld());
+        EXPECT_EQ(mine.First<Note>(AtRow(1))->title, "note 1");
+        EXPECT_FALSE(Retitle(theirs, AtRow(1), "theirs"));
+        EXPECT_TRUE(Retitle(mine, AtRow(1), "undone as it goes"));
+    }
+    {
+        const auto editing = theirs.LockRow(kNotes, 3);
+        Container::HeldWrite held(mine);
+        EXPECT_TRUE(Retitle(mine, AtRow(1), "undone with the refusal"));
+        EXPECT_FALSE(Retitle(mine, AtRow(3), "held by a colleague"));
+        EXPECT_FALSE(held.IsHeld());
+        EXPECT_FALSE(mine.InTransaction());
+        EXPECT_FALSE(held.Commit());
+    }
+    EXPECT_THAT(Titles(), ElementsAre("note 1", "note 2", "note 3"));
+
+    Container::HeldWrite held(mine);
+    EXPECT_TRUE(Retitle(mine, AtRow(2), "committed"));
+    EXPECT_THAT(Titles(), ElementsAre("note 1", "note 2", "note 3"));
+    EXPECT_TRUE(held.Commit());
+    EXPECT_FALSE(mine.InTransaction());
+    EXPECT_THAT(Titles(), ElementsAre("note 1", "committed", "note 3"));
+    theirs.ReadConsistently([&] { EXPECT_FALSE(Container::HeldWrite(theirs).IsHeld()); });
+    const QDateTime before = clock.Exact();
+    EXPECT_FALSE(theirs.Transact([&] { return Container::HeldWrite(mine).IsHeld(); }));
+    EXPECT_EQ(clock.Exact(), before) << "a colleague's write is not waited for";
+}
+
 TEST_F(SharedContainer, ExclusiveUseNeedsTheOthersGoneAndKeepsThemOut) {
     EXPECT_FALSE(mine.LockExclusive());
     theirs = Container::Create(folder.Path("OTHER.DBC"), clock);
