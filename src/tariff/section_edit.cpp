@@ -1,5 +1,7 @@
 #include "tariff/section_edit.h"
 
+#include <QScopeGuard>
+
 #include "framework/date_text.h"
 #include "platform/os/error.h"
 #include "tariff/lookups.h"
@@ -30,6 +32,10 @@ Message NoLongerEditable(const QString& reason) {
         Icon::Stop};
 }
 
+Record Stamp(const QString& user, const QDateTime& now) {
+    return {{"locked_by", user}, {"t_stamp", now}};
+}
+
 Record ChangedFields(const SectionFields& before, const SectionFields& after) {
     const Record old = ToRecord(before);
     Record changed;
@@ -52,9 +58,7 @@ SectionEdit::SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMo
     }
     Container& database = desktop.Database();
     std::optional<ProposedRow> proposal;
-    // One read for the version and its filing: on a share each read of its own asks again whether a colleague
-    // has changed the file.
-    opening.emplace(database);
+    StartOpening(mode == EditorMode::Edit && read == OpeningRead::Held);
     found = Read();
     if (found) {
         if (cTbl == ProposedRow::kTable) {
@@ -79,11 +83,28 @@ SectionEdit::SectionEdit(Desktop& desktop, QString table, RecNo record, EditorMo
     state = mode == EditorMode::Edit ? State::Editing : State::Viewing;
 }
 
+// One transaction for the version, its filing and what the window shows with them: on a share each of its
+// own asks again whether a colleague has changed the file. An opening that may stamp the row reads it in the
+// transaction that stamps it, so that no colleague's commit comes between what it shows and what it stamps.
+// A desktop that can save nothing, its lock file lost, only reads.
+void SectionEdit::StartOpening(bool stamping) {
+    Container& database = desktop.Database();
+    if (stamping && !database.IsLockFileLost()) {
+        if (Container::HeldWrite write(database); write.IsHeld()) {
+            openingWrite.emplace(std::move(write));
+            return;
+        }
+    }
+    opening.emplace(database);
+}
+
 void SectionEdit::EndOpening() {
     if (opening) {
         opening->End();
         opening.reset();
     }
+    // What has not been committed by now was not to be written.
+    openingWrite.reset();
 }
 
 bool SectionEdit::Read() {
@@ -95,28 +116,26 @@ bool SectionEdit::Read() {
 }
 
 bool SectionEdit::Begin() {
-    Container& database = desktop.Database();
-    std::optional<QString> sent;
-    // What the opening read still holds while its read lasts; after it a colleague may have saved.
+    const auto ended = qScopeGuard([this] { EndOpening(); });
+    // What the opening read still holds while its transaction lasts; after it a colleague may have saved.
     bool current = found;
-    database.ReadConsistently([&] {
-        if (!opening) {
-            current = Read();
-        }
-        // The window that asked may not know of the sending yet, and nobody should write what cannot be
-        // saved.
-        if (current && state == State::Editing) {
-            sent = WhySent();
-        }
-        readAt = database.DataVersion();
-    });
+    if (!opening && !openingWrite) {
+        StartOpening(state == State::Editing);
+        current = Read();
+    }
+    Container& database = desktop.Database();
+    // The window that asked may not know of the sending yet, and nobody should write what cannot be saved.
+    const std::optional<QString> sent =
+        current && state == State::Editing ? WhySent() : std::optional<QString>();
+    readAt = database.DataVersion();
+    const bool stamped = current && state == State::Editing && !sent && StampInOpening();
     EndOpening();  // before anything is told or waited for
     if (sent) {
         desktop.prompter.Tell(
             {kUnchangeable, *sent + "\n\nData will be presented in View-only Mode", Icon::Information});
         state = State::Viewing;
     }
-    if (current && state == State::Editing && !LockData(true, &current)) {
+    if (current && state == State::Editing && !stamped && !LockData(true, &current)) {
         state = State::Refused;
         current = Read();  // a colleague may have saved while we waited for the row
     }
@@ -125,6 +144,40 @@ bool SectionEdit::Begin() {
                                "  Record number to use was greater than record count in table", Icon::Stop});
     }
     return current;
+}
+
+// The row is free unless another user's stamp is on it or another desktop holds it, which this transaction
+// may not wait for. Whatever stands in the way is left to LockData, which tells of it once the transaction is
+// over, and waits for the row where that may help.
+bool SectionEdit::StampInOpening() {
+    if (!openingWrite || !openingWrite->IsHeld() || IsTakenByOther(version)) {
+        return false;
+    }
+    Container& database = desktop.Database();
+    std::optional<Lock> held = database.TryLockRow(cTbl, nRecord);
+    const QDateTime now = desktop.clock.Now();
+    if (!held ||
+        !database.Transact([&] { database.Update(cTbl, AtRow(nRecord), Stamp(desktop.app.cUserID, now)); }) ||
+        !openingWrite->Commit()) {
+        return false;
+    }
+    Hold(std::move(*held));
+    version.locked_by = desktop.app.cUserID;
+    version.t_stamp = now;
+    return true;
+}
+
+bool SectionEdit::IsTakenByOther(const SectionVersion& stored) const {
+    const QString holder = stored.locked_by.trimmed();
+    return !holder.isEmpty() && holder != desktop.app.cUserID;
+}
+
+void SectionEdit::Hold(Lock held) {
+    lock = std::move(held);
+    lockedIn = desktop.Opening();
+    if (!following) {
+        following = desktop.WhenRegained([this] { FollowRegaining(); });
+    }
 }
 
 bool SectionEdit::LockData(bool fresh, bool* current) {
@@ -138,21 +191,17 @@ bool SectionEdit::LockData(bool fresh, bool* current) {
     if (!stored) {
         return false;
     }
-    if (const QString holder = stored->locked_by.trimmed();
-        !holder.isEmpty() && holder != desktop.app.cUserID) {
-        desktop.prompter.Tell(InUse(holder));
+    if (IsTakenByOther(*stored)) {
+        desktop.prompter.Tell(InUse(stored->locked_by.trimmed()));
         TellInUse(*stored);
         return false;
     }
     const QDateTime now = desktop.clock.Now();
-    const Record stamp{{"locked_by", desktop.app.cUserID}, {"t_stamp", now}};
-    lock = database.LockRow(cTbl, nRecord);
-    lockedIn = desktop.Opening();
-    if (lock && !following) {
-        following = desktop.WhenRegained([this] { FollowRegaining(); });
+    if (auto held = database.LockRow(cTbl, nRecord)) {
+        Hold(std::move(*held));
     }
     if (!lock || !database.Transact([&] {
-            database.Update(cTbl, AtRow(nRecord), stamp);
+            database.Update(cTbl, AtRow(nRecord), Stamp(desktop.app.cUserID, now));
             // What was read stands unless another program has committed since; reading it again would cost
             // a share its round trips for nothing.
             if (current == nullptr) {

@@ -6,8 +6,9 @@
 namespace zq {
 
 enum class EditorMode { Edit, View };
-/// Held: the read that finds the version lasts until Begin, so that what the window reads meanwhile comes
-/// from the same state of the database and costs a share no round trips of its own.
+/// Held: the transaction that finds the version lasts until Begin, so that what the window reads meanwhile
+/// comes from the same state of the database and costs a share no round trips of its own. An opening for
+/// editing stamps the row in that same transaction.
 enum class OpeningRead { Ended, Held };
 
 /// What the user can change of a version, besides its text.
@@ -45,7 +46,7 @@ public:
                 OpeningRead read = OpeningRead::Ended);
 
     /// Takes the row if it is to be edited; what has been sent is only viewed. False when there is no such
-    /// row. Ends the opening's read first.
+    /// row. Ends the opening's transaction before it tells or waits for anything.
     [[nodiscard]] bool Begin();
     /// Gives the row up. It also clears a stamp whose desktop no longer holds the row.
     void End();
@@ -75,7 +76,13 @@ public:
 
 private:
     bool Read();
+    /// `stamping`: the opening may stamp the row, in its own transaction.
+    void StartOpening(bool stamping);
     void EndOpening();
+    /// Stamps the row in the opening's transaction and commits it; false where something stands in the way.
+    [[nodiscard]] bool StampInOpening();
+    [[nodiscard]] bool IsTakenByOther(const SectionVersion& stored) const;
+    void Hold(Lock held);
     /// `fresh`: the version was read just now. Given `current`, keeps the version as stored with the stamp,
     /// reading it again only if another program has committed since `readAt`, and says whether it is there.
     [[nodiscard]] bool LockData(bool fresh = false, bool* current = nullptr);
@@ -100,6 +107,7 @@ private:
     /// The row was held, but could not be taken again in the database opened anew: the stamp is still ours.
     bool rowToRetake = false;
     std::optional<Container::HeldRead> opening;
+    std::optional<Container::HeldWrite> openingWrite;
     bool found = false;  ///< The opening found the row.
     qint64 readAt = 0;   ///< The data version when the version was last known to be as stored.
 };

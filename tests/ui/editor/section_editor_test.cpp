@@ -86,16 +86,84 @@ TEST_F(SectionEditor, SavesTextAndFieldsAndHoldsTheRowUntilItCloses) {
     EXPECT_THAT(prompter.Titles(), ElementsAre("Save Changes"));
 }
 
-// On a share each read transaction costs round trips before its first page; the stamp that the opening
-// leaves is a write of its own.
-TEST_F(SectionEditor, OpensFromOneReadOfTheDatabase) {
-    const qint64 before = Database().ReadTransactions();
+// On a share each transaction costs round trips before its first page: an opening for editing reads what it
+// shows in the transaction that stamps the row, one for viewing in a read of its own. Whatever refuses the
+// row writes nothing, and is told once that transaction is over (the scripted user fails the test otherwise).
+TEST_F(SectionEditor, OpensInOneTransactionThatWritesNothingButTheStampOfARowItTakes) {
+    struct Opening {
+        const char* name;
+        EditorMode mode;
+        std::function<std::optional<Lock>(const ApprovedRow&)> meanwhile;
+        bool stamps;
+        QStringList told;
+    };
+    const auto nothing = [](const ApprovedRow&) { return std::optional<Lock>(); };
+    const Opening openings[] = {
+        {"for editing", EditorMode::Edit, nothing, true, {}},
+        {"for viewing", EditorMode::View, nothing, false, {}},
+        {"a colleague's stamp left behind",
+         EditorMode::Edit,
+         [this](const ApprovedRow& row) {
+             Set(ApprovedRow::kTable, AtRow(row.recno), {{"locked_by", "GONE"}, {"t_stamp", clock.Now()}});
+             return std::optional<Lock>();
+         },
+         false,
+         {"Data in Use", "Data in Use"}},
+        {"a colleague's lock",
+         EditorMode::Edit,
+         [this](const ApprovedRow& row) { return std::optional(ColleagueLocks(row)); },
+         false,
+         {"Data in Use"}},
+    };
+    int number = 1;
+    for (const auto& [name, mode, meanwhile, stamps, told] : openings) {
+        SCOPED_TRACE(name);
+        const ApprovedRow row = AddSection(QString("%1.").arg(++number), "Charges", "Their text");
+        const std::optional<Lock> held = meanwhile(row);
+        const QString stampBefore = Stored(row).locked_by;
+        prompter.shown.clear();
+        const qint64 colleagueSaw = colleague.Database().DataVersion();
+        const qint64 reads = Database().ReadTransactions();
 
-    EDSECTION& editor = Open(section);
-    Settle();
+        EDSECTION& editor = Open(row, mode);
+        Settle();
+        const qint64 readsMade = Database().ReadTransactions() - reads;
 
-    EXPECT_EQ(Database().ReadTransactions() - before, 1);
-    EXPECT_EQ(Text(editor), "Old text");
+        EXPECT_EQ(Text(editor), "Their text");
+        EXPECT_EQ(Stored(row).locked_by, stamps ? mine.app.cUserID : stampBefore);
+        EXPECT_EQ(colleague.Database().DataVersion() != colleagueSaw, stamps) << "whether it wrote";
+        EXPECT_EQ(prompter.Titles(), told);
+        if (told.empty()) {
+            EXPECT_EQ(readsMade, stamps ? 0 : 1);
+        }
+        editor.Release();
+    }
+
+    SetTariffStatus(StatusCode::BaselinePending);
+    prompter.shown.clear();
+    const qint64 colleagueSaw = colleague.Database().DataVersion();
+    EXPECT_EQ(TextOf(Open(section), "Txteditstatus1"), "Viewing");
+    EXPECT_EQ(colleague.Database().DataVersion(), colleagueSaw);
+    EXPECT_EQ(Stored(section).locked_by, "");
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Section Cannot Be Changed"));
+}
+
+// What the editor shows is what it stamped: while its opening lasts, a colleague's save waits or is refused.
+TEST_F(SectionEditor, NoColleaguesSaveComesBetweenWhatTheOpeningShowsAndWhatItStamps) {
+    SectionEdit opening(mine, ApprovedRow::kTable, section.recno, EditorMode::Edit, OpeningRead::Held);
+    Container& theirs = colleague.Database();
+    EXPECT_FALSE(theirs.Transact([&] {
+        theirs.Update(ApprovedRow::kTable, AtRow(section.recno), {{"sect_title", "Theirs"}});
+    }));
+
+    ASSERT_TRUE(opening.Begin());
+    EXPECT_EQ(opening.CurrentState(), SectionEdit::State::Editing);
+    const auto stored = Stored(section);
+    EXPECT_EQ(stored.sect_title, opening.Version().sect_title);
+    EXPECT_EQ(stored.sect_title, "Rates");
+    EXPECT_EQ(stored.locked_by, mine.app.cUserID);
+    EXPECT_EQ(opening.Version().locked_by, mine.app.cUserID);
+    opening.End();
 }
 
 TEST_F(SectionEditor, AFullDiskIsReportedAndTheTextStaysToBeSavedLater) {
