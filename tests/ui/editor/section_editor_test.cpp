@@ -139,9 +139,17 @@ TEST_F(SectionEditor, OpensInOneTransactionThatWritesNothingButTheStampOfARowItT
         editor.Release();
     }
 
+    const ApprovedRow gone = AddSection("9.");
+    ASSERT_TRUE(SectionDelete(mine, gone.Section()));
+    prompter.shown.clear();
+    qint64 colleagueSaw = colleague.Database().DataVersion();
+    EXPECT_EQ(workspace.DoForm<EDSECTION>(gone.recno, ApprovedRow::kTable, EditorMode::Edit), nullptr);
+    EXPECT_EQ(colleague.Database().DataVersion(), colleagueSaw);
+    EXPECT_THAT(prompter.Titles(), ElementsAre("System Error: Record out of range"));
+
     SetTariffStatus(StatusCode::BaselinePending);
     prompter.shown.clear();
-    const qint64 colleagueSaw = colleague.Database().DataVersion();
+    colleagueSaw = colleague.Database().DataVersion();
     EXPECT_EQ(TextOf(Open(section), "Txteditstatus1"), "Viewing");
     EXPECT_EQ(colleague.Database().DataVersion(), colleagueSaw);
     EXPECT_EQ(Stored(section).locked_by, "");
