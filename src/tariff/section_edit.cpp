@@ -137,7 +137,10 @@ bool SectionEdit::Begin() {
     }
     if (current && state == State::Editing && !stamped && !LockData(true, &current)) {
         state = State::Refused;
-        current = Read();  // a colleague may have saved while we waited for the row
+        // A colleague may have saved while we waited for the row; another user's stamp refuses it at once.
+        if (!IsTakenByOther(version)) {
+            current = Read();
+        }
     }
     if (!current) {
         desktop.prompter.Tell({"System Error: Record out of range",

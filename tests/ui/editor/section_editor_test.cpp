@@ -96,11 +96,12 @@ TEST_F(SectionEditor, OpensInOneTransactionThatWritesNothingButTheStampOfARowItT
         std::function<std::optional<Lock>(const ApprovedRow&)> meanwhile;
         bool stamps;
         QStringList told;
+        qint64 reads;  ///< Transactions that only read: a refusal that waited for the row reads it again.
     };
     const auto nothing = [](const ApprovedRow&) { return std::optional<Lock>(); };
     const Opening openings[] = {
-        {"for editing", EditorMode::Edit, nothing, true, {}},
-        {"for viewing", EditorMode::View, nothing, false, {}},
+        {"for editing", EditorMode::Edit, nothing, true, {}, 0},
+        {"for viewing", EditorMode::View, nothing, false, {}, 1},
         {"a colleague's stamp left behind",
          EditorMode::Edit,
          [this](const ApprovedRow& row) {
@@ -108,34 +109,34 @@ TEST_F(SectionEditor, OpensInOneTransactionThatWritesNothingButTheStampOfARowItT
              return std::optional<Lock>();
          },
          false,
-         {"Data in Use", "Data in Use"}},
+         {"Data in Use", "Data in Use"},
+         0},
         {"a colleague's lock",
          EditorMode::Edit,
          [this](const ApprovedRow& row) { return std::optional(ColleagueLocks(row)); },
          false,
-         {"Data in Use"}},
+         {"Data in Use"},
+         1},
     };
     int number = 1;
-    for (const auto& [name, mode, meanwhile, stamps, told] : openings) {
+    for (const auto& [name, mode, meanwhile, stamps, told, reads] : openings) {
         SCOPED_TRACE(name);
         const ApprovedRow row = AddSection(QString("%1.").arg(++number), "Charges", "Their text");
         const std::optional<Lock> held = meanwhile(row);
         const QString stampBefore = Stored(row).locked_by;
         prompter.shown.clear();
         const qint64 colleagueSaw = colleague.Database().DataVersion();
-        const qint64 reads = Database().ReadTransactions();
+        const qint64 readsBefore = Database().ReadTransactions();
 
         EDSECTION& editor = Open(row, mode);
         Settle();
-        const qint64 readsMade = Database().ReadTransactions() - reads;
+        const qint64 readsMade = Database().ReadTransactions() - readsBefore;
 
         EXPECT_EQ(Text(editor), "Their text");
         EXPECT_EQ(Stored(row).locked_by, stamps ? mine.app.cUserID : stampBefore);
         EXPECT_EQ(colleague.Database().DataVersion() != colleagueSaw, stamps) << "whether it wrote";
         EXPECT_EQ(prompter.Titles(), told);
-        if (told.empty()) {
-            EXPECT_EQ(readsMade, stamps ? 0 : 1);
-        }
+        EXPECT_EQ(readsMade, reads);
         editor.Release();
     }
 
