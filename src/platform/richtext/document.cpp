@@ -22,6 +22,27 @@ QFont DefaultFont() {
     return font;
 }
 
+template <class Format>
+Format EmptyFormat() {
+    constexpr int kScratchProperty = QTextFormat::UserProperty;
+    static const Format empty = [] {
+        Format format;
+        format.setProperty(kScratchProperty, true);
+        format.clearProperty(kScratchProperty);
+        return format;
+    }();
+    // The copy takes a part of its own at once, so that no other thread ever shares the one of `empty`, in
+    // which Qt keeps what it works out when first asked.
+    Format format = empty;
+    format.clearProperty(kScratchProperty);
+    return format;
+}
+
+template QTextCharFormat EmptyFormat<QTextCharFormat>();
+template QTextBlockFormat EmptyFormat<QTextBlockFormat>();
+template QTextTableCellFormat EmptyFormat<QTextTableCellFormat>();
+template QTextImageFormat EmptyFormat<QTextImageFormat>();
+
 std::unique_ptr<QTextDocument> NewText() {
     auto text = std::make_unique<QTextDocument>();
     text->setUndoRedoEnabled(false);
@@ -122,7 +143,7 @@ QTextTableFormat TableFormat(const QList<qreal>& columnWidths) {
 }
 
 QTextTableCellFormat CellFormat(qreal borderWidth, const QColor& borderColor) {
-    QTextTableCellFormat format;
+    QTextTableCellFormat format = EmptyFormat<QTextTableCellFormat>();
     format.setLeftPadding(TwipsToPixels(kCellPaddingTwips));
     format.setRightPadding(TwipsToPixels(kCellPaddingTwips));
     if (borderWidth > 0) {

@@ -58,6 +58,13 @@ struct PageSetup {
 /// Arial 10.
 [[nodiscard]] QFont DefaultFont();
 
+/// A format of that kind with nothing set, to be used in place of a default-constructed one wherever texts
+/// are made side by side. Qt gives a format that it makes from nothing a copy of the application's font,
+/// taken under a lock that every thread shares, so that threads making pages would queue for it at every run
+/// of text; a copy of this one takes no lock.
+template <class Format>
+[[nodiscard]] Format EmptyFormat();
+
 /// An empty text with the default font, tab distance and indent step, no margin, and undo switched off.
 [[nodiscard]] std::unique_ptr<QTextDocument> NewText();
 /// A copy with undo switched off.

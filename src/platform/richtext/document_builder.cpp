@@ -11,7 +11,7 @@
 namespace zq {
 
 QTextCharFormat TextStyle::Characters() const {
-    QTextCharFormat format;
+    QTextCharFormat format = EmptyFormat<QTextCharFormat>();
     format.setFontFamilies(DefaultFont().families());
     format.setFontPointSize(size);
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
@@ -93,7 +93,7 @@ void DocumentBuilder::Write(const QString& text, const TextStyle& style, const Q
         return;
     }
     if (cursor.atBlockStart()) {
-        QTextBlockFormat paragraph;
+        QTextBlockFormat paragraph = EmptyFormat<QTextBlockFormat>();
         paragraph.setAlignment(style.alignment);
         paragraph.setLeftMargin(style.indent);
         paragraph.setTopMargin(style.spaceBefore);
@@ -116,7 +116,7 @@ void DocumentBuilder::StartParagraph(const QTextCharFormat& characters) {
 }
 
 void DocumentBuilder::BreakPageAt(int position) {
-    QTextBlockFormat breaking;
+    QTextBlockFormat breaking = EmptyFormat<QTextBlockFormat>();
     breaking.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     QTextCursor(cursor.document()->findBlock(position)).mergeBlockFormat(breaking);
 }

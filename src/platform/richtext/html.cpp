@@ -39,7 +39,7 @@ void SpellOutListNumbers(QTextDocument& text) {
         QTextBlockFormat format = block.blockFormat();
         format.setLeftMargin(format.leftMargin() + std::max(list->format().indent(), 1) * kIndentStep);
         format.setTextIndent(format.textIndent() - kIndentStep);
-        QTextCharFormat labelFormat;
+        QTextCharFormat labelFormat = EmptyFormat<QTextCharFormat>();
         labelFormat.setFont(block.charFormat().font(), QTextCharFormat::FontPropertiesSpecifiedOnly);
         QTextCursor cursor(block);
         cursor.insertText(list->itemText(block) + u' ', labelFormat);

@@ -116,7 +116,7 @@ bool CharacterProperties::Apply(const Node& word) {
 }
 
 QTextCharFormat CharacterProperties::Format(const Definitions& definitions) const {
-    QTextCharFormat format;
+    QTextCharFormat format = EmptyFormat<QTextCharFormat>();
     format.setFontFamilies({definitions.FontAt(font).family});
     format.setFontPointSize(std::clamp(halfPoints, 2, 3276) / 2.0);
     SetIf(format, bold, QTextFormat::FontWeight, int{QFont::Bold});
@@ -146,7 +146,7 @@ bool ParagraphProperties::Apply(const Node& word) {
 }
 
 QTextBlockFormat ParagraphProperties::Format(const Definitions& definitions) const {
-    QTextBlockFormat format;
+    QTextBlockFormat format = EmptyFormat<QTextBlockFormat>();
     SetIf(format, alignment > Qt::AlignLeft, QTextFormat::BlockAlignment, alignment);
     // Qt would cut off what reaches into the page's margins.
     const int leftIndent = std::max(left, 0);

@@ -122,7 +122,7 @@ private:
     bool ApplyToSide(const Node& word, const Definitions& definitions);
 
     StoryRow row;
-    QTextTableCellFormat paddings;  ///< For cells without their own.
+    QTextTableCellFormat paddings = EmptyFormat<QTextTableCellFormat>();  ///< For cells without their own.
     StoryCell cell;
     const CellSide* side = nullptr;  ///< The border being described.
 };

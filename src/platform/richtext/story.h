@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/richtext/document.h"
+
 // A text as a word processor sees it: paragraphs and table rows, one after the other. A file is read into
 // this form first, so that a damaged one changes no document.
 
@@ -40,7 +42,7 @@ struct StoryCell {
     int right = 0;  ///< In twips from the left margin, and at least kNarrowestCell beyond the edge before.
     bool joinsAbove = false;
     bool joinsLeft = false;
-    QTextTableCellFormat format;
+    QTextTableCellFormat format = EmptyFormat<QTextTableCellFormat>();
     std::vector<StoryParagraph> paragraphs;
 };
 
