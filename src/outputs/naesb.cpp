@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <future>
+#include <unordered_map>
 
 #include "framework/date_text.h"
 #include "outputs/csv.h"
@@ -37,15 +38,29 @@ void AddLink(DocumentBuilder& builder, const QString& text, const QString& file,
     builder.AddLink(text, QUrl::toPercentEncoding(file), style);
 }
 
+/// A version's body, read apart from the rest, so that pages can be made while later ones are read.
+struct StoredText : Row {
+    static constexpr auto kTable = ApprovedRow::kTable;
+
+    QByteArray sect_text;
+
+    ZQ_FIELDS(sect_text);
+};
+
 class NaesbSet {
 public:
+    /// Reads all but the texts, in a read that lasts until the texts are read too, so that the set shows one
+    /// state of the tariff.
     NaesbSet(Desktop& desktop, TariffKey tariff, QDate day, StagedFiles& files, Numbering numbering)
-        : files(files),
+        : database(desktop.Database()),
+          reading(database),
+          files(files),
           numbering(numbering),
-          company(GetCompName(desktop.Database(), tariff.respondent_id).trimmed()),
-          title(GetTariffTitle(desktop.Database(), tariff).trimmed()),
+          company(GetCompName(database, tariff.respondent_id).trimmed()),
+          title(GetTariffTitle(database, tariff).trimmed()),
           baseName(BaseName(title)),
-          sections(BuildTariffDataWithText(desktop, tariff, day, SectionOrder::Number, TitlePage::With)) {}
+          sections(BuildTariffOutline(desktop, tariff, day, SectionOrder::Number, TitlePage::With)),
+          texts(sections.size()) {}
 
     /// With nothing in force, the list still says what it would hold.
     void NAESBGenerateFileReference() const {
@@ -58,25 +73,55 @@ public:
         files.Write(baseName + "_fileref.txt", list);
     }
 
-    /// The pages are made and written on several threads, each in a document of its own.
-    void NAESBGenerate(const ScopedProgress& progress) const {
+    /// The pages are made and written on several threads, each in a document of its own, each as soon as its
+    /// text has been read.
+    void NAESBGenerate(const ScopedProgress& progress) {
         progress.Show(kGenerating);
-        // The contents page, the largest, is made alongside the others rather than after them.
+        // The contents page, the largest, needs no text, and is made alongside the others.
         auto contents = std::async(std::launch::async, [this] {
             return Page("Table of Contents", [&](DocumentBuilder& builder) { AddContents(builder); });
         });
-        WorkInOrder(
-            static_cast<int>(sections.size()),
-            [&](int row) {
-                files.Write(PageFile(row), Page(LabelOf(sections[row]),
-                                                [&](DocumentBuilder& builder) { AddSection(builder, row); }));
-            },
-            [&](int row) { ShowFileProgress(progress, kGenerating, row + 1, sections.size()); });
+        const int count = static_cast<int>(sections.size());
+        WorkAsGiven pages(count, [&](int row) {
+            files.Write(PageFile(row), Page(LabelOf(sections[row]),
+                                            [&](DocumentBuilder& builder) { AddSection(builder, row); }));
+        });
+        ReadTexts(pages);
+        for (int row = 0; row < count; ++row) {
+            pages.Take(row);
+            ShowFileProgress(progress, kGenerating, row + 1, sections.size());
+        }
         progress.Show("Finishing NAESB Generation");
         files.Write(ContentsFile(), contents.get());
     }
 
 private:
+    /// Gives each page its text as the text comes, in the order of the file, and then ends the read.
+    void ReadTexts(WorkAsGiven& pages) {
+        std::unordered_map<RecNo, int> rows;
+        std::vector<RecNo> versions;
+        for (int row = 0; const SectionVersion& section : sections) {
+            rows.emplace(section.recno, row++);
+            versions.push_back(section.recno);
+        }
+        std::ranges::sort(versions);
+        size_t given = 0;
+        database.ForEach<StoredText>(Where::In("recno", versions), [&](StoredText&& stored) {
+            const int row = rows.at(stored.recno);
+            texts[row] = std::move(stored.sect_text);
+            pages.Give(row);
+            ++given;
+        });
+        reading.End();
+        // A page that is never given would be waited for without end.
+        if (given != sections.size()) {
+            throw Error(database.FaultKind(), ErrorNumber::TableDamaged,
+                        QString("%1 does not hold the texts of all the sections that it lists as in force.")
+                            .arg(database.Path()),
+                        database.Path());
+        }
+    }
+
     [[nodiscard]] QString PageFile(size_t row) const {
         return baseName + QString("%1.htm").arg(row + 1, 6, 10, QChar('0'));
     }
@@ -113,7 +158,7 @@ private:
         if (!section.IsTitlePage()) {
             AddHeading(builder, section, {.size = 8, .bold = true, .spaceBefore = kLineGap}, numbering);
         }
-        AddText(builder, section, section.sect_text);
+        AddText(builder, section, texts[row]);
     }
 
     void AddContents(DocumentBuilder& builder) const {
@@ -131,12 +176,16 @@ private:
         }
     }
 
+    Container& database;
+    Container::HeldRead reading;
     StagedFiles& files;
     const Numbering numbering;
     const QString company;
     const QString title;
     const QString baseName;
-    const std::vector<WithText<ApprovedRow>> sections;
+    const std::vector<ApprovedRow> sections;
+    /// Each written once, before its page is given, and read only by the page's work.
+    std::vector<QByteArray> texts;
 };
 
 }  // namespace
@@ -149,7 +198,7 @@ void NAESBCreate(Desktop& desktop, TariffKey tariff, QDate day, const QString& f
         // The set appears whole or not at all: a page that cannot be written leaves the folder as it was.
         StagedFiles files(folder);
         const ScopedProgress progress(desktop.prompter, "Creating file Reference List");
-        const NaesbSet set(desktop, tariff, day, files, numbering);
+        NaesbSet set(desktop, tariff, day, files, numbering);
         files.WriteAndPlace([&] {
             set.NAESBGenerateFileReference();
             set.NAESBGenerate(progress);

@@ -155,9 +155,9 @@ std::vector<ApprovedRow> BuildTariffData(Desktop& desktop, TariffKey tariff, QDa
     return SelectInForce<ApprovedRow>(desktop, tariff, day, order, titlePage);
 }
 
-std::vector<ApprovedRow> BuildTariffOutline(Desktop& desktop, TariffKey tariff, QDate day) {
-    return OutlinesOf(
-        SelectInForce<SectionOutline>(desktop, tariff, day, SectionOrder::TreePath, TitlePage::Without));
+std::vector<ApprovedRow> BuildTariffOutline(Desktop& desktop, TariffKey tariff, QDate day, SectionOrder order,
+                                            TitlePage titlePage) {
+    return OutlinesOf(SelectInForce<SectionOutline>(desktop, tariff, day, order, titlePage));
 }
 
 std::vector<SectionPlace> BuildTariffPlaces(Desktop& desktop, TariffKey tariff, QDate day) {

@@ -28,7 +28,9 @@ enum class TitlePage { Without, With };
                                                        TitlePage titlePage = TitlePage::Without);
 /// What a tree of the tariff shows of each version in force on a day: ids, numbers, title, path and dates,
 /// every other field empty. The index holds all of it, so that a large tariff is read in few pages.
-[[nodiscard]] std::vector<ApprovedRow> BuildTariffOutline(Desktop& desktop, TariffKey tariff, QDate day);
+[[nodiscard]] std::vector<ApprovedRow> BuildTariffOutline(Desktop& desktop, TariffKey tariff, QDate day,
+                                                          SectionOrder order = SectionOrder::TreePath,
+                                                          TitlePage titlePage = TitlePage::Without);
 /// Where a version in force stands in a tree of the tariff: below the first node of its parent, or at the
 /// top.
 struct SectionPlace : Row {

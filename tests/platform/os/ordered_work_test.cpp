@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/os/error.h"
 #include "support/testing.h"
 
 namespace zq {
@@ -102,6 +103,66 @@ TEST(WorkAhead, ItemsLeftUntakenAreDroppedAndTheirThreadsStopped) {
 
     EXPECT_EQ(record.running, 0);
     EXPECT_LT(record.started, Record::kItems);
+}
+
+// As a reader of a file comes by what each item needs: in the file's order, which is not the items'.
+TEST(WorkAsGiven, ItemsGivenInAnyOrderAreEachWorkedOnOnceAndTakenInOrder) {
+    Record record;
+    std::array<std::atomic<int>, Record::kItems> times{};
+    {
+        WorkAsGiven work(Record::kItems, [&, each = record.Work()](int item) {
+            each(item);
+            ++times[item];
+        });
+        for (int item = Record::kItems - 1; item >= 0; item -= 2) {
+            work.Give(item);
+        }
+        for (int item = 0; item < Record::kItems; item += 2) {
+            work.Give(item);
+        }
+        for (int item = 0; item < Record::kItems; ++item) {
+            work.Take(item);
+            ASSERT_EQ(times[item], 1) << item;
+        }
+    }
+
+    EXPECT_EQ(record.started, Record::kItems);
+    EXPECT_TRUE(record.elsewhere || std::thread::hardware_concurrency() < 2);
+}
+
+TEST(WorkAsGiven, AFaultIsThrownAtItsTakingAndAtEveryGivingAfterIt) {
+    Record record;
+    {
+        WorkAsGiven work(Record::kItems, record.Work(3));
+        for (int item = 0; item < 10; ++item) {
+            work.Give(item);
+        }
+        work.Take(0);
+        EXPECT_THAT([&] { work.Take(3); }, testing::ThrowsMessage<std::runtime_error>("item 3"));
+        // The giver learns of it too, and need not come by the rest.
+        EXPECT_THAT([&] { work.Give(10); }, testing::ThrowsMessage<std::runtime_error>("item 3"));
+    }
+
+    EXPECT_EQ(record.running, 0);
+    EXPECT_FALSE(record.worked[10]);
+}
+
+// Either would leave the caller waiting for good, or work an item twice.
+TEST(WorkAsGiven, TakingAnItemNeverGivenOrGivingOneTwiceIsAProgramError) {
+    Record record;
+    WorkAsGiven work(Record::kItems, record.Work());
+    work.Give(1);
+
+    for (const auto& misuse : std::vector<std::function<void()>>{[&] { work.Take(0); }, [&] { work.Give(1); },
+                                                                 [&] { work.Give(Record::kItems); }}) {
+        try {
+            misuse();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.kind, ErrorKind::Program);
+        }
+    }
+    work.Take(1);
 }
 
 TEST(WorkInOrder, NoItemsCallNothing) {
