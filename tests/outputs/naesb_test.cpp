@@ -121,6 +121,25 @@ TEST_F(NaesbOutput, ADamagedTextAmongManyLeavesTheOldSetAndIsNamed) {
     EXPECT_FALSE(Content(old[1]).contains("Changed"));
 }
 
+// The folder is read once for the whole set: what it says of each name must still decide what is replaced.
+TEST_F(NaesbOutput, APageTakesThePlaceOfItsFileInAnyCaseButNeverOfAFolder) {
+    AddSections({"1.", "2."});
+    WriteFile(output + "/gas tariff000001.htm", "old page");
+    ASSERT_THAT(Generate(), ElementsAre("gas tariff000001.htm", "Gas Tariff000002.htm",
+                                        "Gas Tariff_contents.htm", "Gas Tariff_fileref.txt"));
+    EXPECT_TRUE(Content("gas tariff000001.htm").contains("Effective: "));
+
+    ASSERT_TRUE(QFile::remove(output + "/Gas Tariff000002.htm"));
+    ASSERT_TRUE(QDir(output).mkpath("Gas Tariff000002.htm/kept"));
+    const QByteArray page = ReadFile(output + "/gas tariff000001.htm");
+    Set(ApprovedRow::kTable, Where("sect_num = '1.'"), {{"sect_text", Rtf("Changed")}});
+
+    EXPECT_THAT([&] { Generate(); }, ThrowsMessage<Error>(HasSubstr("Gas Tariff000002.htm")));
+
+    EXPECT_TRUE(QFileInfo(output + "/Gas Tariff000002.htm/kept").isDir());
+    EXPECT_EQ(ReadFile(output + "/gas tariff000001.htm"), page);
+}
+
 TEST_F(NaesbOutput, ATariffWithNothingInForceGivesAContentsPageAndAnEmptyList) {
     AddSection("1.");
     Baseline(clock.Today().addDays(1));

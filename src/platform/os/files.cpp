@@ -31,6 +31,7 @@ void Replace(const QString& path, const QByteArray& content, QFile::Permissions 
             throw;
         }
     }
+    SyncFolder(QFileInfo(path).absolutePath());
 }
 
 }  // namespace
@@ -42,6 +43,22 @@ void FailToWrite(const QFileDevice& file, int reason) {
         reason != 0 ? QString::fromStdString(std::generic_category().message(reason)) : file.errorString();
     throw Error(ErrorKind::Outside, full ? ErrorNumber::DiskFull : ErrorNumber::CannotWrite,
                 QString("Could not write %1: %2").arg(file.fileName(), text), file.fileName());
+}
+
+void SyncFolder(const QString& folder) {
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) {
+        return;
+    }
+    const bool synced = ::fsync(handle) == 0;
+    const int failure = errno;
+    ::close(handle);
+    if (!synced && failure != EINVAL && failure != ENOTSUP && failure != ENOSYS) {
+        throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                    QString("Could not write %1: %2")
+                        .arg(folder, QString::fromStdString(std::generic_category().message(failure))),
+                    folder);
+    }
 }
 
 QString PathIn(const QString& folder, const QString& name) {

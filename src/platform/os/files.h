@@ -27,8 +27,15 @@ namespace zq {
 /// The same as text: UTF-8 where it is that, else Latin-1, as in a file that was prepared by hand.
 [[nodiscard]] QString ReadTextFile(const QString& path);
 
-/// Creates or replaces a file atomically. Throws, leaving an earlier file as it was, when that fails.
+/// Creates or replaces a file atomically and durably. Throws, leaving an earlier file as it was, when that
+/// fails.
 void WriteFile(const QString& path, const QByteArray& content);
+
+/// Puts on the disk what a folder lists: the names made, replaced or removed in it, which a sync of the files
+/// themselves does not, so that after a power cut a file renamed into place may be missing. Throws when the
+/// system fails to; a folder that cannot be opened for reading, or a file system that cannot sync a folder,
+/// as some shares cannot, is left to the file system.
+void SyncFolder(const QString& folder);
 
 /// Copies a file in the same way. The copy of a program can be run from its first moment.
 void InstallFile(const QString& source, const QString& target);

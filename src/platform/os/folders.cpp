@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSet>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -63,6 +62,22 @@ void MoveOver(const QString& source, const QString& target) {
                     target);
     }
 }
+
+namespace {
+
+/// Hands over each entry of a folder with whether it is a file, as the listing gives it where it can, a link
+/// followed. Says whether the folder could be read to its end.
+bool ListEntries(const QString& folder, const std::function<void(const QString&, bool)>& visit) {
+    std::error_code failure;
+    for (std::filesystem::directory_iterator entry(QFileInfo(folder).filesystemFilePath(), failure), end;
+         !failure && entry != end; entry.increment(failure)) {
+        std::error_code unknown;
+        visit(QFile::decodeName(entry->path().filename().c_str()), entry->is_regular_file(unknown));
+    }
+    return !failure;
+}
+
+}  // namespace
 
 QTemporaryDir ScratchIn(const QString& folder) {
     QTemporaryDir scratch(QDir(folder).absoluteFilePath("scratch-XXXXXX"));
@@ -146,36 +161,39 @@ QStringList StagedFiles::PutInPlace() {
             }
         }
     });
-    // The folder is read once: reading it again for each file, as it fills, would make a set of thousands of
-    // files take minutes. A name takes the file that stands there in any case, as PathIn gives it.
+    // The folder is read once, with the kind of each entry: reading it again for each file, as it fills, or
+    // asking for each entry's kind, would make a set of thousands of files take minutes or round trips. A
+    // name takes the file that stands there in any case, as PathIn gives it.
     const QDir target(folder);
-    QSet<QString> standing;
+    QHash<QString, bool> standing;  ///< Each entry, and whether it is a file.
     QHash<QString, QString> byFoldedName;
-    const auto stands = [&](const QString& entry) {
-        standing.insert(entry);
+    const auto stands = [&](const QString& entry, bool isFile) {
+        standing.insert(entry, isFile);
         if (const QString folded = entry.toCaseFolded(); !byFoldedName.contains(folded)) {
             byFoldedName.insert(folded, entry);
         }
     };
-    for (const QString& entry : target.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        stands(entry);
-    }
-    const auto targetOf = [&](const QString& name) {
+    // A folder that may be written but not read is asked about each name instead.
+    const bool listed = ListEntries(folder, stands);
+    const auto nameOf = [&](const QString& name) {
         const auto folded = byFoldedName.constFind(name.toCaseFolded());
-        return target.filePath(standing.contains(name) || folded == byFoldedName.cend() ? name : *folded);
+        return standing.contains(name) || folded == byFoldedName.cend() ? name : *folded;
     };
     QStringList targets;
     for (const QString& name : names) {
-        Placing& step = done.emplace_back(Placing{targetOf(name)});
-        stands(QFileInfo(step.target).fileName());
-        if (QFileInfo(step.target).isFile()) {
+        const QString placed = nameOf(name);
+        Placing& step = done.emplace_back(Placing{target.filePath(placed)});
+        if (standing.contains(placed) ? standing.value(placed) : !listed && QFileInfo(step.target).isFile()) {
             step.old = QDir(aside).filePath(QString::number(done.size()));
             MoveOver(step.target, step.old);
         }
+        stands(placed, true);
         MoveOver(scratch.filePath(name), step.target);
         step.placed = true;
         targets << step.target;
     }
+    // Renamed files are in place for good only once the folder that lists them is on the disk too.
+    SyncFolder(folder);
     undo.dismiss();
     return targets;
 }
