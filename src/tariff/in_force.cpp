@@ -189,7 +189,8 @@ std::vector<ApprovedRow> StoredOutlines(Container& database, TariffKey tariff,
     if (versions.empty()) {
         return {};
     }
-    auto outlines = database.Select<SectionOutline>(Of(tariff).And(Where::In("rowid", versions)));
+    // The tables are read through views that leave out deleted rows, where a row is known by `recno`.
+    auto outlines = database.Select<SectionOutline>(Of(tariff).And(Where::In("recno", versions)));
     std::ranges::stable_sort(outlines, {}, &SectionOutline::tree_str);
     return OutlinesOf(outlines);
 }

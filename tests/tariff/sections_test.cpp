@@ -28,6 +28,18 @@ TEST_F(Sections, NewOnesFollowTheHighestSibling) {
     EXPECT_EQ(Version("2.3.1.").tree_str, R"(00000\00002\00004\00005\)");
 }
 
+// A tree shows what it read of a version that a colleague has changed since, by its record number.
+TEST_F(Sections, AStoredVersionIsReadByItsRecordNumberWhateverItsPlaceIsNow) {
+    AddSections({"1.", "2.", "2.1."});
+    Set(ApprovedRow::kTable, AtRow(Version("2.1.").recno), {{"parent_id", 999}});
+
+    const auto outlines = StoredOutlines(Database(), tariff, {Version("2.1.").recno, Version("1.").recno});
+
+    std::vector<QString> numbers;
+    std::ranges::transform(outlines, std::back_inserter(numbers), &ApprovedRow::sect_num);
+    EXPECT_THAT(numbers, testing::UnorderedElementsAre("1.", "2.1."));
+}
+
 TEST_F(Sections, DeletionTakesTheSubtreeButWaitsForTheWholeFamily) {
     AddSections({"1.", "1.1.", "1.1.1.", "1.2.", "1.2.1.", "1.2.1.1.", "1.3.", "2."});
     {
