@@ -137,10 +137,6 @@ bool SectionEdit::Begin() {
     }
     if (current && state == State::Editing && !stamped && !LockData(true, &current)) {
         state = State::Refused;
-        // A colleague may have saved while we waited for the row; another user's stamp refuses it at once.
-        if (!IsTakenByOther(version)) {
-            current = Read();
-        }
     }
     if (!current) {
         desktop.prompter.Tell({"System Error: Record out of range",
@@ -218,9 +214,18 @@ bool SectionEdit::LockData(bool fresh, bool* current) {
             }
         })) {
         lock.reset();
+        // While this desktop waited, whoever holds the row may have stamped or saved it: the notice names
+        // them, and the window shows the row, as it stands now. Another user's stamp, above, was refused at
+        // once, with nothing waited for.
+        if (current != nullptr) {
+            *current = Read();
+        }
         // No colleague holds a row of a lost lock file: that has been told of, and passes once it is back.
         if (!database.IsLockFileLost()) {
-            TellInUse(*stored);
+            const auto standing = current != nullptr
+                                      ? (*current ? std::optional<SectionVersion>(version) : stored)
+                                      : database.First<SectionVersion>(AtRow(nRecord), cTbl);
+            TellInUse(standing.value_or(*stored));
         }
     }
     rowToRetake = rowToRetake && !lock;

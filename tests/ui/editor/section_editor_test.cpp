@@ -426,6 +426,64 @@ TEST_F(SectionEditor, ALockWithoutAStampRefusesToo) {
     EXPECT_THAT(prompter.LastText(), HasText("<Unknown>"));
 }
 
+/// The test's clock, with something that happens at the first wait, as a colleague's work goes on meanwhile.
+class ClockWithMeanwhile final : public Clock {
+public:
+    explicit ClockWithMeanwhile(FakeClock& clock) : clock(clock) {}
+    [[nodiscard]] QDateTime Now() const override { return clock.Now(); }
+    [[nodiscard]] QDateTime Exact() const override { return clock.Exact(); }
+    void Wait(std::chrono::milliseconds time) override {
+        clock.Wait(time);
+        if (meanwhile) {
+            std::exchange(meanwhile, {})();
+        }
+    }
+
+    std::function<void()> meanwhile;
+
+private:
+    FakeClock& clock;
+};
+
+// Two desktops open one row at the same moment: one takes the row and stamps it while the other, which read
+// it before the stamp, waits for it. Refused, the other names who took it, once, and shows the row as it is.
+TEST_F(SectionEditor, ARowTakenWhileTheOpeningWaitsForItNamesWhoTookIt) {
+    ClockWithMeanwhile waiting(clock);
+    Workstation third(folder.Make("third programs"), "carol", containerPath, waiting);
+    const Lock taken = ColleagueLocks(section);
+    Container& theirs = colleague.Database();
+    waiting.meanwhile = [&] {
+        EXPECT_TRUE(theirs.Transact([&] {
+            theirs.Update(ApprovedRow::kTable, AtRow(section.recno),
+                          {{"locked_by", colleague.app.cUserID}, {"t_stamp", clock.Now()}});
+        }));
+    };
+
+    SectionEdit opening(third.desktop, ApprovedRow::kTable, section.recno, EditorMode::Edit,
+                        OpeningRead::Held);
+    ASSERT_TRUE(opening.Begin());
+    EXPECT_EQ(opening.CurrentState(), SectionEdit::State::Refused);
+    EXPECT_THAT(third.prompter.Titles(), ElementsAre("Data in Use"));
+    EXPECT_THAT(third.prompter.LastText(),
+                HasText("User ID: " + colleague.app.cUserID + " - has been editing"));
+    EXPECT_EQ(opening.Version().locked_by, colleague.app.cUserID);
+    opening.End();
+    EXPECT_EQ(Stored(section).locked_by, colleague.app.cUserID);
+}
+
+// An opening given up before its work begins, as by a window that fails to build, holds nothing after it:
+// no transaction that keeps colleagues from writing, no lock of the row and no stamp.
+TEST_F(SectionEditor, AnOpeningGivenUpBeforeItBeginsLeavesNothingHeld) {
+    std::optional<SectionEdit> opening;
+    opening.emplace(mine, ApprovedRow::kTable, section.recno, EditorMode::Edit, OpeningRead::Held);
+    ASSERT_TRUE(Database().InTransaction());
+    opening.reset();
+
+    EXPECT_FALSE(Database().InTransaction());
+    EXPECT_TRUE(SectionDelete(colleague, section.Section())) << "the colleague writes and locks the row";
+    EXPECT_THAT(prompter.Titles(), ElementsAre());
+}
+
 TEST_F(SectionEditor, ViewingTouchesNothingAndStillZooms) {
     Baseline();
     AddVersion("1.", OpenFiling(), Day("2026-03-01"), "New text");
