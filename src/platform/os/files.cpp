@@ -46,18 +46,26 @@ void FailToWrite(const QFileDevice& file, int reason) {
 }
 
 void SyncFolder(const QString& folder) {
+    const auto fail = [&](int failure) {
+        throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                    QString("Could not write %1: %2")
+                        .arg(folder, QString::fromStdString(std::generic_category().message(failure))),
+                    folder);
+    };
     const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0) {
+        // A folder that may be written but not read cannot be synced by its user. Any other failure, such as
+        // a folder gone since its files were put there or no handle left, means they may not be there.
+        if (errno != EACCES && errno != EPERM) {
+            fail(errno);
+        }
         return;
     }
     const bool synced = ::fsync(handle) == 0;
     const int failure = errno;
     ::close(handle);
     if (!synced && failure != EINVAL && failure != ENOTSUP && failure != ENOSYS) {
-        throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
-                    QString("Could not write %1: %2")
-                        .arg(folder, QString::fromStdString(std::generic_category().message(failure))),
-                    folder);
+        fail(failure);
     }
 }
 

@@ -33,8 +33,8 @@ void WriteFile(const QString& path, const QByteArray& content);
 
 /// Puts on the disk what a folder lists: the names made, replaced or removed in it, which a sync of the files
 /// themselves does not, so that after a power cut a file renamed into place may be missing. Throws when the
-/// system fails to; a folder that cannot be opened for reading, or a file system that cannot sync a folder,
-/// as some shares cannot, is left to the file system.
+/// system fails to, or the folder cannot be opened, as when it is gone; a folder that may be written but not
+/// read, or a file system that cannot sync a folder, as some shares cannot, is left to the file system.
 void SyncFolder(const QString& folder);
 
 /// Copies a file in the same way. The copy of a program can be run from its first moment.
