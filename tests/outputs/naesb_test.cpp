@@ -121,6 +121,28 @@ TEST_F(NaesbOutput, ADamagedTextAmongManyLeavesTheOldSetAndIsNamed) {
     EXPECT_FALSE(Content(old[1]).contains("Changed"));
 }
 
+// The headings are read before the texts: a colleague's save between the two must not put one state's heading
+// over another's text, nor take away a text that the contents page lists.
+TEST_F(NaesbOutput, AColleaguesSaveWhileTheSetIsReadChangesNoneOfIt) {
+    AddSections({"1.", "2."});
+    const RecNo second = Version("2.").recno;
+    prompter.progressing = [&](const QString& text) {
+        if (text.startsWith("Generating NAESB files")) {
+            Container& theirs = colleague.Database();
+            (void)theirs.Transact([&] {
+                theirs.Update(ApprovedRow::kTable, Where("sect_num = '1.'"), {{"sect_text", Rtf("Changed")}});
+                theirs.Delete(ApprovedRow::kTable, AtRow(second));
+            });
+        }
+    };
+
+    ASSERT_THAT(Generate(), ElementsAre("Gas Tariff000001.htm", "Gas Tariff000002.htm",
+                                        "Gas Tariff_contents.htm", "Gas Tariff_fileref.txt"));
+
+    EXPECT_TRUE(Content("Gas Tariff000001.htm").contains("Text of 1."));
+    EXPECT_TRUE(Content("Gas Tariff000002.htm").contains("Text of 2."));
+}
+
 // The folder is read once for the whole set: what it says of each name must still decide what is replaced.
 TEST_F(NaesbOutput, APageTakesThePlaceOfItsFileInAnyCaseButNeverOfAFolder) {
     AddSections({"1.", "2."});

@@ -29,13 +29,20 @@ public:
         shown.push_back(message);
     }
     Answer Ask(const Message& message, Buttons buttons, std::optional<Answer> preset) override;
-    void Progress(const QString& text) override { progress << text; }
+    void Progress(const QString& text) override {
+        progress << text;
+        if (progressing) {
+            progressing(text);
+        }
+    }
     std::optional<QString> PickFile(const FileRequest& request) override;
     std::optional<QString> PickFileToSave(const FileRequest& request) override { return PickFile(request); }
     std::optional<QString> PickFolder(const FileRequest& request) override { return PickFile(request); }
 
     /// Told of every message, question and dialog before it is shown.
     std::function<void(const QString& title)> prompting;
+    /// Told of every progress text once it is shown: the moment to play what happens meanwhile.
+    std::function<void(const QString& text)> progressing;
     std::vector<Message> shown;
     std::optional<Answer> lastPreset;
     /// The button that Enter pressed in the last question of each title.
