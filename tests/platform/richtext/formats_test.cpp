@@ -6,6 +6,7 @@
 
 #include "platform/os/error.h"
 #include "platform/os/files.h"
+#include "platform/richtext/document.h"
 #include "platform/richtext/document_builder.h"
 #include "platform/richtext/rtf.h"
 #include "platform/richtext/word_converter.h"
@@ -107,6 +108,25 @@ QStringList Paragraphs(const RichDocument& document) {
 
 QTextTable* FirstTable(const RichDocument& document) {
     return qobject_cast<QTextTable*>(document.body->rootFrame()->childFrames().value(0));
+}
+
+// Texts made side by side start from these in place of Qt's own empty formats: they must carry what those do,
+// no more, and a change to one must reach no other.
+template <class Format>
+void ExpectEmptyAsQtMakesIt() {
+    Format changed = EmptyFormat<Format>();
+    EXPECT_EQ(changed, Format());
+    EXPECT_EQ(changed.properties(), Format().properties());
+    EXPECT_EQ(changed.type(), Format().type());
+    changed.setProperty(QTextFormat::FontPointSize, 31.0);
+    EXPECT_EQ(EmptyFormat<Format>(), Format());
+}
+
+TEST(StoredText, AFormatStartedEmptyIsWhatQtMakesFromNothing) {
+    ExpectEmptyAsQtMakesIt<QTextCharFormat>();
+    ExpectEmptyAsQtMakesIt<QTextBlockFormat>();
+    ExpectEmptyAsQtMakesIt<QTextTableCellFormat>();
+    ExpectEmptyAsQtMakesIt<QTextImageFormat>();
 }
 
 TEST(StoredText, EveryFeatureSurvivesSavingAndLoading) {
