@@ -27,8 +27,8 @@ namespace zq {
 /// The same as text: UTF-8 where it is that, else Latin-1, as in a file that was prepared by hand.
 [[nodiscard]] QString ReadTextFile(const QString& path);
 
-/// Creates or replaces a file atomically and durably. Throws, leaving an earlier file as it was, when that
-/// fails.
+/// Creates or replaces a file atomically and durably. Throws when that fails, leaving an earlier file as it
+/// was, unless only the sync of the folder failed once the new file stood in its place.
 void WriteFile(const QString& path, const QByteArray& content);
 
 /// Puts on the disk what a folder lists: the names made, replaced or removed in it, which a sync of the files
