@@ -144,9 +144,10 @@ public:
     /// reads and the write that its opening makes, so that what is written follows from what was read with
     /// no colleague's commit between. Its writes go through Transact, which nests in it, and its locks are
     /// only tried (TryLockRow); a write refused by a lock undoes it whole, and is told by nobody, so that the
-    /// caller can say why, or try another way, once it is over. It commits at Commit() and is undone without;
-    /// nothing may wait for the user while it lasts. It holds nothing inside another transaction or while a
-    /// colleague writes, for which it does not wait.
+    /// caller can say why, or try another way, once it is over. A lock that waits, asked for outside its
+    /// Transact, undoes it too where the lock file is lost, and the loss is told as ever. It commits at
+    /// Commit() and is undone without; nothing may wait for the user while it lasts. It holds nothing inside
+    /// another transaction or while a colleague writes, for which it does not wait.
     class HeldWrite {
     public:
         explicit HeldWrite(Container& container);

@@ -495,9 +495,13 @@ std::optional<Lock> Container::Told(std::optional<Lock> lock) {
         return lock;
     }
     // No change can be saved now, so the transaction ends here, as at a refused write: whatever its action
-    // would make of a refused lock, such as blaming a colleague, is not so.
-    if (writing) {
+    // would make of a refused lock, such as blaming a colleague, is not so. A lock asked for in a held write
+    // outside its Transact has nothing to unwind to: the held write is undone at once, and the loss told.
+    if (writing && (!heldWrite || inHeldWrite)) {
         throw LockRefused();
+    }
+    if (writing) {
+        EndOutermost();
     }
     if (tellsLoss && lockFileLost) {
         lockFileLost();

@@ -822,6 +822,23 @@ TEST_F(SharedContainer, AHeldWriteKeepsColleaguesCommitsOutAndHappensWholeOrNotA
     EXPECT_EQ(clock.Exact(), before) << "a colleague's write is not waited for";
 }
 
+// A lock asked for in a held write but outside its Transact, once the lock file is lost, undoes the held
+// write and is refused and told, as everywhere else, rather than end the program.
+TEST_F(SharedContainer, ALockFileLostUndoesAHeldWriteThatAsksForALockOfItsOwn) {
+    int told = 0;
+    mine.WhenLockFileIsLost([&] { ++told; });
+    Container::HeldWrite held(mine);
+    ASSERT_TRUE(held.IsHeld());
+    ASSERT_TRUE(QFile::remove(mine.Path() + LockFile::kSuffix));
+
+    EXPECT_FALSE(mine.LockRow(kNotes, 2));
+    EXPECT_FALSE(held.IsHeld());
+    EXPECT_FALSE(mine.InTransaction());
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(held.Commit());
+    EXPECT_TRUE(Container::HeldWrite(theirs).IsHeld()) << "a colleague's write is not kept out";
+}
+
 TEST_F(SharedContainer, ExclusiveUseNeedsTheOthersGoneAndKeepsThemOut) {
     EXPECT_FALSE(mine.LockExclusive());
     theirs = Container::Create(folder.Path("OTHER.DBC"), clock);
