@@ -7,6 +7,7 @@
 #include "framework/tags.h"
 #include "maintenance/archive.h"
 #include "maintenance/condition.h"
+#include "maintenance/refusal_text.h"
 #include "platform/os/error.h"
 #include "platform/tables/free_table.h"
 #include "tariff/filing_types.h"
@@ -53,8 +54,10 @@ bool ConditionHolds(Desktop& desktop, const Order& order) {
 }
 
 void Perform(Desktop& desktop, const std::function<bool(Container&)>& change) {
-    if (!desktop.Database().Transact([&] { return change(desktop.Database()); })) {
-        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy, "Its data is in use by someone else.");
+    Container& database = desktop.Database();
+    if (!database.Transact([&] { return change(database); })) {
+        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy,
+                    RefusalText(database, "Its data is in use by someone else."));
     }
 }
 
@@ -173,7 +176,8 @@ bool UserAgreesToCleanOut(Desktop& desktop, const BackupOffer& offerBackup) {
 Lock HaveToOurselves(Container& database) {
     const auto lock = database.LockExclusive();
     if (!lock) {
-        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy, "Someone else has the database open.");
+        throw Error(ErrorKind::Outside, ErrorNumber::DatabaseBusy,
+                    RefusalText(database, "Someone else has the database open."));
     }
     return *lock;
 }
@@ -240,6 +244,10 @@ void DoSpecUpdate(Desktop& desktop, const QString& path, const BackupOffer& offe
     // A missing bound or condition would read as none, and let a row loose on every database.
     table.Require({"dbvermin", "dbverset", "dvalid", "evalcond"});
     for (const Order& order : table.Select<Order>()) {
+        // Every change is refused from then on, and the rows left are examined again at the next start.
+        if (desktop.Database().IsLockFileLost()) {
+            break;
+        }
         CatchOutside(
             [&] {
                 if (Applies(desktop, order)) {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "maintenance/refusal_text.h"
 #include "platform/tables/free_table.h"
 #include "tariff/records.h"
 #include "tariff/section_numbers.h"
@@ -57,8 +58,13 @@ std::set<RecNo> Upsert(Container& database, const QString& table, const QStringL
 
 bool Apply(Desktop& desktop, const QString& table, const std::function<void(Container&)>& change) {
     Container& database = desktop.Database();
-    const bool done = database.HasTable(table) && database.Transact([&] { change(database); });
-    desktop.app.Write2Log(done ? kFinished : "     Could not open the " + table + " table");
+    if (!database.HasTable(table)) {
+        desktop.app.Write2Log("     Could not open the " + table + " table");
+        return false;
+    }
+    const bool done = database.Transact([&] { change(database); });
+    desktop.app.Write2Log(done ? kFinished
+                               : "     " + RefusalText(database, "Could not open the " + table + " table"));
     return done;
 }
 
@@ -91,7 +97,7 @@ bool DoStoredProcUpdate(Desktop& desktop, const QString& path) {
         database.Update(Container::kCatalogue, compiled, {{"code", object}});
     });
     desktop.app.Write2Log(done ? "Finished updating database internals"
-                               : "Could not open the DBC as a table");
+                               : RefusalText(database, "Could not open the DBC as a table"));
     desktop.app.Write2Log("Updating Stored Procedures process complete");
     return done;
 }
@@ -110,7 +116,8 @@ bool DoCodesUpdate(Desktop& desktop, const QString& path) {
             database.Insert(CodeRow::kTable, row);
         }
     });
-    desktop.app.Write2Log(done ? kFinished : "     Could not update the ZQ_S0_CODES table");
+    desktop.app.Write2Log(done ? kFinished
+                               : "     " + RefusalText(database, "Could not update the ZQ_S0_CODES table"));
     return done;
 }
 
@@ -166,7 +173,8 @@ bool SpecialProcess(Desktop& desktop) {
         }
     });
     if (!done) {
-        desktop.app.Write2Log("     Could not change the titles: one of their rows is in use");
+        desktop.app.Write2Log(
+            "     " + RefusalText(database, "Could not change the titles: one of their rows is in use"));
     }
     return done;
 }

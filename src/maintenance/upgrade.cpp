@@ -1,5 +1,7 @@
 #include "maintenance/upgrade.h"
 
+#include <QDir>
+
 #include "maintenance/database_open.h"
 #include "maintenance/structure_check.h"
 #include "maintenance/update_tables.h"
@@ -83,12 +85,25 @@ bool Run(Desktop& desktop, const Step& step) {
             if (step.apply(desktop, path)) {
                 EraseFiles(app.cStartDir, step.stem + ".*");
             } else {
-                refused = step.refusal.has_value();
+                // A lost lock file is nobody's work under way, and waiting would not bring it back.
+                refused = step.refusal.has_value() && !desktop.Database().IsLockFileLost();
             }
         },
         [&](const Error& error) { app.Write2Log("     " + error.Text()); });
     LogRule(app);
     return !refused;
+}
+
+/// A lock file lost while the steps run refuses every change from then on. It is logged, and told by nobody
+/// here: the steps left are run at the next start, and the opening for work that follows tells what it meets.
+void LogLossOnce(Desktop& desktop) {
+    Container& database = desktop.Database();
+    const QString lockFile = QDir::toNativeSeparators(database.Path() + LockFile::kSuffix);
+    database.WhenLockFileIsLost([&app = desktop.app, lockFile, logged = false]() mutable {
+        if (!std::exchange(logged, true)) {
+            app.Write2Log("     Lock file removed or replaced, no change is saved: " + lockFile);
+        }
+    });
 }
 
 bool OpenForUpgrade(Desktop& desktop) {
@@ -98,6 +113,7 @@ bool OpenForUpgrade(Desktop& desktop) {
     }
     try {
         desktop.OpenDatabase(*container);
+        LogLossOnce(desktop);
         return true;
     } catch (const Error& error) {
         // A damaged database is told by whoever opens it for work next, where a restore can still mend it.
@@ -112,15 +128,21 @@ bool OpenForUpgrade(Desktop& desktop) {
 
 bool dbmodcheck(Desktop& desktop, const BackupOffer& offerBackup) {
     if (OpenForUpgrade(desktop)) {
+        bool lost = false;
         for (const Step& step : Steps(offerBackup)) {
             if (!Run(desktop, step)) {
                 desktop.CloseDatabase();
                 desktop.prompter.Tell(*step.refusal);
                 return false;
             }
+            lost = desktop.Database().IsLockFileLost();
+            if (lost) {
+                break;
+            }
         }
         LogRule(desktop.app);
-        desktop.app.Write2Log("Successfully processed any modification checks");
+        desktop.app.Write2Log(lost ? "The modifications left are tried again at the next start"
+                                   : "Successfully processed any modification checks");
         LogRule(desktop.app);
     }
     desktop.CloseDatabase();

@@ -129,6 +129,74 @@ TEST_F(Upgrade, ATableThatIsDamagedOrMeetsALockChangesNothingAndStays) {
     EXPECT_EQ(Database().Count(FilingTypeRow::kTable), 2);
 }
 
+// A lock file lost while the steps run refuses every change from then on. The steps left are not run, so that
+// none is refused in its turn; none blames a colleague or the table, the title fix's refusal does not end the
+// program, nothing is told here (the opening for work that follows tells what it meets), and every update
+// table from that step on stays for the next start.
+TEST_F(Upgrade, ALockFileLostMidwayLeavesTheStepsLeftForTheNextStartAndBlamesNobody) {
+    colleague.CloseDatabase();
+    const QString lockFile = containerPath + LockFile::kSuffix;
+    const auto deliverAll = [&] {
+        Deliver("S0SPUPDATES", "objectid I; objecttype C(10); objectname C(40); code M",
+                "(3, 'Database', 'StoredProceduresSource', 'new'),");
+        Deliver("S0PROGRAMS", "prog_code C(2); prog_desc C(20)", "('E', 'Electric'), ('O', 'Oil')");
+        Order(
+            "('ATT DEF MOD', '', '', None, '', '</DEL LIST>11<DEL LIST/>', 0),"
+            "('ATT DEF MOD', '', '', None, '', '</DEL LIST>12<DEL LIST/>', 0)");
+        WriteFile(mine.app.Path("ZQSPECIAL.dbf"), "not read");
+        Set(FilingRow::kTable, {}, {{"revision_title", "Baseline Approval Request"}});
+    };
+    const auto waiting = [&] {
+        QStringList names;
+        for (const QString& path : Waiting()) {
+            names << QFileInfo(path).fileName();
+        }
+        return names;
+    };
+    const struct {
+        const char* step;  ///< The start of its wait text, when the lock file goes.
+        QStringList left;  ///< The update tables that stay.
+    } cases[] = {
+        {"Performing update of database metadata",
+         {"S0PROGRAMS.dbf", "S0SPUPDATES.dbf", "S0SPUPDATES.fpt", "sysmod.dbf", "sysmod.fpt",
+          "ZQSPECIAL.dbf"}},
+        {"Performing update of program codes",
+         {"S0PROGRAMS.dbf", "sysmod.dbf", "sysmod.fpt", "ZQSPECIAL.dbf"}},
+        {"Preparing for System Data modifications", {"sysmod.dbf", "sysmod.fpt", "ZQSPECIAL.dbf"}},
+        {"Performing Mods and updates", {"sysmod.dbf", "sysmod.fpt", "ZQSPECIAL.dbf"}},
+    };
+    for (const auto& [step, left] : cases) {
+        SCOPED_TRACE(step);
+        deliverAll();
+        prompter.shown.clear();
+        const QString logBefore = myStation.Log();
+        prompter.progressing = [&](const QString& text) {
+            if (text.startsWith(step)) {
+                QFile::remove(lockFile);
+            }
+        };
+
+        Start();
+
+        prompter.progressing = {};
+        const QString log = myStation.Log().mid(logBefore.size());
+        EXPECT_THAT(prompter.Titles(), IsEmpty());
+        EXPECT_EQ(log.count("Lock file removed or replaced, no change is saved: " +
+                            QDir::toNativeSeparators(lockFile)),
+                  1);
+        for (const char* blame :
+             {"someone else", "in use", "Could not open", "Could not update", "Successfully processed"}) {
+            EXPECT_THAT(log, Not(HasText(blame)));
+        }
+        EXPECT_THAT(waiting(), testing::UnorderedElementsAreArray(left));
+
+        Start();
+        EXPECT_THAT(waiting(), UnorderedElementsAre("sysmod.dbf", "sysmod.fpt"));
+        EXPECT_EQ(Database().Count(AttachmentDefRow::kTable, Where("att_id IN (11, 12)")), 0);
+        EXPECT_EQ(Filing({tariff, 1}).revision_title, "Baseline Acceptance Request");
+    }
+}
+
 TEST_F(Upgrade, DoesNothingWithoutItsDatabase) {
     WriteFile(mine.app.Path("ZQSPECIAL.dbf"), "");
     for (const QString& location : {QString(), folder.Make("empty")}) {
