@@ -1,5 +1,7 @@
 #include "starter/merge.h"
 
+#include <QDir>
+
 #include "framework/tags.h"
 #include "platform/tables/copying.h"
 #include "tariff/records.h"
@@ -112,8 +114,15 @@ bool MergeData(Container& local, Container& package, const StatusLine& status) {
         ReplaceTariffs(local, package, status);
         StoreCompanies(local, package);
     });
-    status.PostMessage(merged ? "Merge process completed."
-                              : "Nothing was merged, because the data is in use on another desktop.");
+    if (merged) {
+        status.PostMessage("Merge process completed.");
+    } else if (local.IsLockFileLost()) {
+        // Every change is refused then, and no colleague need be in the way.
+        status.PostMessage("Nothing was merged, because the database's lock file was removed or replaced: " +
+                           QDir::toNativeSeparators(local.Path() + LockFile::kSuffix));
+    } else {
+        status.PostMessage("Nothing was merged, because the data is in use on another desktop.");
+    }
     return merged;
 }
 

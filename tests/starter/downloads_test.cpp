@@ -42,7 +42,14 @@ protected:
 
     StandIn server;
     QStringList statuses;
-    Downloads downloads{app, [this](const QString& text) { statuses << text; }};
+    /// Told of every status once it is shown: the moment to play what happens meanwhile.
+    std::function<void(const QString&)> posted;
+    Downloads downloads{app, [this](const QString& text) {
+                            statuses << text;
+                            if (posted) {
+                                posted(text);
+                            }
+                        }};
 };
 
 TEST_F(CompanyDownload, ThePinSetsADesktopUpAndLeavesNoTrace) {
@@ -121,6 +128,50 @@ TEST_F(CompanyDownload, AMergeThatCannotFinishChangesNothing) {
 
     EXPECT_EQ(colleague.RecNos(ApprovedRow::kTable), versions);
     EXPECT_EQ(RowCounts(), before);
+}
+
+// Whatever refuses a merge, it is refused whole, and its status says what stood in the way: a colleague's
+// row, or this desktop's lock file, lost as the merge begins, which no colleague need have caused.
+TEST_F(CompanyDownload, AMergeRefusedSaysWhatStoodInTheWay) {
+    ASSERT_TRUE(Download());
+    const QString lockFile = PathIn(dataFolder, kContainerFile) + LockFile::kSuffix;
+    const auto before = RowCounts();
+    const struct {
+        const char* obstacle;
+        bool lockFileLost;
+        QString status;
+    } cases[] = {
+        {"a colleague's row", false, "Nothing was merged, because the data is in use on another desktop."},
+        {"a lost lock file", true,
+         "Nothing was merged, because the database's lock file was removed or replaced: " +
+             QDir::toNativeSeparators(lockFile)},
+    };
+    for (const auto& [obstacle, lockFileLost, status] : cases) {
+        SCOPED_TRACE(obstacle);
+        statuses.clear();
+        std::optional<Container> colleague;
+        std::optional<Lock> editing;
+        if (!lockFileLost) {
+            colleague.emplace(Local());
+            editing = colleague->LockRow(ApprovedRow::kTable, colleague->RecNos(ApprovedRow::kTable).back());
+        } else {
+            posted = [&](const QString& text) {
+                if (text.startsWith("Checking for existing data")) {
+                    QFile::remove(lockFile);
+                }
+            };
+        }
+
+        EXPECT_FALSE(DownloadAgain());
+
+        posted = {};
+        EXPECT_EQ(prompter.Titles().last(), "Download Error");
+        EXPECT_THAT(statuses, Contains(status));
+        EXPECT_EQ(statuses.filter("Nothing was merged").size(), 1);
+        editing.reset();
+        colleague.reset();
+        EXPECT_EQ(RowCounts(), before);
+    }
 }
 
 // The ends that ZEMB's accepted cancellations set are kept on the tariff's row as answers are applied here; a
