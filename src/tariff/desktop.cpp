@@ -40,6 +40,8 @@ Desktop::Desktop(AppMisc& app) : app(app), clock(app.clock), prompter(app.prompt
 
 void Desktop::OpenDatabase(const QString& path) {
     CloseDatabase();
+    // What kept the one before from opening anew says nothing of this one.
+    unopened.reset();
     database = Container::Open(path, clock);
     Watch(path);
 }
@@ -87,12 +89,15 @@ void Desktop::RegainDatabase() {
 
 void Desktop::RegainDatabaseIfItOpens() {
     try {
-        unopened.reset();
         RegainDatabase();
+        unopened.reset();
     } catch (const Error& error) {
         // Whatever its kind: ending the program would take what was typed in every window with it. The
-        // reason is told where a change is refused for it, in place of the lost lock file.
-        app.Write2Log("The database could not be opened anew: " + error.Text());
+        // reason is told where a change is refused for it, in place of the lost lock file, and logged once
+        // for as long as it stays the same, as every command tries again.
+        if (unopened != error.Text()) {
+            app.Write2Log("The database could not be opened anew: " + error.Text());
+        }
         unopened = error.Text();
     }
 }

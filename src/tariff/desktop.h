@@ -16,8 +16,8 @@ class Desktop {
 public:
     explicit Desktop(AppMisc& app);
 
-    /// Opens a container in place of the open one, and makes its folder the database folder. Throws when it
-    /// cannot be opened.
+    /// Opens a container in place of the open one, and makes its folder the database folder, forgetting why
+    /// the one before could not be opened anew. Throws when it cannot be opened.
     void OpenDatabase(const QString& path);
     void CloseDatabase() { database.reset(); }
     [[nodiscard]] bool HasDatabase() const { return database.has_value(); }
@@ -32,9 +32,10 @@ public:
     /// rows from the database opened anew as it keeps them from colleagues, so whoever holds one gives it up
     /// and locks anew: see Opening. Throws when the database cannot be opened.
     void RegainDatabase();
-    /// The same, but a database that cannot be opened anew is logged, and the desktop stays on the one it
-    /// had, which refuses every change, telling why it was not opened anew, and keeps what was typed in its
-    /// windows for the next try. This is what every command of the main program does first.
+    /// The same, but a database that cannot be opened anew is logged, once for each reason, and the desktop
+    /// stays on the one it had, which refuses every change, telling why it was not opened anew, and keeps
+    /// what was typed in its windows for the next try. This is what every command of the main program does
+    /// first.
     void RegainDatabaseIfItOpens();
     /// Which opening of a database this is: a lock taken in an earlier one is of a file no longer used.
     [[nodiscard]] int Opening() const { return opening; }
@@ -56,7 +57,8 @@ private:
 
     std::optional<Container> database;
     int opening = 0;
-    /// Why the last try to open the database anew failed, until the next try.
+    /// Why the last try to open the database anew failed, until a try succeeds or finds nothing to open anew,
+    /// or another database is opened.
     std::optional<QString> unopened;
     struct Followers {
         std::map<int, std::function<void()>> calls;

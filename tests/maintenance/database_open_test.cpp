@@ -1,3 +1,5 @@
+#include "maintenance/database_open.h"
+
 #include "framework/start_checks.h"
 #include "maintenance/program_run.h"
 #include "platform/os/files.h"
@@ -210,6 +212,39 @@ TEST_F(ProgramStart, ALostLockFileStopsEveryChangeUntilAllHaveOpenedTheDatabaseA
 
     colleague.CloseDatabase();
     EXPECT_TRUE(Restart());
+    EXPECT_TRUE(retitle());
+}
+
+// What kept the database from opening anew says nothing of the one that a restore opens in its place: a
+// change refused there for a lock file lost in its turn is told by that loss, not by the old reason.
+TEST_F(ProgramStart, AReasonNotToOpenAnewIsForgottenOnceARestoreOpensTheDatabase) {
+    colleague.CloseDatabase();
+    const QString away = databaseFolder + " moved";
+    const auto retitle = [&] {
+        return Database().Transact([&] {
+            Database().Update(TariffRow::kTable, Of(tariff), {{"tariff_title", "Changed"}});
+        });
+    };
+    const auto folderAwayAndBack = [&] {
+        ASSERT_TRUE(QDir().rename(databaseFolder, away));
+        EXPECT_FALSE(retitle());
+        ASSERT_TRUE(QDir().rename(away, databaseFolder));
+    };
+    folderAwayAndBack();
+    ASSERT_TRUE(QFile::rename(containerPath, containerPath + " aside"));
+    WriteFile(containerPath, QByteArray(8192, 'x'));
+    mine.RegainDatabaseIfItOpens();
+    ASSERT_TRUE(QFile::remove(containerPath));
+    ASSERT_TRUE(QFile::rename(containerPath + " aside", containerPath));
+    OpenReplacedDatabase(mine, [] {});
+    ASSERT_TRUE(mine.HasUsableDatabase());
+    folderAwayAndBack();
+    prompter.shown.clear();
+
+    EXPECT_FALSE(retitle());
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost"));
+    mine.RegainDatabaseIfItOpens();
     EXPECT_TRUE(retitle());
 }
 

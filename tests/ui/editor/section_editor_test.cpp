@@ -314,7 +314,8 @@ TEST_F(SectionEditor, ADatabaseThatCannotBeOpenedAgainKeepsTheTextForTheNextSave
     EXPECT_EQ(TextOf(second, "Txteditstatus1"), "View-only");
     EXPECT_THAT(prompter.Titles(), ElementsAre("Database Not Opened Anew"))
         << "told by what keeps the database from opening, not as a lost lock file";
-    EXPECT_THAT(myStation.Log(), HasText("The database could not be opened anew"));
+    EXPECT_EQ(myStation.Log().count("The database could not be opened anew"), 1)
+        << "once for its reason, though the save and the opening each tried";
     second.Close();
     ASSERT_TRUE(QFile::remove(container));
     ASSERT_TRUE(QFile::rename(container + " aside", container));
