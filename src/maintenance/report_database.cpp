@@ -209,16 +209,22 @@ bool MakeReportDatabase(Desktop& desktop, const QString& folder) {
     Container& database = desktop.Database();
     // Only a convenience, so neither a colleague's lock, nor a lost lock file, nor a disk that refuses it may
     // stop the copy or speak: the copy's own outcome is the one to tell.
+    const auto notRemembered = [&](const QString& reason) {
+        desktop.app.Write2Log("The report database's folder is not remembered: " + reason);
+    };
     CatchOutside(
         [&] {
-            std::ignore = database.TransactUntold([&] {
+            const bool remembered = database.TransactUntold([&] {
                 return PutCatchAll(database, kItem, kItemField,
                                    TagAdd(kFolderTag, folder, GetCatchAll(database, kItem, kItemField)));
             });
+            if (!remembered) {
+                notRemembered(database.IsLockFileLost()
+                                  ? "the database's lock file was removed or replaced."
+                                  : "it could not be written; a colleague may hold its row.");
+            }
         },
-        [&](const Error& error) {
-            desktop.app.Write2Log("The report database's folder is not remembered: " + error.Text());
-        });
+        [&](const Error& error) { notRemembered(error.Text()); });
     const QString path = PathIn(folder, kReportContainerFile);
     if (!DirectoryChoiceValidate(desktop, folder)) {
         return false;

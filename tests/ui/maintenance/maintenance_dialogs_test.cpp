@@ -147,7 +147,7 @@ TEST_F(MaintenanceDialogs, TheReportDialogOpensWithTheLastFolder) {
 }
 
 // Remembering the folder is a write of the database's own; where it fails, the copy goes on, nothing is said
-// of it, and a fault of the copy is told as the copy's.
+// of it but a line in the log, and a fault of the copy is told as the copy's.
 TEST_F(MaintenanceDialogs, TheReportCopyGoesOnWhereItsFolderCannotBeRememberedAndTellsOnlyItsOwnFault) {
     const QString destination = folder.Make("reports");
     const QString copy = destination + "/ZEMBTARIFF_REPORT.DBC";
@@ -162,6 +162,7 @@ TEST_F(MaintenanceDialogs, TheReportCopyGoesOnWhereItsFolderCannotBeRememberedAn
         SCOPED_TRACE(name);
         const bool tooLarge = obstacle == Obstacle::FullDisk;
         prompter.shown.clear();
+        const qsizetype logged = myStation.Log().size();
         dialogs.Expect("MAKEREPORTDB", [&](QWidget& dialog) {
             Browse(dialog, destination);
             std::optional<ReadOnlyFolder> unwritable;
@@ -189,8 +190,12 @@ TEST_F(MaintenanceDialogs, TheReportCopyGoesOnWhereItsFolderCannotBeRememberedAn
             EXPECT_THAT(prompter.Titles(), ElementsAre("Copy Completed"));
             EXPECT_TRUE(QFile::remove(copy));
         }
-        if (obstacle == Obstacle::ReadOnlyFolder) {
-            EXPECT_THAT(myStation.Log(), HasText("The report database's folder is not remembered"));
+        const QString log = myStation.Log().mid(logged);
+        if (!tooLarge) {
+            EXPECT_EQ(log.count("The report database's folder is not remembered"), 1);
+        }
+        if (obstacle == Obstacle::FolderAway) {
+            EXPECT_THAT(log, HasText("not remembered: the database's lock file was removed"));
         }
         EXPECT_EQ(LastReportFolder(mine), "") << "remembered by none";
     }
