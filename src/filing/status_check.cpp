@@ -133,18 +133,37 @@ std::optional<Message> Outcome(bool applied, const QStringList& failed, bool ref
         Icon::Information};
 }
 
+/// What the user is told where the lock file was lost midway, once that has been told: which answers had been
+/// applied before it, and which wait for the next check.
+Message AppliedBeforeTheLoss(const QStringList& applied, const QStringList& left) {
+    return {"Status not Applied",
+            "  ZEMB's response to filing " + left.join(", ") +
+                " could not be applied; no change is saved until the\n"
+                "database is opened anew. It will be tried again at the next status check.\n"
+                "The response to filing " +
+                applied.join(", ") + " has been applied.",
+            Icon::Stop};
+}
+
 bool ProcZEMBResp(Desktop& desktop, StatusReply reply) {
-    bool applied = false;
+    QStringList applied;
     QStringList failed;
+    bool lost = false;
     {
         const ScopedProgress progress(desktop.prompter, "Processing ZEMB Response...");
         for (const FilingDecision& filing : reply.filings) {
             if (!IsNews(desktop, filing)) {
                 continue;
             }
+            const QString number = QString::number(filing.filing.revision_id);
+            // A lost lock file refuses every answer from then on: those left wait for the next check.
+            if (lost) {
+                failed << number;
+                continue;
+            }
             switch (RevisionProcessChange(desktop, filing)) {
                 case ResponseResult::Applied:
-                    applied = true;
+                    applied << number;
                     // Nothing here depends on whether the server hears of it.
                     std::ignore = DoHTTPReq(desktop.app, Command("FieldRevStatusDone", filing.filing),
                                             desktop.app.Path("ZQMSG.txt"), kLargestAnswer);
@@ -152,19 +171,21 @@ bool ProcZEMBResp(Desktop& desktop, StatusReply reply) {
                 case ResponseResult::NotNew:
                     break;  // A colleague has applied it, and told the server.
                 case ResponseResult::NotApplied:
-                    failed << QString::number(filing.filing.revision_id);
+                    failed << number;
             }
-            // A lost lock file refuses every answer, and has been told of, in the one message that says what
-            // to do.
-            if (desktop.Database().IsLockFileLost()) {
-                return applied;
-            }
+            lost = desktop.Database().IsLockFileLost();
         }
     }
-    if (const auto outcome = Outcome(applied, failed, !reply.refused.empty())) {
+    if (lost && !failed.isEmpty()) {
+        // The loss has been told, in the one message that says what to do; where nothing was applied before
+        // it, that is all there is to tell.
+        if (!applied.isEmpty()) {
+            desktop.prompter.Tell(AppliedBeforeTheLoss(applied, failed));
+        }
+    } else if (const auto outcome = Outcome(!applied.isEmpty(), failed, !reply.refused.empty())) {
         desktop.prompter.Tell(*outcome);
     }
-    return applied;
+    return !applied.isEmpty();
 }
 
 bool AskServer(Desktop& desktop, FilingKey subject) {

@@ -24,12 +24,18 @@ class StatusReplies : public SharedTariff {
 protected:
     StatusReplies() {
         TieToTestProgram(server);
-        server.start("/usr/bin/python3",
-                     {"-u", "-m", "http.server", "0", "-b", "127.0.0.1", "-d", folder.Path()});
+        Serve({"-m", "http.server", "0", "-b", "127.0.0.1", "-d", folder.Path()});
+        Set(FilingRow::kTable, {}, {{"revision_status", BaselinePending}});
+    }
+
+    /// Starts the server with Python's arguments; it says its port as Python's own server does.
+    void Serve(const QStringList& arguments) {
+        server.kill();
+        server.waitForFinished(-1);
+        server.start("/usr/bin/python3", QStringList{"-u"} + arguments);
         while (!server.canReadLine() && server.waitForReadyRead(-1)) {
         }
         mine.app.SetInfo("ZEMB SERVER", "127.0.0.1:" + server.readLine().split(' ').value(5));
-        Set(FilingRow::kTable, {}, {{"revision_status", BaselinePending}});
     }
     ~StatusReplies() override {
         server.kill();
@@ -536,6 +542,39 @@ TEST_F(HostileReplies, AFilingThatCouldNotBeAppliedIsToldApartFromTheRest) {
     EXPECT_THAT(prompter.LastText(), HasText("The other revision status updates have been applied"));
     EXPECT_EQ(Filing(filing).revision_status, Accepted);
     EXPECT_EQ(Filing(revision).revision_status, Pending);
+}
+
+// A lock file lost midway through a reply, here as the server hears that the first answer was applied,
+// refuses the answers left. The loss is told once, and then which answer was applied and which waits for the
+// next check; the one applied stays applied and acknowledged.
+TEST_F(HostileReplies, ALockFileLostMidwaySaysWhichAnswersWereAppliedBefore) {
+    served = Of(tariff);
+    ServeAcceptance(true, Accepted, [&](Container& package) {
+        package.Update("ZQMSG_REV", Of(revision), {{"ZEMB_response_date", clock.Now().addSecs(60)}});
+    });
+    Serve({"-c", R"(
+import http.server, os, sys
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        if 'FieldRevStatusDone' in self.path and os.path.exists(sys.argv[2]):
+            os.remove(sys.argv[2])
+        super().do_GET()
+server = http.server.HTTPServer(('127.0.0.1', 0), lambda *a: Handler(*a, directory=sys.argv[1]))
+print('Serving HTTP on 127.0.0.1 port', server.server_port, '(with a file to remove)', flush=True)
+server.serve_forever()
+)",
+           folder.Path(), containerPath + LockFile::kSuffix});
+    clock.now = clock.now.addDays(1);
+
+    EXPECT_TRUE(RevisionStatusCheck(mine, tariff));
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost", "Status not Applied"));
+    EXPECT_THAT(prompter.LastText(), HasText("filing 2 could not be applied"));
+    EXPECT_THAT(prompter.LastText(), HasText("The response to filing 1 has been applied"));
+    EXPECT_THAT(prompter.LastText(), Not(HasText("Someone may be")));
+    EXPECT_EQ(Filing(filing).revision_status, Accepted);
+    EXPECT_EQ(Filing(revision).revision_status, Pending);
+    EXPECT_TRUE(Acknowledged());
 }
 
 }  // namespace zq
