@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -141,25 +142,109 @@ void StagedFiles::WriteAndPlace(const std::function<void()>& write) {
     }
 }
 
+namespace {
+
+/// Whether a renaming with flags failed only because the file system does not offer them, as many network
+/// shares do not.
+bool FlagsRefused(int failure) {
+    return failure == EINVAL || failure == ENOSYS || failure == EOPNOTSUPP;  // ENOTSUP is the same number
+}
+
+/// Renames with the system's flags; gives 0, else the system's error number.
+int RenameWith(const QString& source, const QString& target, unsigned flags) {
+    return ::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD,
+                       QFile::encodeName(target).constData(), flags) == 0
+               ? 0
+               : errno;
+}
+
+[[noreturn]] void FailToPlace(const QString& target, int failure) {
+    // A folder, or a link to one, is told as what it is rather than as a name already taken.
+    if (failure == EEXIST && QFileInfo(target).isDir()) {
+        failure = EISDIR;
+    }
+    throw Error(ErrorKind::Outside, ErrorNumber::CannotWrite,
+                QString("Could not write %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(failure))),
+                target);
+}
+
+/// How one staged file took its place, so that an undo can bring back what stood there.
+struct Placing {
+    QString staged;
+    QString target;
+    bool exchanged = false;  ///< The old file waits at `staged`, and one exchange brings it back.
+    QString aside;           ///< Else where the old file waits, if there was one.
+    bool placed = false;
+};
+
+/// Brings back what stood before a placing, and says whether it could.
+bool Undo(const Placing& step) {
+    if (step.exchanged) {
+        return RenameWith(step.staged, step.target, RENAME_EXCHANGE) == 0;
+    }
+    bool undone = !step.placed || QFile::remove(step.target);
+    if (!step.aside.isEmpty()) {
+        undone = QFile::rename(step.aside, step.target) && undone;
+    }
+    return undone;
+}
+
+/// Puts staged files in place one after another, as the file system allows.
+///
+/// Where a file stands, the staged file and the old one change places in one call: the old one then waits in
+/// the scratch folder under the staged name, goes with it when the set is in place, and one call more brings
+/// it back. Where nothing stands, the new file may take no name that another program has taken since the
+/// folder was read: that program's file would be lost without a word, so the set fails whole and says why. A
+/// file system that offers neither, as many shares do not, says so at its first call; the files are then
+/// moved as before, the old one aside into the scratch folder and the new one into its place.
+class Placer {
+public:
+    explicit Placer(const QTemporaryDir& scratch) : scratch(scratch) {}
+
+    void Place(Placing& step, bool replaces) {
+        if (flagsOffered) {
+            const int failure =
+                RenameWith(step.staged, step.target, replaces ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+            if (failure == 0) {
+                step.exchanged = replaces;
+                step.placed = true;
+                return;
+            }
+            if (!FlagsRefused(failure)) {
+                FailToPlace(step.target, failure);
+            }
+            flagsOffered = false;
+        }
+        if (replaces) {
+            const QString aside = scratch.filePath(".replaced");
+            if (movedAside == 0) {
+                QDir().mkpath(aside);
+            }
+            step.aside = QDir(aside).filePath(QString::number(++movedAside));
+            MoveOver(step.target, step.aside);
+        }
+        MoveOver(step.staged, step.target);
+        step.placed = true;
+    }
+
+private:
+    const QTemporaryDir& scratch;
+    bool flagsOffered = true;
+    int movedAside = 0;
+};
+
+}  // namespace
+
 QStringList StagedFiles::PutInPlace() {
     SyncStaged();
-    const QString aside = scratch.filePath(".replaced");
-    QDir().mkpath(aside);
-    struct Placing {
-        QString target;
-        QString old;  ///< Where the file that stood there waits, if there was one.
-        bool placed = false;
-    };
     std::vector<Placing> done;
     auto undo = qScopeGuard([&] {
+        bool restored = true;
         for (auto step = done.rbegin(); step != done.rend(); ++step) {
-            if (step->placed) {
-                QFile::remove(step->target);
-            }
-            if (!step->old.isEmpty()) {
-                QFile::rename(step->old, step->target);
-            }
+            restored = Undo(*step) && restored;
         }
+        // An old file that could not go back waits in the scratch folder, which then stays with it.
+        scratch.setAutoRemove(restored);
     });
     // The folder is read once, with the kind of each entry: reading it again for each file, as it fills, or
     // asking for each entry's kind, would make a set of thousands of files take minutes or round trips. A
@@ -179,17 +264,17 @@ QStringList StagedFiles::PutInPlace() {
         const auto folded = byFoldedName.constFind(name.toCaseFolded());
         return standing.contains(name) || folded == byFoldedName.cend() ? name : *folded;
     };
+    Placer placer(scratch);
     QStringList targets;
     for (const QString& name : names) {
         const QString placed = nameOf(name);
-        Placing& step = done.emplace_back(Placing{target.filePath(placed)});
-        if (standing.contains(placed) ? standing.value(placed) : !listed && QFileInfo(step.target).isFile()) {
-            step.old = QDir(aside).filePath(QString::number(done.size()));
-            MoveOver(step.target, step.old);
+        Placing& step = done.emplace_back(Placing{scratch.filePath(name), target.filePath(placed)});
+        // What is not a file, a folder or a link to one among them, is never replaced.
+        if (standing.contains(placed) && !standing.value(placed)) {
+            FailToPlace(step.target, EEXIST);
         }
+        placer.Place(step, standing.value(placed) || (!listed && QFileInfo(step.target).isFile()));
         stands(placed, true);
-        MoveOver(scratch.filePath(name), step.target);
-        step.placed = true;
         targets << step.target;
     }
     // Renamed files are in place for good only once the folder that lists them is on the disk too.

@@ -28,9 +28,9 @@ void MoveOver(const QString& source, const QString& target);
 [[nodiscard]] QTemporaryDir ScratchIn(const QString& folder);
 
 /// New files for one folder, written first into a scratch folder inside it and then put in place together.
-/// Each takes the place of the file of its name, found without regard to case; if one cannot, those already
-/// put in place give way to the old files again. Until then, and after a failure, the folder holds what it
-/// held.
+/// Each takes the place of the file of its name, found without regard to case, but never of a folder, nor of
+/// a name that another program takes meanwhile; if one cannot, those already put in place give way to the old
+/// files again. Until then, and after a failure, the folder holds what it held.
 class StagedFiles {
 public:
     /// Throws when nothing can be written into the folder.

@@ -1,0 +1,141 @@
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
+#include <QDirIterator>
+#include <QFile>
+
+#include <cstddef>
+#include <map>
+
+#include "platform/os/error.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "support/child_process.h"
+#include "support/testing.h"
+
+namespace zq {
+namespace {
+
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+using Content = std::map<QString, QByteArray>;
+
+/// Everything a folder holds, below it too: each entry with its bytes, "folder", or where a link leads.
+Content ContentOf(const QString& folder) {
+    Content content;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        content[QDir(folder).relativeFilePath(entry.filePath())] =
+            entry.isSymLink() ? "link to " + entry.symLinkTarget().toUtf8()
+            : entry.isDir()   ? QByteArray("folder")
+                              : ReadFile(entry.filePath());
+    }
+    return content;
+}
+
+/// A folder with files to replace, one of them in another case, and what no file may take the place of.
+QString Fixture(const QString& folder) {
+    EXPECT_TRUE(QDir().mkpath(folder + "/sub") && QDir().mkpath(folder + "/blocked.htm"));
+    WriteFile(folder + "/replaced.htm", "old replaced");
+    WriteFile(folder + "/Case.htm", "old case");
+    WriteFile(folder + "/kept.txt", "the user's own");
+    WriteFile(folder + "/sub/inner.txt", "inside a folder");
+    WriteFile(folder + "/blocked.htm/note.txt", "inside a folder of a page's name");
+    EXPECT_TRUE(QFile::link(folder + "/sub", folder + "/linked.htm"));
+    return folder;
+}
+
+std::unique_ptr<StagedFiles> Staged(const QString& folder, const QStringList& names) {
+    auto files = std::make_unique<StagedFiles>(folder);
+    for (const QString& name : names) {
+        files->Write(name, "new " + name.toUtf8());
+    }
+    return files;
+}
+
+/// Places sets that fail at a chosen file, and one that succeeds, each into a fixture of its own in `root`.
+void PlaceSetsInto(const QString& root) {
+    struct Case {
+        const char* what;
+        QStringList names;
+        const char* failing;
+    };
+    const Case cases[] = {
+        {"at the first file", {"blocked.htm", "replaced.htm"}, "blocked.htm"},
+        {"after a replaced file", {"replaced.htm", "blocked.htm", "new.htm"}, "blocked.htm"},
+        {"after a new file", {"new.htm", "blocked.htm"}, "blocked.htm"},
+        {"after a name in another case", {"case.htm", "blocked.htm"}, "blocked.htm"},
+        {"after a new name given twice in two cases",
+         {"twice.htm", "TWICE.htm", "blocked.htm"},
+         "blocked.htm"},
+        {"at a link to a folder, after all of them",
+         {"replaced.htm", "new.htm", "case.htm", "linked.htm"},
+         "linked.htm"},
+    };
+    for (int row = 0; const Case& failing : cases) {
+        SCOPED_TRACE(failing.what);
+        const QString folder = Fixture(QString("%1/%2").arg(root).arg(++row));
+        const Content before = ContentOf(folder);
+
+        EXPECT_THAT([&] { Staged(folder, failing.names)->PutInPlace(); },
+                    ThrowsMessage<Error>(
+                        HasSubstr((folder + '/' + failing.failing + ": Is a directory").toStdString())));
+
+        EXPECT_EQ(ContentOf(folder), before);
+    }
+
+    const QString folder = Fixture(root + "/placed");
+    Content after = ContentOf(folder);
+    after["replaced.htm"] = "new replaced.htm";
+    after["new.htm"] = "new new.htm";
+    after["Case.htm"] = "new case.htm";
+    after["twice.htm"] = "new TWICE.htm";
+    const QStringList names{"replaced.htm", "new.htm", "case.htm", "twice.htm", "TWICE.htm"};
+
+    EXPECT_EQ(Staged(folder, names)->PutInPlace(),
+              QStringList({folder + "/replaced.htm", folder + "/new.htm", folder + "/Case.htm",
+                           folder + "/twice.htm", folder + "/twice.htm"}));
+
+    EXPECT_EQ(ContentOf(folder), after);
+}
+
+// The old file waits in the scratch folder under the staged name, which the undo must find there.
+TEST(StagedPlacing, AFailureAtAnyFileLeavesTheFolderAsItWasAndASuccessOnlyTheNewFiles) {
+    const ScratchFolder root;
+    PlaceSetsInto(root.Path());
+}
+
+/// Makes this process's file systems refuse every renaming with flags, as many network shares do.
+void RefuseRenamingWithFlags() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+    ASSERT_EQ(prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program), 0);
+}
+
+TEST(StagedPlacing, AFileSystemThatOffersNoExchangeGetsTheSameFolders) {
+    const ScratchFolder root;
+    ChildProcess share([&] {
+        RefuseRenamingWithFlags();
+        ASSERT_EQ(::renameat2(AT_FDCWD, "missing", AT_FDCWD, "other", RENAME_EXCHANGE), -1);
+        ASSERT_EQ(errno, EINVAL) << "renaming with flags refused";
+        PlaceSetsInto(root.Path());
+    });
+    EXPECT_TRUE(share.Succeeded());
+}
+
+}  // namespace
+}  // namespace zq
