@@ -3,14 +3,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QUrl>
 
+#include <array>
 #include <future>
+#include <optional>
 #include <unordered_map>
 
 #include "framework/date_text.h"
 #include "outputs/csv.h"
 #include "outputs/output_folder.h"
+#include "outputs/page_frame.h"
 #include "platform/os/folders.h"
 #include "platform/os/ordered_work.h"
 #include "platform/richtext/html.h"
@@ -25,6 +29,7 @@ namespace {
 constexpr int kBaseNameLength = 20;
 constexpr int kListedTitleLength = 230;
 constexpr auto kGenerating = "Generating NAESB files. Please wait...";
+constexpr auto kContentsTitle = "Table of Contents";
 constexpr qreal kLineGap = 4;
 const TextStyle kPlain{.size = 8};
 
@@ -33,9 +38,14 @@ QString BaseName(const QString& tariffTitle) {
     return tariffTitle.left(kBaseNameLength).remove(unfit);
 }
 
-void AddLink(DocumentBuilder& builder, const QString& text, const QString& file, TextStyle style = {}) {
+/// A link's target is written as it is given.
+void AddLink(DocumentBuilder& builder, const QString& text, const QString& target, TextStyle style = {}) {
     style.size = kPlain.size;
-    builder.AddLink(text, QUrl::toPercentEncoding(file), style);
+    builder.AddLink(text, target, style);
+}
+
+QString LinkTo(const QString& file) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(file));
 }
 
 /// A version's body, read apart from the rest, so that pages can be made while later ones are read.
@@ -60,7 +70,14 @@ public:
           title(GetTariffTitle(database, tariff).trimmed()),
           baseName(BaseName(title)),
           sections(BuildTariffOutline(desktop, tariff, day, SectionOrder::Number, TitlePage::With)),
-          texts(sections.size()) {}
+          texts(sections.size()) {
+        std::array<bool, kFrames> made{};
+        for (size_t row = 0; row < sections.size(); ++row) {
+            if (const int frame = FrameOf(TextsOf(row)); !std::exchange(made[frame], true)) {
+                frames[frame] = FrameWith(frame);
+            }
+        }
+    }
 
     /// With nothing in force, the list still says what it would hold.
     void NAESBGenerateFileReference() const {
@@ -78,14 +95,9 @@ public:
     void NAESBGenerate(const ScopedProgress& progress) {
         progress.Show(kGenerating);
         // The contents page, the largest, needs no text, and is made alongside the others.
-        auto contents = std::async(std::launch::async, [this] {
-            return Page("Table of Contents", [&](DocumentBuilder& builder) { AddContents(builder); });
-        });
+        auto contents = std::async(std::launch::async, [this] { return ContentsPage(); });
         const int count = static_cast<int>(sections.size());
-        WorkAsGiven pages(count, [&](int row) {
-            files.Write(PageFile(row), Page(LabelOf(sections[row]),
-                                            [&](DocumentBuilder& builder) { AddSection(builder, row); }));
-        });
+        WorkAsGiven pages(count, [&](int row) { files.Write(PageFile(row), SectionPage(row)); });
         ReadTexts(pages);
         for (int row = 0; row < count; ++row) {
             pages.Take(row);
@@ -130,48 +142,160 @@ private:
         return section.IsTitlePage() ? kTitlePageNumber : HeadingOf(section, numbering);
     }
 
-    /// Touches nothing but what it makes, so that pages can be made side by side.
-    [[nodiscard]] QByteArray Page(const QString& subject,
-                                  const std::function<void(DocumentBuilder&)>& addContent) const {
-        const auto page = NewText();
+    /// A page's document: the company and the tariff, and then what `addContent` adds. Touches nothing but
+    /// what it makes, so that pages can be made side by side.
+    [[nodiscard]] std::unique_ptr<QTextDocument> Page(
+        const QString& subject, const std::function<void(DocumentBuilder&)>& addContent) const {
+        auto page = NewText();
         page->setMetaInformation(QTextDocument::DocumentTitle, title + ": " + subject);
         {
             DocumentBuilder builder(*page);
             builder.TxLoadFmtStr(company + '\n' + title + "\n\n", {.size = 8, .italic = true});
             addContent(builder);
         }
-        return WriteHtml(*page);
+        return page;
     }
 
-    void AddSection(DocumentBuilder& builder, size_t row) const {
-        AddLink(builder, "Contents", ContentsFile());
-        if (row > 0) {
-            builder.TxLoadFmtStr(" / ", kPlain);
-            AddLink(builder, "Previous", PageFile(row - 1));
-        }
-        if (row + 1 < sections.size()) {
-            builder.TxLoadFmtStr(" / ", kPlain);
-            AddLink(builder, "Next", PageFile(row + 1));
-        }
-        const auto& section = sections[row];
-        builder.TxLoadFmtStr("\n\n\nEffective: " + DateTextOrBlanks(section.effective_date) + '\n', kPlain);
-        if (!section.IsTitlePage()) {
-            AddHeading(builder, section, {.size = 8, .bold = true, .spaceBefore = kLineGap}, numbering);
-        }
-        AddText(builder, section, texts[row]);
+    [[nodiscard]] PageTexts TextsOf(size_t row) const {
+        const SectionVersion& section = sections[row];
+        const bool heading = !section.IsTitlePage();
+        return {.subject = LabelOf(section),
+                .previous = row > 0 ? LinkTo(PageFile(row - 1)) : QString(),
+                .next = row + 1 < sections.size() ? LinkTo(PageFile(row + 1)) : QString(),
+                .effective = DateTextOrBlanks(section.effective_date),
+                .heading = heading ? HeadingOf(section, numbering) : QString(),
+                .headingStandsAlone = !heading || HeadingStandsAlone(section)};
     }
 
-    void AddContents(DocumentBuilder& builder) const {
-        if (!sections.empty()) {
-            AddLink(builder, "Next", PageFile(0));
-            builder.TxLoadFmtStr("\n", kPlain);
+    /// Pages have one frame for each way of having the links and the heading or not.
+    static constexpr int kFrames = 8;
+    static int FrameOf(const PageTexts& texts) {
+        return (texts.previous.isEmpty() ? 0 : 1) | (texts.next.isEmpty() ? 0 : 2) |
+               (texts.heading.isEmpty() ? 0 : 4);
+    }
+
+    [[nodiscard]] std::optional<PageFrame> FrameWith(int frame) const {
+        const PageTexts marks = PageFrame::Marks((frame & 1) != 0, (frame & 2) != 0, (frame & 4) != 0);
+        return PageFrame::Of(
+            marks,
+            WriteHtmlPage(*Page(marks.subject, [&](DocumentBuilder& builder) { AddFrame(builder, marks); })));
+    }
+
+    /// Most pages are their frame, filled in, and their text's paragraphs; the others are made whole.
+    [[nodiscard]] QByteArray SectionPage(size_t row) const {
+        const PageTexts own = TextsOf(row);
+        const auto addText = [&](DocumentBuilder& builder) { AddText(builder, sections[row], texts[row]); };
+        if (const std::optional<PageFrame>& frame = frames[FrameOf(own)]; frame && frame->Fits(own)) {
+            const auto text = NewText();
+            {
+                DocumentBuilder builder(*text);
+                addText(builder);
+            }
+            if (BeginsWithParagraph(*text)) {
+                const HtmlPage written = WriteHtmlPage(*text);
+                return frame->Filled(own) + written.paragraphs + written.closing;
+            }
         }
-        builder.TxLoadFmtStr("Table of Contents\n\n",
-                             {.size = 8, .bold = true, .alignment = Qt::AlignHCenter});
+        return WriteHtml(*Page(own.subject, [&](DocumentBuilder& builder) {
+            AddFrame(builder, own);
+            addText(builder);
+        }));
+    }
+
+    /// Whether the text's first paragraph holds text and stands in no table: the paragraph then takes the
+    /// place of the empty one that ends the frame, with its own formats.
+    static bool BeginsWithParagraph(const QTextDocument& text) {
+        const QTextBlock first = text.firstBlock();
+        return first.length() > 1 && QTextCursor(first).currentFrame() == text.rootFrame();
+    }
+
+    void AddFrame(DocumentBuilder& builder, const PageTexts& own) const {
+        AddLink(builder, "Contents", LinkTo(ContentsFile()));
+        if (!own.previous.isEmpty()) {
+            builder.TxLoadFmtStr(" / ", kPlain);
+            AddLink(builder, "Previous", own.previous);
+        }
+        if (!own.next.isEmpty()) {
+            builder.TxLoadFmtStr(" / ", kPlain);
+            AddLink(builder, "Next", own.next);
+        }
+        builder.TxLoadFmtStr("\n\n\nEffective: " + own.effective + '\n', kPlain);
+        if (!own.heading.isEmpty()) {
+            AddHeading(builder, own.heading, own.headingStandsAlone,
+                       {.size = 8, .bold = true, .spaceBefore = kLineGap});
+        }
+    }
+
+    struct ContentsLine {
+        QString label;
+        QString target;
+        TextStyle style;
+    };
+
+    [[nodiscard]] std::vector<ContentsLine> ContentsLines() const {
+        std::vector<ContentsLine> lines;
         for (size_t row = 0; const SectionVersion& section : sections) {
             TextStyle style = ContentsStyle(section);
             style.spaceBefore += kLineGap;
-            AddLink(builder, LabelOf(section), PageFile(row++), style);
+            lines.push_back({LabelOf(section), LinkTo(PageFile(row++)), style});
+        }
+        return lines;
+    }
+
+    /// From the frame where the lines fit it, else made whole.
+    [[nodiscard]] QByteArray ContentsPage() const {
+        const std::vector<ContentsLine> lines = ContentsLines();
+        if (auto framed = ContentsInFrame(lines)) {
+            return *framed;
+        }
+        return WriteHtml(
+            *Page(kContentsTitle, [&](DocumentBuilder& builder) { AddContents(builder, lines); }));
+    }
+
+    [[nodiscard]] std::optional<QByteArray> ContentsInFrame(const std::vector<ContentsLine>& lines) const {
+        if (lines.empty()) {
+            return std::nullopt;
+        }
+        std::vector<TextStyle> ways;
+        std::vector<size_t> wayOf;
+        for (const ContentsLine& line : lines) {
+            auto way = std::ranges::find(ways, line.style);
+            if (way == ways.end()) {
+                way = ways.insert(way, line.style);
+            }
+            wayOf.push_back(way - ways.begin());
+        }
+        const std::vector<QString> marks = ContentsFrame::Marks();
+        std::vector<HtmlPage> written;
+        for (const TextStyle& way : ways) {
+            written.push_back(WriteHtmlPage(*Page(kContentsTitle, [&](DocumentBuilder& builder) {
+                AddContents(builder, {{marks[0], marks[1], way}});
+            })));
+        }
+        const auto frame = ContentsFrame::Of(written);
+        if (!frame) {
+            return std::nullopt;
+        }
+        QByteArray page = frame->Opening();
+        for (size_t row = 0; row < lines.size(); ++row) {
+            const auto line = frame->Line(wayOf[row], lines[row].label, lines[row].target);
+            if (!line) {
+                return std::nullopt;
+            }
+            page += *line;
+        }
+        return page + frame->Closing();
+    }
+
+    void AddContents(DocumentBuilder& builder, const std::vector<ContentsLine>& lines) const {
+        if (!sections.empty()) {
+            AddLink(builder, "Next", LinkTo(PageFile(0)));
+            builder.TxLoadFmtStr("\n", kPlain);
+        }
+        builder.TxLoadFmtStr(QString(kContentsTitle) + "\n\n",
+                             {.size = 8, .bold = true, .alignment = Qt::AlignHCenter});
+        for (const ContentsLine& line : lines) {
+            AddLink(builder, line.label, line.target, line.style);
             builder.TxLoadFmtStr("\n", kPlain);
         }
     }
@@ -186,6 +310,7 @@ private:
     const std::vector<ApprovedRow> sections;
     /// Each written once, before its page is given, and read only by the page's work.
     std::vector<QByteArray> texts;
+    std::array<std::optional<PageFrame>, kFrames> frames;
 };
 
 }  // namespace

@@ -38,9 +38,16 @@ TextStyle ContentsStyle(const SectionVersion& section) {
 
 void AddHeading(DocumentBuilder& builder, const SectionVersion& section, TextStyle style,
                 Numbering numbering) {
-    const bool ownLine = !section.sect_title.trimmed().isEmpty();
-    style.keepWithNext = ownLine;
-    builder.TxLoadFmtStr(HeadingOf(section, numbering) + (ownLine ? "\n" : ""), style);
+    AddHeading(builder, HeadingOf(section, numbering), HeadingStandsAlone(section), style);
+}
+
+bool HeadingStandsAlone(const SectionVersion& section) {
+    return !section.sect_title.trimmed().isEmpty();
+}
+
+void AddHeading(DocumentBuilder& builder, const QString& heading, bool standsAlone, TextStyle style) {
+    style.keepWithNext = standsAlone;
+    builder.TxLoadFmtStr(heading + (standsAlone ? "\n" : ""), style);
 }
 
 void AddText(DocumentBuilder& builder, const SectionVersion& section, const QByteArray& text) {

@@ -25,6 +25,10 @@ enum class Numbering { System, Company };
 /// Adds the heading. The text of a section without a title follows on the same line.
 void AddHeading(DocumentBuilder& builder, const SectionVersion& section, TextStyle style,
                 Numbering numbering = Numbering::System);
+/// Whether AddHeading gives the heading a paragraph of its own.
+[[nodiscard]] bool HeadingStandsAlone(const SectionVersion& section);
+/// Adds a heading spelled out already, as AddHeading adds a section's.
+void AddHeading(DocumentBuilder& builder, const QString& heading, bool standsAlone, TextStyle style);
 
 /// Adds a stored text. One that cannot be read is a BadFormat error that names the section.
 void AddText(DocumentBuilder& builder, const SectionVersion& section, const QByteArray& text);

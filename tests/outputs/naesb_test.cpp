@@ -4,7 +4,12 @@
 #include <QImage>
 #include <QUrl>
 
+#include <random>
+
+#include "framework/date_text.h"
 #include "platform/os/files.h"
+#include "platform/richtext/document_builder.h"
+#include "platform/richtext/html.h"
 #include "support/project_paths.h"
 #include "support/shared_tariff.h"
 
@@ -98,6 +103,137 @@ TEST_F(NaesbOutput, EveryFileStaysByteForByteWhatItWas) {
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_EQ(ReadFile(output + '/' + file), ReadFile(expected.filePath(file)));
+    }
+}
+
+// Pages are written from parts where they can be: every page must be, byte for byte, what a page made whole
+// in one document is, whatever its heading and its text hold.
+TEST_F(NaesbOutput, EveryPageIsWhatItsWholeDocumentWrites) {
+    const auto seed = std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::minstd_rand random(seed);
+    const auto any = [&](const auto& choices) { return choices[random() % std::size(choices)]; };
+    const char* const pieces[] = {
+        R"(\pard\qj\sa120{\b Terms.} Rates & <charges> "apply"\par )",
+        R"(\par )",
+        R"(\trowd\clbrdrb\brdrs\cellx4000\cellx7000\pard\intbl Zone 1\cell $1.25\cell\row\pard )",
+        R"({\listtext\u61623?\tab}\li720\fi-360 Firm\par\pard )",
+        R"(\ls1 First\par\ilvl1 Second\par\pard )",
+        R"({\cf1 red} {\f1\fs16 mono} caf\'e9 \u8212?\par )",
+        R"(\qc Centred\par\pard )",
+        R"(Before\page After\par )",
+        R"(Tabs\tab and\line lines\par )",
+        R"(\li720\fi-360 Hanging\par\pard )",
+    };
+    // Titles that Qt writes as they stand, and those it breaks into lines or paragraphs or that hold what the
+    // pages' making uses.
+    const QStringList plainTitles = {"Rates",      "A & B <c> \"d\" 'e'", "  spaced   out ",
+                                     "café — ü 🚀", "nbsp\u00a0x",         ""};
+    const QStringList titles =
+        plainTitles + QStringList{"Tab\tin", "line\u2028break", "two\nlines", "mark\uFDE2"};
+    struct Page {
+        QString heading;  ///< None for the title page.
+        bool alone = true;
+        QDate effective;
+        QByteArray text;
+    };
+    const std::pair<QString, QStringList> tariffs[] = {
+        {"Gas & Oil <\"1\">", titles}, {"Plain Gas", plainTitles}, {"Mark \uFDE1 in the title", plainTitles}};
+    for (const auto& [tariffTitle, pool] : tariffs) {
+        SCOPED_TRACE(tariffTitle.toStdString());
+        tariff = AddTariff(tariffTitle);
+        std::vector<Page> pages;
+        if (random() % 2 == 0) {
+            AddTitlePage();
+            pages.push_back({.text = Rtf("Title page text")});
+        }
+        // Numbers of one digit each sort as their text does.
+        QStringList numbers;
+        for (int top = 1; top <= 9; ++top) {
+            numbers << QString("%1.").arg(top) << QString("%1.1.").arg(top) << QString("%1.1.1.").arg(top)
+                    << QString("%1.2.").arg(top);
+        }
+        for (const QString& number : numbers) {
+            Page& page = pages.emplace_back();
+            const QString title = any(pool);
+            page.alone = !title.trimmed().isEmpty();
+            page.heading = number + ' ' + title.trimmed();
+            page.effective =
+                random() % 2 == 0 ? QDate() : clock.Today().addDays(-static_cast<int>(random() % 900));
+            page.text =
+                R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Courier New;}}{\colortbl;\red200\green0\blue0;})"
+                R"({\*\listtable{\list{\listlevel\levelnfc0\levelstartat7{\leveltext\'02\'00.;}})"
+                R"({\listlevel\levelnfc4\levelstartat1{\leveltext\'04\'00(\'01);}}\listid5}})"
+                R"({\*\listoverridetable{\listoverride\listid5\ls1}})";
+            for (int piece = static_cast<int>(random() % 5); piece > 0; --piece) {
+                page.text += any(pieces);
+            }
+            page.text += '}';
+            const RecNo row = AddSection(number).recno;
+            Set(ApprovedRow::kTable, AtRow(row),
+                {{"sect_title", title}, {"sect_text", page.text}, {"effective_date", page.effective}});
+        }
+
+        const QStringList files = Generate();
+
+        ASSERT_EQ(files.size(), pages.size() + 2);
+        const QString contents = files[files.size() - 2];
+        const auto link = [](DocumentBuilder& builder, const QString& label, const QString& file) {
+            builder.AddLink(label, QUrl::toPercentEncoding(file), {.size = 8});
+        };
+        for (size_t row = 0; row < pages.size(); ++row) {
+            SCOPED_TRACE(files[row].toStdString());
+            const Page& page = pages[row];
+            const auto whole = NewText();
+            whole->setMetaInformation(
+                QTextDocument::DocumentTitle,
+                tariffTitle + ": " + (page.heading.isEmpty() ? "Title Page" : page.heading));
+            {
+                DocumentBuilder builder(*whole);
+                builder.TxLoadFmtStr(QString(kCompanyName) + '\n' + tariffTitle + "\n\n",
+                                     {.size = 8, .italic = true});
+                link(builder, "Contents", contents);
+                if (row > 0) {
+                    builder.TxLoadFmtStr(" / ", {.size = 8});
+                    link(builder, "Previous", files[row - 1]);
+                }
+                if (row + 1 < pages.size()) {
+                    builder.TxLoadFmtStr(" / ", {.size = 8});
+                    link(builder, "Next", files[row + 1]);
+                }
+                builder.TxLoadFmtStr("\n\n\nEffective: " + DateTextOrBlanks(page.effective) + '\n',
+                                     {.size = 8});
+                if (!page.heading.isEmpty()) {
+                    builder.TxLoadFmtStr(
+                        page.heading + (page.alone ? "\n" : ""),
+                        {.size = 8, .bold = true, .spaceBefore = 4, .keepWithNext = page.alone});
+                }
+                builder.TxAddTxData(page.text);
+            }
+            EXPECT_EQ(ReadFile(output + '/' + files[row]), WriteHtml(*whole)) << page.text.toStdString();
+        }
+        const auto whole = NewText();
+        whole->setMetaInformation(QTextDocument::DocumentTitle, tariffTitle + ": Table of Contents");
+        {
+            DocumentBuilder builder(*whole);
+            builder.TxLoadFmtStr(QString(kCompanyName) + '\n' + tariffTitle + "\n\n",
+                                 {.size = 8, .italic = true});
+            link(builder, "Next", files[0]);
+            builder.TxLoadFmtStr("\nTable of Contents\n\n",
+                                 {.size = 8, .bold = true, .alignment = Qt::AlignHCenter});
+            for (size_t row = 0; row < pages.size(); ++row) {
+                const QString label = pages[row].heading.isEmpty() ? "Title Page" : pages[row].heading;
+                const int depth = static_cast<int>(label.section(' ', 0, 0).count('.')) - 1;
+                TextStyle style =
+                    depth > 0 ? TextStyle{.indent = 16.0 * depth} : TextStyle{.bold = true, .spaceBefore = 6};
+                style.size = 8;
+                style.spaceBefore += 4;
+                builder.AddLink(label, QUrl::toPercentEncoding(files[row]), style);
+                builder.TxLoadFmtStr("\n", {.size = 8});
+            }
+        }
+        EXPECT_EQ(ReadFile(output + '/' + contents), WriteHtml(*whole));
+        ASSERT_TRUE(QDir(output).removeRecursively() && QDir().mkpath(output));
     }
 }
 

@@ -23,6 +23,7 @@ struct TextStyle {
     bool keepWithNext = false;  ///< For headings: never the last paragraph on a page.
 
     [[nodiscard]] QTextCharFormat Characters() const;
+    bool operator==(const TextStyle&) const = default;
 };
 
 /// Writes a text from a position onward, in time proportional to what it adds. The text is complete, and may

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/os/error.h"
 #include "platform/os/files.h"
 #include "platform/richtext/document.h"
 #include "platform/richtext/list_numbers.h"
@@ -291,6 +292,18 @@ QByteArray WriteHtml(const QTextDocument& text) {
     const auto copy = CloneText(text);
     SpellOutListNumbers(*copy);
     return ForBrowsers(copy->toHtml());
+}
+
+HtmlPage WriteHtmlPage(const QTextDocument& text) {
+    const QByteArray html = WriteHtml(text);
+    // The body's tag holds only the default font's style, in which no ">" can stand.
+    const qsizetype bodyTag = html.indexOf("<body");
+    const qsizetype begin = bodyTag < 0 ? -1 : html.indexOf('>', bodyTag) + 1;
+    const qsizetype end = html.lastIndexOf("</body>");
+    if (begin <= 0 || end < begin) {
+        throw Error(ErrorKind::Program, ErrorNumber::Internal, "A web page was written without its body.");
+    }
+    return {html.first(begin), html.sliced(begin, end - begin), html.sliced(end)};
 }
 
 }  // namespace zq
