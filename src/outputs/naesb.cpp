@@ -8,6 +8,7 @@
 
 #include <array>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -70,14 +71,7 @@ public:
           title(GetTariffTitle(database, tariff).trimmed()),
           baseName(BaseName(title)),
           sections(BuildTariffOutline(desktop, tariff, day, SectionOrder::Number, TitlePage::With)),
-          texts(sections.size()) {
-        std::array<bool, kFrames> made{};
-        for (size_t row = 0; row < sections.size(); ++row) {
-            if (const int frame = FrameOf(TextsOf(row)); !std::exchange(made[frame], true)) {
-                frames[frame] = FrameWith(frame);
-            }
-        }
-    }
+          texts(sections.size()) {}
 
     /// With nothing in force, the list still says what it would hold.
     void NAESBGenerateFileReference() const {
@@ -174,18 +168,22 @@ private:
                (texts.heading.isEmpty() ? 0 : 4);
     }
 
-    [[nodiscard]] std::optional<PageFrame> FrameWith(int frame) const {
-        const PageTexts marks = PageFrame::Marks((frame & 1) != 0, (frame & 2) != 0, (frame & 4) != 0);
-        return PageFrame::Of(
-            marks,
-            WriteHtmlPage(*Page(marks.subject, [&](DocumentBuilder& builder) { AddFrame(builder, marks); })));
+    /// Written by the first page that needs it, while the others wait.
+    [[nodiscard]] const std::optional<PageFrame>& Frame(int frame) const {
+        std::call_once(framing[frame], [&] {
+            const PageTexts marks = PageFrame::Marks((frame & 1) != 0, (frame & 2) != 0, (frame & 4) != 0);
+            frames[frame] = PageFrame::Of(
+                marks, WriteHtmlPage(*Page(marks.subject,
+                                           [&](DocumentBuilder& builder) { AddFrame(builder, marks); })));
+        });
+        return frames[frame];
     }
 
     /// Most pages are their frame, filled in, and their text's paragraphs; the others are made whole.
     [[nodiscard]] QByteArray SectionPage(size_t row) const {
         const PageTexts own = TextsOf(row);
         const auto addText = [&](DocumentBuilder& builder) { AddText(builder, sections[row], texts[row]); };
-        if (const std::optional<PageFrame>& frame = frames[FrameOf(own)]; frame && frame->Fits(own)) {
+        if (const std::optional<PageFrame>& frame = Frame(FrameOf(own)); frame && frame->Fits(own)) {
             const auto text = NewText();
             {
                 DocumentBuilder builder(*text);
@@ -310,7 +308,8 @@ private:
     const std::vector<ApprovedRow> sections;
     /// Each written once, before its page is given, and read only by the page's work.
     std::vector<QByteArray> texts;
-    std::array<std::optional<PageFrame>, kFrames> frames;
+    mutable std::array<std::once_flag, kFrames> framing;
+    mutable std::array<std::optional<PageFrame>, kFrames> frames;
 };
 
 }  // namespace
