@@ -57,7 +57,11 @@ bool MarkedHtml::Fits(std::span<const QString> texts) const {
     }
     for (int text = 0; text < static_cast<int>(texts.size()); ++text) {
         const bool marked = std::ranges::find(slots, text) != slots.end();
-        if (marked == texts[text].isEmpty() || !IsPlain(texts[text])) {
+        // WriteHtml's rewriting for browsers takes what a ">" follows before any "<" for the inside of a tag.
+        // Only in the head does a text's ">" stand unescaped, and there it would have a style written in the
+        // title before it rewritten in the whole page, but not in the frame, which held the mark.
+        if (marked == texts[text].isEmpty() || !IsPlain(texts[text]) ||
+            (inHead[text] && texts[text].contains(u'>'))) {
             return false;
         }
     }

@@ -26,8 +26,8 @@ public:
                                                       std::span<const QString> marks,
                                                       std::vector<bool> inHead);
 
-    /// Whether Qt would write those texts in place of the marks: plain characters only, and a text given
-    /// where a mark stands, none where none does.
+    /// Whether Qt would write those texts in place of the marks: plain characters only, no ">" in the head,
+    /// and a text given where a mark stands, none where none does.
     [[nodiscard]] bool Fits(std::span<const QString> texts) const;
     [[nodiscard]] QByteArray Filled(std::span<const QString> texts) const;
 

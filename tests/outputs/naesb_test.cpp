@@ -124,11 +124,17 @@ TEST_F(NaesbOutput, EveryPageIsWhatItsWholeDocumentWrites) {
         R"(Before\page After\par )",
         R"(Tabs\tab and\line lines\par )",
         R"(\li720\fi-360 Hanging\par\pard )",
+        R"(\page After a break\par )",
+        R"(\pagebb\sb240\keepn Kept\par\pard )",
+        R"({\field{\*\fldinst HYPERLINK "http://example.com/a?b&c"}{\fldrslt link}} here\par )",
+        R"(\pard\plain\fs40 Big\par )",
+        R"({\pict\pngblip\picwgoal300\pichgoal300 89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c49444154789c63f8cfc0000003010100c9fe92ef0000000049454e44ae426082} beside\par )",
     };
     // Titles that Qt writes as they stand, and those it breaks into lines or paragraphs or that hold what the
     // pages' making uses.
-    const QStringList plainTitles = {"Rates",      "A & B <c> \"d\" 'e'", "  spaced   out ",
-                                     "café — ü 🚀", "nbsp\u00a0x",         ""};
+    const QStringList plainTitles = {"Rates",       "A & B <c> \"d\" 'e'", "  spaced   out ",
+                                     "café — ü 🚀",  "nbsp\u00a0x",         "",
+                                     "Rates > 5 MW", "padding-top:2; > x"};
     const QStringList titles =
         plainTitles + QStringList{"Tab\tin", "line\u2028break", "two\nlines", "mark\uFDE2"};
     struct Page {
@@ -138,7 +144,8 @@ TEST_F(NaesbOutput, EveryPageIsWhatItsWholeDocumentWrites) {
         QByteArray text;
     };
     const std::pair<QString, QStringList> tariffs[] = {
-        {"Gas & Oil <\"1\">", titles}, {"Plain Gas", plainTitles}, {"Mark \uFDE1 in the title", plainTitles}};
+        {"Gas & Oil <\"1\">", titles}, {"Plain Gas", plainTitles}, {"Mark \uFDE1 in the title", plainTitles},
+        {"Gas padding-top:1; font-family:'Arial';", plainTitles}};
     for (const auto& [tariffTitle, pool] : tariffs) {
         SCOPED_TRACE(tariffTitle.toStdString());
         tariff = AddTariff(tariffTitle);
@@ -169,6 +176,13 @@ TEST_F(NaesbOutput, EveryPageIsWhatItsWholeDocumentWrites) {
                 page.text += any(pieces);
             }
             page.text += '}';
+            // Stored texts are also web pages and plain text.
+            if (const auto other = random() % 8; other == 0) {
+                page.text = R"(<html><body><p style="margin-left:10.8pt">Web &amp; <b>bold</b></p>)"
+                            R"(<ol><li>one</li><li>two</li></ol></body></html>)";
+            } else if (other == 1) {
+                page.text = "Plain text\nwith two lines";
+            }
             const RecNo row = AddSection(number).recno;
             Set(ApprovedRow::kTable, AtRow(row),
                 {{"sect_title", title}, {"sect_text", page.text}, {"effective_date", page.effective}});
