@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QUrl>
 
+#include <array>
 #include <random>
 
 #include "framework/date_text.h"
@@ -22,8 +23,8 @@ using testing::ThrowsMessage;
 
 class NaesbOutput : public SharedTariff {
 protected:
-    QStringList Generate() {
-        NAESBCreate(mine, tariff, clock.Today(), output, Numbering::System);
+    QStringList Generate(Numbering numbering = Numbering::System) {
+        NAESBCreate(mine, tariff, clock.Today(), output, numbering);
         return QDir(output).entryList(QDir::Files);
     }
 
@@ -132,23 +133,27 @@ TEST_F(NaesbOutput, EveryPageIsWhatItsWholeDocumentWrites) {
     };
     // Titles that Qt writes as they stand, and those it breaks into lines or paragraphs or that hold what the
     // pages' making uses.
-    const QStringList plainTitles = {"Rates",       "A & B <c> \"d\" 'e'", "  spaced   out ",
-                                     "café — ü 🚀",  "nbsp\u00a0x",         "",
+    const QStringList plainTitles = {"Rates",        "A & B <c> \"d\" 'e'", "  spaced   out ",
+                                     "café — ü 🚀",   "nbsp\u00a0x",         "",
                                      "Rates > 5 MW", "padding-top:2; > x"};
     const QStringList titles =
         plainTitles + QStringList{"Tab\tin", "line\u2028break", "two\nlines", "mark\uFDE2"};
     struct Page {
         QString heading;  ///< None for the title page.
         bool alone = true;
+        int depth = 0;  ///< Below the top level of the outline.
         QDate effective;
         QByteArray text;
     };
     const std::pair<QString, QStringList> tariffs[] = {
-        {"Gas & Oil <\"1\">", titles}, {"Plain Gas", plainTitles}, {"Mark \uFDE1 in the title", plainTitles},
+        {"Gas & Oil <\"1\">", titles},
+        {"Plain Gas", plainTitles},
+        {"Mark \uFDE1 in the title", plainTitles},
         {"Gas padding-top:1; font-family:'Arial';", plainTitles}};
     for (const auto& [tariffTitle, pool] : tariffs) {
         SCOPED_TRACE(tariffTitle.toStdString());
         tariff = AddTariff(tariffTitle);
+        const Numbering numbering = random() % 2 == 0 ? Numbering::System : Numbering::Company;
         std::vector<Page> pages;
         if (random() % 2 == 0) {
             AddTitlePage();
@@ -160,11 +165,16 @@ TEST_F(NaesbOutput, EveryPageIsWhatItsWholeDocumentWrites) {
             numbers << QString("%1.").arg(top) << QString("%1.1.").arg(top) << QString("%1.1.1.").arg(top)
                     << QString("%1.2.").arg(top);
         }
+        // As few as one section, and a company's numbers that may be missing or padded.
+        numbers = numbers.first(1 + static_cast<qsizetype>(random() % numbers.size()));
         for (const QString& number : numbers) {
             Page& page = pages.emplace_back();
             const QString title = any(pool);
+            const QString companyNumber = any(std::array<QString, 3>{"", "  A-" + number, "x>" + number});
             page.alone = !title.trimmed().isEmpty();
-            page.heading = number + ' ' + title.trimmed();
+            page.depth = static_cast<int>(number.count('.')) - 1;
+            page.heading =
+                (numbering == Numbering::System ? number : companyNumber.trimmed()) + ' ' + title.trimmed();
             page.effective =
                 random() % 2 == 0 ? QDate() : clock.Today().addDays(-static_cast<int>(random() % 900));
             page.text =
@@ -185,10 +195,13 @@ TEST_F(NaesbOutput, EveryPageIsWhatItsWholeDocumentWrites) {
             }
             const RecNo row = AddSection(number).recno;
             Set(ApprovedRow::kTable, AtRow(row),
-                {{"sect_title", title}, {"sect_text", page.text}, {"effective_date", page.effective}});
+                {{"sect_title", title},
+                 {"sect_alt_num", companyNumber},
+                 {"sect_text", page.text},
+                 {"effective_date", page.effective}});
         }
 
-        const QStringList files = Generate();
+        const QStringList files = Generate(numbering);
 
         ASSERT_EQ(files.size(), pages.size() + 2);
         const QString contents = files[files.size() - 2];
@@ -237,7 +250,7 @@ TEST_F(NaesbOutput, EveryPageIsWhatItsWholeDocumentWrites) {
                                  {.size = 8, .bold = true, .alignment = Qt::AlignHCenter});
             for (size_t row = 0; row < pages.size(); ++row) {
                 const QString label = pages[row].heading.isEmpty() ? "Title Page" : pages[row].heading;
-                const int depth = static_cast<int>(label.section(' ', 0, 0).count('.')) - 1;
+                const int depth = pages[row].depth;
                 TextStyle style =
                     depth > 0 ? TextStyle{.indent = 16.0 * depth} : TextStyle{.bold = true, .spaceBefore = 6};
                 style.size = 8;
