@@ -220,8 +220,10 @@ public:
             if (movedAside == 0) {
                 QDir().mkpath(aside);
             }
-            step.aside = QDir(aside).filePath(QString::number(++movedAside));
-            MoveOver(step.target, step.aside);
+            // Named only once the old file is there, so that an undo looks for no file that never moved.
+            const QString waiting = QDir(aside).filePath(QString::number(++movedAside));
+            MoveOver(step.target, waiting);
+            step.aside = waiting;
         }
         MoveOver(step.staged, step.target);
         step.placed = true;

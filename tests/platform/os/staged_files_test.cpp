@@ -111,14 +111,19 @@ TEST(StagedPlacing, AFailureAtAnyFileLeavesTheFolderAsItWasAndASuccessOnlyTheNew
     PlaceSetsInto(root.Path());
 }
 
-/// Makes this process's file systems refuse every renaming with flags, as many network shares do.
-void RefuseRenamingWithFlags() {
+/// Makes this process's file systems refuse every renaming with flags, as many network shares do, and every
+/// plain renaming too with `plainRefused`, unless it is 0.
+void RefuseRenamingWithFlags(int plainRefused = 0) {
+    const unsigned plain = plainRefused == 0 ? SECCOMP_RET_ALLOW : SECCOMP_RET_ERRNO | plainRefused;
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 4, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_rename, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, plain),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
@@ -133,6 +138,22 @@ TEST(StagedPlacing, AFileSystemThatOffersNoExchangeGetsTheSameFolders) {
         ASSERT_EQ(::renameat2(AT_FDCWD, "missing", AT_FDCWD, "other", RENAME_EXCHANGE), -1);
         ASSERT_EQ(errno, EINVAL) << "renaming with flags refused";
         PlaceSetsInto(root.Path());
+    });
+    EXPECT_TRUE(share.Succeeded());
+}
+
+// Where an old file cannot even be moved aside, nothing waits for the undo to bring back, and the scratch
+// folder must not stay behind with the set in it as though an old file were kept there.
+TEST(StagedPlacing, AnOldFileThatCannotBeMovedAsideLeavesTheFolderAsItWas) {
+    const ScratchFolder root;
+    const QString folder = Fixture(root.Path() + "/share");
+    const Content before = ContentOf(folder);
+    ChildProcess share([&] {
+        auto files = Staged(folder, {"replaced.htm"});
+        RefuseRenamingWithFlags(EACCES);
+        EXPECT_THAT([&] { files->PutInPlace(); }, ThrowsMessage<Error>(HasSubstr("Permission denied")));
+        files.reset();
+        EXPECT_EQ(ContentOf(folder), before);
     });
     EXPECT_TRUE(share.Succeeded());
 }
