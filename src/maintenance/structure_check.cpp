@@ -295,6 +295,10 @@ private:
     }
 
     bool Changed(const std::function<void()>& changes) {
+        // A lost lock file refuses every change from then on, and the tables left wait for the next start.
+        if (database.IsLockFileLost()) {
+            return false;
+        }
         try {
             const bool changed = database.Transact(changes);
             if (changed) {
@@ -310,8 +314,10 @@ private:
         }
     }
 
+    /// Silent once the lock file is lost, which is logged where it is met: a line on a table from then on
+    /// would blame it, or say that it was looked at, for what the loss refused.
     void Log(const QString& line) const {
-        if (!line.isEmpty()) {
+        if (!line.isEmpty() && !database.IsLockFileLost()) {
             app.Write2Log(line);
         }
     }

@@ -197,6 +197,48 @@ TEST_F(Upgrade, ALockFileLostMidwayLeavesTheStepsLeftForTheNextStartAndBlamesNob
     }
 }
 
+// The structure check is one of the steps: a lock file lost in its midst leaves the tables it has not reached
+// as they are, blames none of them, and the next start brings them up to date.
+TEST_F(Upgrade, ALockFileLostMidwayThroughTheStructureCheckBlamesNoTable) {
+    colleague.CloseDatabase();
+    const QString lockFile = containerPath + LockFile::kSuffix;
+    const auto reshape = [&](const QString& table, const QString& statements) {
+        ASSERT_TRUE(Database().Transact([&] { Database().ChangeStructure(table, statements); }));
+    };
+    reshape(FilingRow::kTable, "ALTER TABLE main.ZQ_REVISIONS DROP COLUMN ap_date");
+    reshape(ApprovedRow::kTable, "ALTER TABLE main.ZQ_APPROVED DROP COLUMN image_id");
+    reshape(
+        FilingTypeRow::kTable,
+        "ALTER TABLE main.ZQ_S0_SUB_TYPES DROP COLUMN dstart; ALTER TABLE main.ZQ_S0_SUB_TYPES DROP COLUMN dend");
+    reshape(ApprovedRow::kTable, "DROP INDEX main.ZQ_APPROVED_outline");
+    prompter.progressing = [&](const QString& text) {
+        if (text.contains("User-text field")) {
+            QFile::remove(lockFile);
+        }
+    };
+
+    Start();
+
+    prompter.progressing = {};
+    const QString log = myStation.Log();
+    EXPECT_THAT(log, Not(HasText("could not open")));
+    EXPECT_EQ(log.count("Lock file removed or replaced, no change is saved"), 1);
+    EXPECT_THAT(prompter.Titles(), IsEmpty());
+    EXPECT_TRUE(Database().FindColumn(FilingRow::kTable, "ap_date")) << "reached before the loss";
+    EXPECT_FALSE(Database().FindColumn(ApprovedRow::kTable, "image_id"));
+    EXPECT_FALSE(Database().FindColumn(FilingTypeRow::kTable, "dstart"));
+
+    Start();
+    EXPECT_TRUE(Database().FindColumn(ApprovedRow::kTable, "image_id"));
+    EXPECT_TRUE(Database().FindColumn(FilingTypeRow::kTable, "dstart"));
+    EXPECT_EQ(Database()
+                  .Query("SELECT count(*) FROM main.sqlite_master WHERE name = 'ZQ_APPROVED_outline'")
+                  .at(0)
+                  .at(0)
+                  .ToInt(),
+              1);
+}
+
 TEST_F(Upgrade, DoesNothingWithoutItsDatabase) {
     WriteFile(mine.app.Path("ZQSPECIAL.dbf"), "");
     for (const QString& location : {QString(), folder.Make("empty")}) {
