@@ -546,24 +546,35 @@ TEST_F(HostileReplies, AFilingThatCouldNotBeAppliedIsToldApartFromTheRest) {
 
 // A lock file lost midway through a reply, here as the server hears that the first answer was applied,
 // refuses the answers left. The loss is told once, and then which answer was applied and which waits for the
-// next check; the one applied stays applied and acknowledged.
+// next check; the one applied stays applied and acknowledged, and the next check, once the database is opened
+// anew, applies and acknowledges only the one left.
 TEST_F(HostileReplies, ALockFileLostMidwaySaysWhichAnswersWereAppliedBefore) {
     served = Of(tariff);
     ServeAcceptance(true, Accepted, [&](Container& package) {
         package.Update("ZQMSG_REV", Of(revision), {{"ZEMB_response_date", clock.Now().addSecs(60)}});
     });
+    const QString heard = folder.Path("heard.txt");
     Serve({"-c", R"(
 import http.server, os, sys
+removed = False
 class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
-        if 'FieldRevStatusDone' in self.path and os.path.exists(sys.argv[2]):
-            os.remove(sys.argv[2])
+        global removed
+        if 'FieldRevStatusDone' in self.path:
+            with open(sys.argv[3], 'a') as heard:
+                print(self.path.rsplit('~', 1)[1], file=heard)
+            if not removed:
+                os.remove(sys.argv[2])
+                removed = True
         super().do_GET()
 server = http.server.HTTPServer(('127.0.0.1', 0), lambda *a: Handler(*a, directory=sys.argv[1]))
 print('Serving HTTP on 127.0.0.1 port', server.server_port, '(with a file to remove)', flush=True)
 server.serve_forever()
 )",
-           folder.Path(), containerPath + LockFile::kSuffix});
+           folder.Path(), containerPath + LockFile::kSuffix, heard});
+    const auto acknowledged = [&] {
+        return QString::fromUtf8(ReadFile(heard)).split('\n', Qt::SkipEmptyParts);
+    };
     clock.now = clock.now.addDays(1);
 
     EXPECT_TRUE(RevisionStatusCheck(mine, tariff));
@@ -574,7 +585,16 @@ server.serve_forever()
     EXPECT_THAT(prompter.LastText(), Not(HasText("Someone may be")));
     EXPECT_EQ(Filing(filing).revision_status, Accepted);
     EXPECT_EQ(Filing(revision).revision_status, Pending);
-    EXPECT_TRUE(Acknowledged());
+    EXPECT_THAT(acknowledged(), ElementsAre("1"));
+
+    colleague.CloseDatabase();
+    mine.OpenDatabase(containerPath);
+    prompter.shown.clear();
+    clock.now = clock.now.addDays(1);
+    EXPECT_TRUE(RevisionStatusCheck(mine, tariff));
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Status Received"));
+    EXPECT_EQ(Filing(revision).revision_status, Accepted);
+    EXPECT_THAT(acknowledged(), ElementsAre("1", "2"));
 }
 
 }  // namespace zq
