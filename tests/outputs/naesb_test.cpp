@@ -165,8 +165,10 @@ TEST_F(NaesbOutput, EveryPageIsWhatItsWholeDocumentWrites) {
             numbers << QString("%1.").arg(top) << QString("%1.1.").arg(top) << QString("%1.1.1.").arg(top)
                     << QString("%1.2.").arg(top);
         }
-        // As few as one section, and a company's numbers that may be missing or padded.
-        numbers = numbers.first(1 + static_cast<qsizetype>(random() % numbers.size()));
+        // Now and then as few as one section, and a company's numbers that may be missing or padded.
+        if (random() % 4 == 0) {
+            numbers = numbers.first(1 + static_cast<qsizetype>(random() % numbers.size()));
+        }
         for (const QString& number : numbers) {
             Page& page = pages.emplace_back();
             const QString title = any(pool);
