@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -235,6 +236,34 @@ private:
     int movedAside = 0;
 };
 
+/// The placing whose old entry, waiting in the scratch folder, is not a file, if one is: another program put
+/// a folder where a file stood after the target folder was read, and the folder would go with the scratch
+/// folder.
+const Placing* FolderTakenAside(const QString& scratch, const std::vector<Placing>& done) {
+    QHash<QString, const Placing*> waiting;
+    for (const Placing& step : done) {
+        if (step.exchanged) {
+            waiting.insert(step.staged, &step);
+        } else if (!step.aside.isEmpty()) {
+            waiting.insert(step.aside, &step);
+        }
+    }
+    const Placing* found = nullptr;
+    const auto look = [&](const QString& folder) {
+        ListEntries(folder, [&](const QString& entry, bool isFile) {
+            if (const auto step = waiting.constFind(folder + '/' + entry);
+                !isFile && step != waiting.cend()) {
+                found = found != nullptr ? found : *step;
+            }
+        });
+    };
+    look(scratch);
+    if (std::ranges::any_of(done, [](const Placing& step) { return !step.aside.isEmpty(); })) {
+        look(scratch + "/.replaced");
+    }
+    return found;
+}
+
 }  // namespace
 
 QStringList StagedFiles::PutInPlace() {
@@ -278,6 +307,10 @@ QStringList StagedFiles::PutInPlace() {
         placer.Place(step, standing.value(placed) || (!listed && QFileInfo(step.target).isFile()));
         stands(placed, true);
         targets << step.target;
+    }
+    // One listing more, so that the undo can bring such a folder back.
+    if (const Placing* taken = FolderTakenAside(scratch.path(), done)) {
+        FailToPlace(taken->target, EISDIR);
     }
     // Renamed files are in place for good only once the folder that lists them is on the disk too.
     SyncFolder(folder);

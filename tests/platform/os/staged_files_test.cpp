@@ -2,12 +2,16 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <ucontext.h>
+#include <unistd.h>
 
 #include <QDirIterator>
 #include <QFile>
 
 #include <cstddef>
+#include <cstring>
 #include <map>
 
 #include "platform/os/error.h"
@@ -156,6 +160,63 @@ TEST(StagedPlacing, AnOldFileThatCannotBeMovedAsideLeavesTheFolderAsItWas) {
         EXPECT_EQ(ContentOf(folder), before);
     });
     EXPECT_TRUE(share.Succeeded());
+}
+
+/// Stands for another program that puts a folder of its own where the first file to be exchanged stood, just
+/// before the exchange: every exchange is trapped and made here in three plain renames, which the filter lets
+/// by.
+void PutAFolderWhereTheFirstExchangeGoes() {
+    struct sigaction trapped {};
+    trapped.sa_flags = SA_SIGINFO;
+    trapped.sa_sigaction = [](int, siginfo_t*, void* context) {
+        auto& registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+        const auto* staged = reinterpret_cast<const char*>(registers[REG_RSI]);
+        const auto* target = reinterpret_cast<const char*>(registers[REG_R10]);
+        static bool taken = false;
+        static char aside[4096];
+        if (!std::exchange(taken, true)) {
+            std::strcat(std::strcpy(aside, target), "/theirs.txt");
+            ::unlink(target);
+            ::mkdir(target, 0700);
+            ::close(::open(aside, O_CREAT | O_WRONLY, 0600));
+        }
+        std::strcat(std::strcpy(aside, staged), ".swap");
+        const bool exchanged =
+            ::rename(target, aside) == 0 && ::rename(staged, target) == 0 && ::rename(aside, staged) == 0;
+        registers[REG_RAX] = exchanged ? 0 : -errno;
+    };
+    ASSERT_EQ(sigaction(SIGSYS, &trapped, nullptr), 0);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, RENAME_EXCHANGE, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+    ASSERT_EQ(prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program), 0);
+}
+
+// The folder is read once, before the files take their places: a folder that another program puts at a page's
+// name meanwhile must not go with the scratch folder where the old file would have waited.
+TEST(StagedPlacing, AFolderPutWhereAFileStoodSinceTheFolderWasReadIsBroughtBack) {
+    const ScratchFolder root;
+    const QString folder = Fixture(root.Path() + "/raced");
+    Content expected = ContentOf(folder);
+    expected["replaced.htm"] = "folder";
+    expected["replaced.htm/theirs.txt"] = "";
+    ChildProcess raced([&] {
+        auto files = Staged(folder, {"new.htm", "replaced.htm", "Case.htm"});
+        PutAFolderWhereTheFirstExchangeGoes();
+        EXPECT_THAT(
+            [&] { files->PutInPlace(); },
+            ThrowsMessage<Error>(HasSubstr((folder + "/replaced.htm: Is a directory").toStdString())));
+        files.reset();
+        EXPECT_EQ(ContentOf(folder), expected);
+    });
+    EXPECT_TRUE(raced.Succeeded());
 }
 
 }  // namespace
