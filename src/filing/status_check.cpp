@@ -112,15 +112,20 @@ void TellRefusal(Desktop& desktop, const StatusReply& reply, FilingKey asked) {
                            Icon::Stop});
 }
 
+/// Answers refused for a reason of their own: a row that a colleague holds, a cancellation without a date.
+QString RefusedOnTheirOwn(const QStringList& failed) {
+    return "  ZEMB's response to filing " + failed.join(", ") +
+           " could not be applied. Someone may be\n"
+           "working with its data, or a cancellation may have no date. It will be\n"
+           "tried again at the next status check.";
+}
+
 /// What the user is told at the end, if anything is left to tell. After a refusal, which the user has just
 /// been shown, nothing is up to date.
 std::optional<Message> Outcome(bool applied, const QStringList& failed, bool refused) {
     if (!failed.isEmpty()) {
         return Message{"Status not Applied",
-                       "  ZEMB's response to filing " + failed.join(", ") +
-                           " could not be applied. Someone may be\n"
-                           "working with its data, or a cancellation may have no date. It will be\n"
-                           "tried again at the next status check." +
+                       RefusedOnTheirOwn(failed) +
                            (applied ? "\nThe other revision status updates have been applied." : ""),
                        Icon::Stop};
     }
@@ -133,22 +138,31 @@ std::optional<Message> Outcome(bool applied, const QStringList& failed, bool ref
         Icon::Information};
 }
 
-/// What the user is told where the lock file was lost midway, once that has been told: which answers had been
-/// applied before it, and which wait for the next check.
-Message AppliedBeforeTheLoss(const QStringList& applied, const QStringList& left) {
-    return {"Status not Applied",
-            "  ZEMB's response to filing " + left.join(", ") +
-                " could not be applied; no change is saved until the\n"
-                "database is opened anew. It will be tried again at the next status check.\n"
-                "The response to filing " +
-                applied.join(", ") + " has been applied.",
-            Icon::Stop};
+/// What the user is told where the lock file was lost midway, once that has been told: the answers refused
+/// for their own reason before it, those that wait for the database to be opened anew, and those applied.
+/// Where none was refused before the loss and none applied, the loss has said it all.
+std::optional<Message> AfterTheLoss(const QStringList& applied, const QStringList& failed,
+                                    const QStringList& stopped) {
+    if (applied.isEmpty() && failed.isEmpty()) {
+        return std::nullopt;
+    }
+    QStringList parts;
+    if (!failed.isEmpty()) {
+        parts << RefusedOnTheirOwn(failed);
+    }
+    parts << "  ZEMB's response to filing " + stopped.join(", ") +
+                 " could not be applied; no change is saved until the\n"
+                 "database is opened anew. It will be tried again at the next status check.";
+    if (!applied.isEmpty()) {
+        parts << "The response to filing " + applied.join(", ") + " has been applied.";
+    }
+    return Message{"Status not Applied", parts.join("\n"), Icon::Stop};
 }
 
 bool ProcZEMBResp(Desktop& desktop, StatusReply reply) {
     QStringList applied;
-    QStringList failed;
-    bool lost = false;
+    QStringList failed;   // for a reason of their own
+    QStringList stopped;  // by the lost lock file
     {
         const ScopedProgress progress(desktop.prompter, "Processing ZEMB Response...");
         for (const FilingDecision& filing : reply.filings) {
@@ -157,8 +171,8 @@ bool ProcZEMBResp(Desktop& desktop, StatusReply reply) {
             }
             const QString number = QString::number(filing.filing.revision_id);
             // A lost lock file refuses every answer from then on: those left wait for the next check.
-            if (lost) {
-                failed << number;
+            if (desktop.Database().IsLockFileLost()) {
+                stopped << number;
                 continue;
             }
             switch (RevisionProcessChange(desktop, filing)) {
@@ -171,18 +185,14 @@ bool ProcZEMBResp(Desktop& desktop, StatusReply reply) {
                 case ResponseResult::NotNew:
                     break;  // A colleague has applied it, and told the server.
                 case ResponseResult::NotApplied:
-                    failed << number;
+                    // The loss, found while this answer was being applied, is what refused it.
+                    (desktop.Database().IsLockFileLost() ? stopped : failed) << number;
             }
-            lost = desktop.Database().IsLockFileLost();
         }
     }
-    if (lost && !failed.isEmpty()) {
-        // The loss has been told, in the one message that says what to do; where nothing was applied before
-        // it, that is all there is to tell.
-        if (!applied.isEmpty()) {
-            desktop.prompter.Tell(AppliedBeforeTheLoss(applied, failed));
-        }
-    } else if (const auto outcome = Outcome(!applied.isEmpty(), failed, !reply.refused.empty())) {
+    const auto outcome = stopped.isEmpty() ? Outcome(!applied.isEmpty(), failed, !reply.refused.empty())
+                                           : AfterTheLoss(applied, failed, stopped);
+    if (outcome) {
         desktop.prompter.Tell(*outcome);
     }
     return !applied.isEmpty();

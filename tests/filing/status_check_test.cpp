@@ -544,17 +544,12 @@ TEST_F(HostileReplies, AFilingThatCouldNotBeAppliedIsToldApartFromTheRest) {
     EXPECT_EQ(Filing(revision).revision_status, Pending);
 }
 
-// A lock file lost midway through a reply, here as the server hears that the first answer was applied,
-// refuses the answers left. The loss is told once, and then which answer was applied and which waits for the
-// next check; the one applied stays applied and acknowledged, and the next check, once the database is opened
-// anew, applies and acknowledges only the one left.
-TEST_F(HostileReplies, ALockFileLostMidwaySaysWhichAnswersWereAppliedBefore) {
-    served = Of(tariff);
-    ServeAcceptance(true, Accepted, [&](Container& package) {
-        package.Update("ZQMSG_REV", Of(revision), {{"ZEMB_response_date", clock.Now().addSecs(60)}});
-    });
-    const QString heard = folder.Path("heard.txt");
-    Serve({"-c", R"(
+/// A server that removes the database's lock file as it hears, the first time, that an answer was applied,
+/// and that notes which filings it heard of.
+class LosingReplies : public HostileReplies {
+protected:
+    LosingReplies() {
+        Serve({"-c", R"(
 import http.server, os, sys
 removed = False
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -571,10 +566,35 @@ server = http.server.HTTPServer(('127.0.0.1', 0), lambda *a: Handler(*a, directo
 print('Serving HTTP on 127.0.0.1 port', server.server_port, '(with a file to remove)', flush=True)
 server.serve_forever()
 )",
-           folder.Path(), containerPath + LockFile::kSuffix, heard});
-    const auto acknowledged = [&] {
+               folder.Path(), containerPath + LockFile::kSuffix, heard});
+    }
+
+    /// The filings that the server heard were applied, in the order it heard of them.
+    [[nodiscard]] QStringList Acknowledged() const {
         return QString::fromUtf8(ReadFile(heard)).split('\n', Qt::SkipEmptyParts);
-    };
+    }
+
+    /// The next check, once the database is opened anew.
+    bool CheckAgain() {
+        colleague.CloseDatabase();
+        mine.OpenDatabase(containerPath);
+        prompter.shown.clear();
+        clock.now = clock.now.addDays(1);
+        return RevisionStatusCheck(mine, tariff);
+    }
+
+    const QString heard = folder.Path("heard.txt");
+};
+
+// A lock file lost midway through a reply, here as the server hears that the first answer was applied,
+// refuses the answers left. The loss is told once, and then which answer was applied and which waits for the
+// next check; the one applied stays applied and acknowledged, and the next check, once the database is opened
+// anew, applies and acknowledges only the one left.
+TEST_F(LosingReplies, ALockFileLostMidwaySaysWhichAnswersWereAppliedBefore) {
+    served = Of(tariff);
+    ServeAcceptance(true, Accepted, [&](Container& package) {
+        package.Update("ZQMSG_REV", Of(revision), {{"ZEMB_response_date", clock.Now().addSecs(60)}});
+    });
     clock.now = clock.now.addDays(1);
 
     EXPECT_TRUE(RevisionStatusCheck(mine, tariff));
@@ -585,16 +605,46 @@ server.serve_forever()
     EXPECT_THAT(prompter.LastText(), Not(HasText("Someone may be")));
     EXPECT_EQ(Filing(filing).revision_status, Accepted);
     EXPECT_EQ(Filing(revision).revision_status, Pending);
-    EXPECT_THAT(acknowledged(), ElementsAre("1"));
+    EXPECT_THAT(Acknowledged(), ElementsAre("1"));
 
-    colleague.CloseDatabase();
-    mine.OpenDatabase(containerPath);
-    prompter.shown.clear();
-    clock.now = clock.now.addDays(1);
-    EXPECT_TRUE(RevisionStatusCheck(mine, tariff));
+    EXPECT_TRUE(CheckAgain());
     EXPECT_THAT(prompter.Titles(), ElementsAre("Status Received"));
     EXPECT_EQ(Filing(revision).revision_status, Accepted);
-    EXPECT_THAT(acknowledged(), ElementsAre("1", "2"));
+    EXPECT_THAT(Acknowledged(), ElementsAre("1", "2"));
+}
+
+// An answer refused for a reason of its own before the loss keeps that reason, and only the answer that the
+// loss stopped is told under it; both are applied and acknowledged at the next check, the applied one not
+// again.
+TEST_F(LosingReplies, AnAnswerRefusedBeforeALostLockFileKeepsItsOwnReason) {
+    const FilingKey third = Propose(OpenFiling(), "1.", Day("2026-07-01")).Filing();
+    Set(FilingRow::kTable, Of(third), {{"revision_status", Pending}});
+    Set(ProposedRow::kTable, Of(third), {{"sect_status", Pending}});
+    served = Of(tariff);
+    ServeAcceptance(true, Accepted);
+    std::optional<Lock> editing = ColleagueLocks(*Database().First<FilingRow>(Of(filing)));
+    clock.now = clock.now.addDays(1);
+
+    EXPECT_TRUE(RevisionStatusCheck(mine, tariff));
+
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Database Lock File Lost", "Status not Applied"));
+    const QString told = prompter.LastText();
+    EXPECT_THAT(told, HasText("filing 1 could not be applied. Someone may be"));
+    EXPECT_THAT(told, HasText("filing 3 could not be applied; no change is saved"));
+    EXPECT_THAT(told, HasText("The response to filing 2 has been applied"));
+    EXPECT_EQ(told.count("Someone may be"), 1);
+    EXPECT_EQ(told.count("opened anew"), 1);
+    EXPECT_NE(Filing(filing).revision_status, Accepted);
+    EXPECT_EQ(Filing(revision).revision_status, Accepted);
+    EXPECT_EQ(Filing(third).revision_status, Pending);
+    EXPECT_THAT(Acknowledged(), ElementsAre("2"));
+
+    editing.reset();
+    EXPECT_TRUE(CheckAgain());
+    EXPECT_THAT(prompter.Titles(), ElementsAre("Status Received"));
+    EXPECT_EQ(Filing(filing).revision_status, Accepted);
+    EXPECT_EQ(Filing(third).revision_status, Accepted);
+    EXPECT_THAT(Acknowledged(), ElementsAre("2", "1", "3"));
 }
 
 }  // namespace zq
