@@ -134,7 +134,8 @@ TEST(WorkAsGiven, AFaultIsThrownAtItsTakingAndAtEveryGivingAfterIt) {
     Record record;
     {
         WorkAsGiven work(Record::kItems, record.Work(3));
-        for (int item = 0; item < 10; ++item) {
+        // The failing item is given last, so that no giving before it can meet its fault.
+        for (const int item : {0, 1, 2, 4, 5, 6, 7, 8, 9, 3}) {
             work.Give(item);
         }
         work.Take(0);
