@@ -162,31 +162,49 @@ TEST(StagedPlacing, AnOldFileThatCannotBeMovedAsideLeavesTheFolderAsItWas) {
     EXPECT_TRUE(share.Succeeded());
 }
 
-/// Stands for another program that puts a folder of its own where the first file to be exchanged stood, just
-/// before the exchange: every exchange is trapped and made here in three plain renames, which the filter lets
-/// by.
-void PutAFolderWhereTheFirstExchangeGoes() {
+/// Puts a folder of another program's own where a file stood, once: what that program would do between the
+/// one reading of the target folder and the placing of a page. Safe in a signal handler.
+void PutTheirFolderAt(const char* path) {
+    static bool taken = false;
+    static char theirs[4096];
+    if (!std::exchange(taken, true)) {
+        std::strcat(std::strcpy(theirs, path), "/theirs.txt");
+        ::unlink(path);
+        ::mkdir(path, 0700);
+        ::close(::open(theirs, O_CREAT | O_WRONLY, 0600));
+    }
+}
+
+/// Has every renaming that moves an old file away, an exchange or, with `exchanges` false, a plain rename
+/// into
+/// `.replaced`, trapped and made here by calls the filter lets by, just after another program put a folder
+/// where the first such file stood.
+void PutAFolderWhereTheFirstOldFileGoes(bool exchanges) {
     struct sigaction trapped {};
     trapped.sa_flags = SA_SIGINFO;
-    trapped.sa_sigaction = [](int, siginfo_t*, void* context) {
+    trapped.sa_sigaction = [](int, siginfo_t* call, void* context) {
         auto& registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
-        const auto* staged = reinterpret_cast<const char*>(registers[REG_RSI]);
-        const auto* target = reinterpret_cast<const char*>(registers[REG_R10]);
-        static bool taken = false;
-        static char aside[4096];
-        if (!std::exchange(taken, true)) {
-            std::strcat(std::strcpy(aside, target), "/theirs.txt");
-            ::unlink(target);
-            ::mkdir(target, 0700);
-            ::close(::open(aside, O_CREAT | O_WRONLY, 0600));
+        const bool exchange = call->si_syscall == SYS_renameat2;
+        const auto* source = reinterpret_cast<const char*>(registers[exchange ? REG_RSI : REG_RDI]);
+        const auto* target = reinterpret_cast<const char*>(registers[exchange ? REG_R10 : REG_RSI]);
+        bool renamed = false;
+        if (exchange) {
+            static char aside[4096];
+            PutTheirFolderAt(target);
+            std::strcat(std::strcpy(aside, source), ".swap");
+            renamed = ::renameat(AT_FDCWD, target, AT_FDCWD, aside) == 0 &&
+                      ::renameat(AT_FDCWD, source, AT_FDCWD, target) == 0 &&
+                      ::renameat(AT_FDCWD, aside, AT_FDCWD, source) == 0;
+        } else {
+            if (std::strstr(target, "/.replaced/") != nullptr) {
+                PutTheirFolderAt(source);
+            }
+            renamed = ::renameat(AT_FDCWD, source, AT_FDCWD, target) == 0;
         }
-        std::strcat(std::strcpy(aside, staged), ".swap");
-        const bool exchanged =
-            ::rename(target, aside) == 0 && ::rename(staged, target) == 0 && ::rename(aside, staged) == 0;
-        registers[REG_RAX] = exchanged ? 0 : -errno;
+        registers[REG_RAX] = renamed ? 0 : -errno;
     };
     ASSERT_EQ(sigaction(SIGSYS, &trapped, nullptr), 0);
-    sock_filter filter[] = {
+    sock_filter trapExchanges[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
@@ -194,14 +212,28 @@ void PutAFolderWhereTheFirstExchangeGoes() {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    sock_filter trapPlainRenames[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_rename, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    if (!exchanges) {
+        RefuseRenamingWithFlags();
+    }
+    const sock_fprog program =
+        exchanges ? sock_fprog{static_cast<unsigned short>(std::size(trapExchanges)), trapExchanges}
+                  : sock_fprog{static_cast<unsigned short>(std::size(trapPlainRenames)), trapPlainRenames};
     ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
     ASSERT_EQ(prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program), 0);
 }
 
+/// Whether the file system exchanges the old file into the scratch folder, or has it moved aside.
+class AFolderPutWhereAFileStood : public testing::TestWithParam<bool> {};
+
 // The folder is read once, before the files take their places: a folder that another program puts at a page's
 // name meanwhile must not go with the scratch folder where the old file would have waited.
-TEST(StagedPlacing, AFolderPutWhereAFileStoodSinceTheFolderWasReadIsBroughtBack) {
+TEST_P(AFolderPutWhereAFileStood, SinceTheFolderWasReadIsBroughtBack) {
     const ScratchFolder root;
     const QString folder = Fixture(root.Path() + "/raced");
     Content expected = ContentOf(folder);
@@ -209,7 +241,7 @@ TEST(StagedPlacing, AFolderPutWhereAFileStoodSinceTheFolderWasReadIsBroughtBack)
     expected["replaced.htm/theirs.txt"] = "";
     ChildProcess raced([&] {
         auto files = Staged(folder, {"new.htm", "replaced.htm", "Case.htm"});
-        PutAFolderWhereTheFirstExchangeGoes();
+        PutAFolderWhereTheFirstOldFileGoes(GetParam());
         EXPECT_THAT(
             [&] { files->PutInPlace(); },
             ThrowsMessage<Error>(HasSubstr((folder + "/replaced.htm: Is a directory").toStdString())));
@@ -218,6 +250,11 @@ TEST(StagedPlacing, AFolderPutWhereAFileStoodSinceTheFolderWasReadIsBroughtBack)
     });
     EXPECT_TRUE(raced.Succeeded());
 }
+
+INSTANTIATE_TEST_SUITE_P(StagedPlacing, AFolderPutWhereAFileStood, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& exchanges) {
+                             return exchanges.param ? "Exchanged" : "MovedAside";
+                         });
 
 }  // namespace
 }  // namespace zq
