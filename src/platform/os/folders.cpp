@@ -9,7 +9,6 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -241,11 +240,15 @@ private:
 /// folder.
 const Placing* FolderTakenAside(const QString& scratch, const std::vector<Placing>& done) {
     QHash<QString, const Placing*> waiting;
+    bool exchanged = false;
+    bool movedAside = false;
     for (const Placing& step : done) {
         if (step.exchanged) {
             waiting.insert(step.staged, &step);
+            exchanged = true;
         } else if (!step.aside.isEmpty()) {
             waiting.insert(step.aside, &step);
+            movedAside = true;
         }
     }
     const Placing* found = nullptr;
@@ -257,8 +260,11 @@ const Placing* FolderTakenAside(const QString& scratch, const std::vector<Placin
             }
         });
     };
-    look(scratch);
-    if (std::ranges::any_of(done, [](const Placing& step) { return !step.aside.isEmpty(); })) {
+    // Each listing is a round trip on a share, so only where an old file may wait.
+    if (exchanged) {
+        look(scratch);
+    }
+    if (movedAside) {
         look(scratch + "/.replaced");
     }
     return found;
