@@ -236,8 +236,8 @@ private:
 };
 
 /// The placing whose old entry, waiting in the scratch folder, is not a file, if one is: another program put
-/// a folder where a file stood after the target folder was read, and the folder would go with the scratch
-/// folder.
+/// a folder, or a link that leads to no file, where a file stood after the target folder was read, and it
+/// would go with the scratch folder.
 const Placing* FolderTakenAside(const QString& scratch, const std::vector<Placing>& done) {
     QHash<QString, const Placing*> waiting;
     bool exchanged = false;
@@ -316,7 +316,9 @@ QStringList StagedFiles::PutInPlace() {
     }
     // One listing more, so that the undo can bring such a folder back.
     if (const Placing* taken = FolderTakenAside(scratch.path(), done)) {
-        FailToPlace(taken->target, EISDIR);
+        // Told as it would be where it stood when the folder was read.
+        FailToPlace(taken->target,
+                    QFileInfo(taken->exchanged ? taken->staged : taken->aside).isDir() ? EISDIR : EEXIST);
     }
     // Renamed files are in place for good only once the folder that lists them is on the disk too.
     SyncFolder(folder);

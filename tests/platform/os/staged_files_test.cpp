@@ -162,24 +162,32 @@ TEST(StagedPlacing, AnOldFileThatCannotBeMovedAsideLeavesTheFolderAsItWas) {
     EXPECT_TRUE(share.Succeeded());
 }
 
-/// Puts a folder of another program's own where a file stood, once: what that program would do between the
-/// one reading of the target folder and the placing of a page. Safe in a signal handler.
-void PutTheirFolderAt(const char* path) {
+/// Whether another program puts a link that leads nowhere where a file stood, rather than a folder.
+bool theirsIsALink = false;
+
+/// Puts another program's folder, with a file of its own, or its link where a file stood, once: what that
+/// program would do between the one reading of the target folder and the placing of a page. Safe in a signal
+/// handler.
+void PutTheirsAt(const char* path) {
     static bool taken = false;
     static char theirs[4096];
     if (!std::exchange(taken, true)) {
-        std::strcat(std::strcpy(theirs, path), "/theirs.txt");
         ::unlink(path);
-        ::mkdir(path, 0700);
-        ::close(::open(theirs, O_CREAT | O_WRONLY, 0600));
+        if (theirsIsALink) {
+            ::symlink("nowhere", path);
+        } else {
+            std::strcat(std::strcpy(theirs, path), "/theirs.txt");
+            ::mkdir(path, 0700);
+            ::close(::open(theirs, O_CREAT | O_WRONLY, 0600));
+        }
     }
 }
 
 /// Has every renaming that moves an old file away, an exchange or, with `exchanges` false, a plain rename
 /// into
-/// `.replaced`, trapped and made here by calls the filter lets by, just after another program put a folder
+/// `.replaced`, trapped and made here by calls the filter lets by, just after another program put its own
 /// where the first such file stood.
-void PutAFolderWhereTheFirstOldFileGoes(bool exchanges) {
+void PutTheirsWhereTheFirstOldFileGoes(bool exchanges) {
     struct sigaction trapped {};
     trapped.sa_flags = SA_SIGINFO;
     trapped.sa_sigaction = [](int, siginfo_t* call, void* context) {
@@ -190,14 +198,14 @@ void PutAFolderWhereTheFirstOldFileGoes(bool exchanges) {
         bool renamed = false;
         if (exchange) {
             static char aside[4096];
-            PutTheirFolderAt(target);
+            PutTheirsAt(target);
             std::strcat(std::strcpy(aside, source), ".swap");
             renamed = ::renameat(AT_FDCWD, target, AT_FDCWD, aside) == 0 &&
                       ::renameat(AT_FDCWD, source, AT_FDCWD, target) == 0 &&
                       ::renameat(AT_FDCWD, aside, AT_FDCWD, source) == 0;
         } else {
             if (std::strstr(target, "/.replaced/") != nullptr) {
-                PutTheirFolderAt(source);
+                PutTheirsAt(source);
             }
             renamed = ::renameat(AT_FDCWD, source, AT_FDCWD, target) == 0;
         }
@@ -241,7 +249,7 @@ TEST_P(AFolderPutWhereAFileStood, SinceTheFolderWasReadIsBroughtBack) {
     expected["replaced.htm/theirs.txt"] = "";
     ChildProcess raced([&] {
         auto files = Staged(folder, {"new.htm", "replaced.htm", "Case.htm"});
-        PutAFolderWhereTheFirstOldFileGoes(GetParam());
+        PutTheirsWhereTheFirstOldFileGoes(GetParam());
         EXPECT_THAT(
             [&] { files->PutInPlace(); },
             ThrowsMessage<Error>(HasSubstr((folder + "/replaced.htm: Is a directory").toStdString())));
@@ -255,6 +263,25 @@ INSTANTIATE_TEST_SUITE_P(StagedPlacing, AFolderPutWhereAFileStood, testing::Bool
                          [](const testing::TestParamInfo<bool>& exchanges) {
                              return exchanges.param ? "Exchanged" : "MovedAside";
                          });
+
+// What is neither a file nor a folder is told as a name already taken, as it is where it stands when the
+// folder is read.
+TEST(StagedPlacing, ALinkToNowherePutWhereAFileStoodIsToldAsANameTakenAndBroughtBack) {
+    const ScratchFolder root;
+    const QString folder = Fixture(root.Path() + "/raced");
+    Content expected = ContentOf(folder);
+    expected["replaced.htm"] = ("link to " + folder + "/nowhere").toUtf8();
+    ChildProcess raced([&] {
+        auto files = Staged(folder, {"new.htm", "replaced.htm", "Case.htm"});
+        theirsIsALink = true;
+        PutTheirsWhereTheFirstOldFileGoes(true);
+        EXPECT_THAT([&] { files->PutInPlace(); },
+                    ThrowsMessage<Error>(HasSubstr((folder + "/replaced.htm: File exists").toStdString())));
+        files.reset();
+        EXPECT_EQ(ContentOf(folder), expected);
+    });
+    EXPECT_TRUE(raced.Succeeded());
+}
 
 }  // namespace
 }  // namespace zq
