@@ -75,8 +75,8 @@ class ContentsFrame {
 public:
     /// The marks of a line's label and its link's target.
     [[nodiscard]] static std::vector<QString> Marks();
-    /// Of the contents pages written with one marked line each, a page for each way, in the order of the ways.
-    /// None where a mark is confused, or the pages written differ other than in their line.
+    /// Of the contents pages written with one marked line each, a page for each way, in the order of the
+    /// ways. None where a mark is confused, or the pages written differ other than in their line.
     [[nodiscard]] static std::optional<ContentsFrame> Of(const std::vector<HtmlPage>& written);
 
     /// The line in the way of that number, or none where its texts do not fit.
